@@ -1,0 +1,41 @@
+#pragma once
+// What every subcommand shares: the streams, the environment options, and the exit-code conventions.
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "app/EnvironmentSetup.h"
+
+namespace quarn::app {
+
+// An error the command line reports in one line; exitCode 1 for files, 2 for usage.
+class CliError : public std::runtime_error {
+public:
+  CliError(const std::string& message, int exitCode) : std::runtime_error(message), exitCode_(exitCode) {}
+  int ExitCode() const { return exitCode_; }
+
+private:
+  int exitCode_;
+};
+
+struct CliContext {
+  CliContext(std::ostream& o, std::ostream& e) : out(o), err(e) {}
+  std::ostream& out;
+  std::ostream& err;
+  EnvironmentOptions options;
+
+  // Builds the environment from the options once, installs it as the process's current one and returns it.
+  // Raises CliError (exit code 1) when a file cannot be read or parsed.
+  std::shared_ptr<platform::Environment> Environment();
+
+private:
+  std::shared_ptr<platform::Environment> environment_;
+};
+
+// Each subcommand adds itself to the application; its callback does the work.
+void AddElementsCommand(CLI::App& app, CliContext& context);
+
+}  // namespace quarn::app

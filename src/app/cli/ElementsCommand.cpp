@@ -1,0 +1,40 @@
+// `vindra elements`: each registered element kind in registration order, and whether it is usable here.
+#include <nlohmann/json.hpp>
+
+#include "app/cli/CliContext.h"
+#include "core/ShortCutRepository.h"
+#include "factory/Repository.h"
+
+namespace quarn::app {
+
+void AddElementsCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand("elements", "list the element kinds and whether each is usable here");
+  auto json = std::make_shared<bool>(false);
+  command->add_flag("--json", *json, "print JSON (see docs/cli.md)");
+  command->callback([&context, json] {
+    const auto environment = context.Environment();
+    const auto factory = shortcut::factory::TRepositoryFactory::New(environment);
+    nlohmann::json elements = nlohmann::json::array();
+    for (const auto& elementClass : shortcut::core::GetShortCutRepository()->Classes()) {
+      const auto element = elementClass.Create(factory);
+      const bool usable = element->IsUseable();
+      nlohmann::json entry = {{"class", elementClass.ClassName}, {"name", element->GetName()}, {"usable", usable}};
+      if (!usable) entry["reason"] = "not present in this environment";
+      elements.push_back(std::move(entry));
+    }
+    if (*json) {
+      context.out << nlohmann::json{{"elements", elements}}.dump(2) << "\n";
+      return;
+    }
+    if (elements.empty()) {
+      context.out << "No element kinds are registered.\n";
+      return;
+    }
+    for (const auto& entry : elements) {
+      context.out << (entry["usable"].get<bool>() ? "usable      " : "not usable  ") << entry["name"].get<std::string>()
+                  << "  (" << entry["class"].get<std::string>() << ")\n";
+    }
+  });
+}
+
+}  // namespace quarn::app

@@ -1,0 +1,65 @@
+#pragma once
+// The base of every element.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/IShortCutList.h"
+#include "factory/IRepository.h"
+
+namespace quarn::shortcut::core {
+
+class TShortCutList : public IShortCutList {
+public:
+  explicit TShortCutList(factory::IRepositoryFactoryPtr ARepositoryFactory);
+  ~TShortCutList() override = default;
+
+  std::string GetName() const override = 0;
+  std::string GetDescription() const override { return {}; }
+  bool IsUseable() override { return false; }
+
+  int Count() const override { return static_cast<int>(FShortCutItemList.size()); }
+  // Raises std::out_of_range outside 0 .. Count - 1.
+  IShortCutItemPtr GetShortCut(int AIndex) const override;
+  // Keeps the item when it has a primary or a secondary shortcut.
+  void Add(const IShortCutItemPtr& AShortCutItem) override;
+  void RetrieveShortCuts() override;
+
+  repository::IIniFileRepositoryPtr IniFileRepository() override;
+  repository::IXmlFileRepositoryPtr XmlFileRepository() override;
+  repository::IRegistryRepositoryPtr RegistryRepository() override;
+  repository::ISystemRepositoryPtr SystemRepository() override;
+
+  std::string Name() const { return GetName(); }
+  IShortCutItemPtr ShortCut(int AIndex) const { return GetShortCut(AIndex); }
+
+protected:
+  virtual void PopulateShortCuts() = 0;
+  // The constructor's factory; only for IsUseable and population.
+  const factory::IRepositoryFactoryPtr& RepositoryFactory() const { return FRepositoryFactory; }
+
+private:
+  const factory::IRepositoryFactoryPtr& Factory() const;
+
+  const bool FCacheRepositories = true;
+  std::vector<IShortCutItemPtr> FShortCutItemList;
+  factory::IRepositoryFactoryPtr FRepositoryFactory;
+  repository::IIniFileRepositoryPtr FIniFileRepository;
+  repository::IRegistryRepositoryPtr FRegistryRepository;
+  repository::IXmlFileRepositoryPtr FXmlFileRepository;
+  repository::ISystemRepositoryPtr FSystemRepository;
+};
+
+// A registered element kind: its class name and a way to make a new element of it from a factory.
+struct TShortCutListClass {
+  std::string ClassName;
+  std::function<std::shared_ptr<TShortCutList>(const factory::IRepositoryFactoryPtr&)> Create;
+};
+
+template <typename TElement>
+TShortCutListClass ShortCutListClassOf(std::string className) {
+  return {std::move(className), [](const factory::IRepositoryFactoryPtr& f) { return std::make_shared<TElement>(f); }};
+}
+
+}  // namespace quarn::shortcut::core

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+
+#include "factory/IRepository.h"
+#include "platform/Environment.h"
+
+namespace quarn::shortcut::factory {
+
+// Makes every repository afresh, over the environment it was created for.
+class TRepositoryFactory final : public IRepositoryFactory {
+public:
+  explicit TRepositoryFactory(std::shared_ptr<platform::Environment> environment) : environment_(std::move(environment)) {}
+
+  // A new factory over the process's current environment.
+  static IRepositoryFactoryPtr New();
+  // A new factory over a given environment (tests, tools).
+  static IRepositoryFactoryPtr New(std::shared_ptr<platform::Environment> environment);
+
+  repository::IIniFileRepositoryPtr IniFileRepository() override;
+  repository::IRegistryRepositoryPtr RegistryRepository() override;
+  repository::IRegistryRepositoryPtr RegistryRepository(std::uint32_t AAccess) override;
+  repository::ISystemRepositoryPtr SystemRepository() override;
+  repository::IToolsApiRepositoryPtr ToolsApiRepository() override;
+  repository::IXmlFileRepositoryPtr XmlFileRepository() override;
+
+private:
+  std::shared_ptr<platform::Environment> environment_;
+};
+
+}  // namespace quarn::shortcut::factory

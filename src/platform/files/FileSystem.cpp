@@ -1,0 +1,120 @@
+#include "platform/files/FileSystem.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "platform/text/Text.h"
+
+namespace quarn::platform {
+namespace fs = std::filesystem;
+namespace {
+
+char LowerDrive(char letter) { return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter; }
+
+std::vector<std::string> SplitNames(std::string_view path) {
+  std::vector<std::string> names;
+  std::string current;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      if (!current.empty()) names.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) names.push_back(std::move(current));
+  return names;
+}
+
+// Appends `name` to `dir`, taking the existing entry whose name matches without case when the exact one is absent.
+fs::path Step(const fs::path& dir, const std::string& name) {
+  std::error_code ec;
+  fs::path exact = dir / name;
+  if (name == "." || name == ".." || fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (text::SameText(it->path().filename().string(), name)) return it->path();
+  }
+  return exact;
+}
+
+}  // namespace
+
+bool FileSystem::IsWindowsDrivePath(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+         (path.size() == 2 || path[2] == '\\' || path[2] == '/');
+}
+
+void FileSystem::MapDrive(char letter, fs::path directory) { drives_[LowerDrive(letter)] = std::move(directory); }
+
+bool FileSystem::HasDrive(char letter) const { return drives_.count(LowerDrive(letter)) != 0; }
+
+void FileSystem::MapWinePrefix(const fs::path& prefix) {
+  std::error_code ec;
+  bool any = false;
+  for (fs::directory_iterator it(prefix / "dosdevices", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != 2 || name[1] != ':') continue;
+    std::error_code ec2;
+    const fs::path target = fs::canonical(it->path(), ec2);
+    if (ec2 || !fs::is_directory(target, ec2)) continue;
+    MapDrive(name[0], target);
+    any = true;
+  }
+  if (!any || !HasDrive('c')) MapDrive('c', prefix / "drive_c");
+}
+
+std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
+  if (path.empty()) return std::nullopt;
+  fs::path base;
+  std::string_view rest = path;
+  if (IsWindowsDrivePath(path)) {
+    const auto it = drives_.find(LowerDrive(path[0]));
+    if (it == drives_.end()) return std::nullopt;
+    base = it->second;
+    rest = path.substr(2);
+  } else if (path.front() == '/' || path.front() == '\\') {
+    base = "/";
+  } else {
+    base = ".";
+  }
+  fs::path result = base;
+  for (const std::string& name : SplitNames(rest)) result = Step(result, name);
+  return result;
+}
+
+bool FileSystem::FileExists(std::string_view path, bool followLink) const {
+  const auto host = Resolve(path);
+  if (!host) return false;
+  std::error_code ec;
+  const fs::file_status st = followLink ? fs::status(*host, ec) : fs::symlink_status(*host, ec);
+  if (ec) return false;
+  if (!followLink && st.type() == fs::file_type::symlink) return true;
+  return st.type() != fs::file_type::not_found && st.type() != fs::file_type::directory &&
+         st.type() != fs::file_type::none;
+}
+
+bool FileSystem::DirectoryExists(std::string_view path, bool followLink) const {
+  const auto host = Resolve(path);
+  if (!host) return false;
+  std::error_code ec;
+  const fs::file_status st = followLink ? fs::status(*host, ec) : fs::symlink_status(*host, ec);
+  return !ec && st.type() == fs::file_type::directory;
+}
+
+std::optional<std::string> FileSystem::ReadFile(std::string_view path) const {
+  const auto host = Resolve(path);
+  if (!host) return std::nullopt;
+  std::error_code ec;
+  if (fs::is_directory(*host, ec)) return std::nullopt;
+  std::ifstream in(*host, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(buffer).str();
+}
+
+}  // namespace quarn::platform

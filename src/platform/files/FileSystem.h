@@ -1,0 +1,44 @@
+#pragma once
+// Windows-style paths onto the host file system: "C:\Program Files\x.dll" is looked up through a drive map,
+// "\" and "/" both separate, and each name is matched without regard to case when no exact match exists,
+// as Wine does. POSIX paths pass through (with the same case-insensitive fallback).
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarn::platform {
+
+class FileSystem {
+public:
+  // Maps drive `letter` (any case) onto a host directory.
+  void MapDrive(char letter, std::filesystem::path directory);
+  // Maps the drives of a Wine prefix: its dosdevices links, or drive_c as C: when there are none.
+  void MapWinePrefix(const std::filesystem::path& prefix);
+  bool HasDrive(char letter) const;
+
+  // The roaming application-data folder as the platform names it (a Windows path in a prefix, or a host
+  // directory); empty when there is none.
+  void SetAppDataDirectory(std::string path) { appData_ = std::move(path); }
+  const std::string& AppDataDirectory() const { return appData_; }
+
+  // The host path a platform path names; nullopt for a drive that is not mapped or an empty path. The
+  // result need not exist: missing trailing names are kept as given.
+  std::optional<std::filesystem::path> Resolve(std::string_view path) const;
+
+  // Whether a regular file (not a directory) exists; with followLink a link counts only if its target does.
+  bool FileExists(std::string_view path, bool followLink) const;
+  bool DirectoryExists(std::string_view path, bool followLink) const;
+
+  // Reads a whole file; nullopt when it cannot be read.
+  std::optional<std::string> ReadFile(std::string_view path) const;
+
+  static bool IsWindowsDrivePath(std::string_view path);
+
+private:
+  std::map<char, std::filesystem::path> drives_;
+  std::string appData_;
+};
+
+}  // namespace quarn::platform
