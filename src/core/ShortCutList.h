@@ -32,12 +32,19 @@ public:
   repository::ISystemRepositoryPtr SystemRepository() override;
 
   std::string Name() const { return GetName(); }
+  // Why the last IsUseable answered false, in a few words for the user ("" when it did not say).
+  const std::string& UnusableReason() const { return FUnusableReason; }
   IShortCutItemPtr ShortCut(int AIndex) const { return GetShortCut(AIndex); }
 
 protected:
   virtual void PopulateShortCuts() = 0;
   // The constructor's factory; only for IsUseable and population.
   const factory::IRepositoryFactoryPtr& RepositoryFactory() const { return FRepositoryFactory; }
+  // Records why the element is not usable; returns false so that IsUseable can end with it.
+  bool NotUseable(std::string reason) {
+    FUnusableReason = std::move(reason);
+    return false;
+  }
 
 private:
   const factory::IRepositoryFactoryPtr& Factory() const;
@@ -49,6 +56,7 @@ private:
   repository::IRegistryRepositoryPtr FRegistryRepository;
   repository::IXmlFileRepositoryPtr FXmlFileRepository;
   repository::ISystemRepositoryPtr FSystemRepository;
+  std::string FUnusableReason;
 };
 
 // A registered element kind: its class name and a way to make a new element of it from a factory.
