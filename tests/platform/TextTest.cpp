@@ -42,3 +42,22 @@ TEST(TextTest, TryStrToIntFollowsTheRunTimeLibrary) {
 
 }  // namespace
 }  // namespace quarn::platform::text
+
+namespace quarn::platform::text {
+namespace {
+
+TEST(CaseInsensitiveSearcherTest, FindsWithoutCaseInAsciiAndUnicodeText) {
+  struct Case {
+    const char* needle;
+    const char* haystack;
+    bool found;
+  };
+  const Case cases[] = {{"goto", "GoTo line", true},       {"line", "GoTo line", true},
+                        {"lines", "GoTo line", false},     {"", "anything", true},
+                        {"\xC3\xA4rger", "Viel \xC3\x84RGER", true}, {"ARGER", "Viel \xC3\x84RGER", false},
+                        {"x", "", false}};
+  for (const Case& c : cases) EXPECT_EQ(CaseInsensitiveSearcher(c.needle).FoundIn(c.haystack), c.found) << c.needle << " in " << c.haystack;
+}
+
+}  // namespace
+}  // namespace quarn::platform::text

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
@@ -209,6 +210,28 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
+}
+
+CaseInsensitiveSearcher::CaseInsensitiveSearcher(std::string_view needle) : folded_(FoldCase(needle)) {
+  asciiNeedle_ = std::all_of(folded_.begin(), folded_.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool CaseInsensitiveSearcher::FoundIn(std::string_view haystack) const {
+  if (folded_.empty()) return true;
+  const bool asciiHaystack =
+      std::all_of(haystack.begin(), haystack.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!asciiHaystack || !asciiNeedle_) return FoldCase(haystack).find(folded_) != std::string::npos;
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  const char first = folded_[0];
+  const std::size_t n = folded_.size();
+  if (haystack.size() < n) return false;
+  for (std::size_t i = 0, last = haystack.size() - n; i <= last; ++i) {
+    if (lower(haystack[i]) != first) continue;
+    std::size_t k = 1;
+    while (k < n && lower(haystack[i + k]) == folded_[k]) ++k;
+    if (k == n) return true;
+  }
+  return false;
 }
 
 std::string_view TrimLeft(std::string_view s) {

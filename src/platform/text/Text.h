@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarn::platform::text {
 
@@ -28,6 +29,18 @@ bool SameText(std::string_view a, std::string_view b);
 // ASCII-only folding, where only ASCII letters are to be compared without case.
 std::string AsciiLower(std::string_view s);
 bool SameTextAscii(std::string_view a, std::string_view b);
+
+// A substring search without regard to case (ContainsText), prepared once for many haystacks: ASCII haystacks
+// are searched in place, others are folded first.
+class CaseInsensitiveSearcher {
+public:
+  explicit CaseInsensitiveSearcher(std::string_view needle);
+  bool FoundIn(std::string_view haystack) const;
+
+private:
+  std::string folded_;
+  bool asciiNeedle_;
+};
 
 std::string_view Trim(std::string_view s);  // blanks and control characters at both ends
 std::string_view TrimLeft(std::string_view s);

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "platform/regex/Regex.h"
+#include "support/Mocks.h"
+#include "view/KnownShortcutsModel.h"
+
+namespace quarn::shortcut::view {
+namespace {
+
+using core::NewShortCut;
+
+class FixedElement : public core::TShortCutList {
+public:
+  FixedElement(std::string name, std::string description, std::vector<IShortCutItemPtr> items)
+      : TShortCutList(nullptr), name_(std::move(name)), description_(std::move(description)) {
+    for (auto& item : items) Add(item);
+  }
+  std::string GetName() const override { return name_; }
+  std::string GetDescription() const override { return description_; }
+  bool IsUseable() override { return true; }
+
+protected:
+  void PopulateShortCuts() override {}
+
+private:
+  std::string name_, description_;
+};
+
+class FixedRegistry : public core::IShortCutRepository {
+public:
+  std::vector<IShortCutListPtr> elements;
+  int collections = 0;
+  void Add(const core::TShortCutListClass&) override {}
+  std::vector<IShortCutListPtr> GetShortCutElements() override {
+    ++collections;
+    return elements;
+  }
+  std::vector<core::TShortCutListClass> Classes() const override { return {}; }
+};
+
+constexpr TShortCut Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
+constexpr TShortCut F5 = 0x74, K = 0x4B, J = 0x4A;
+
+struct KnownShortcutsModelTest : testing::Test {
+  std::shared_ptr<FixedRegistry> registry = std::make_shared<FixedRegistry>();
+  TKnownShortcutsModel model{registry, [](TShortCut s) { return "#" + std::to_string(s); }};
+
+  KnownShortcutsModelTest() {
+    registry->elements = {
+        std::make_shared<FixedElement>("editor", "lower case sorts last",
+                                       std::vector<IShortCutItemPtr>{NewShortCut("GoTo line", Ctrl | K, 0, ""),
+                                                                     NewShortCut("Run", F5, 0, "Find it\nFind more")}),
+        std::make_shared<FixedElement>("Menu", "see https://example.invalid/menu",
+                                       std::vector<IShortCutItemPtr>{NewShortCut("Shift run", Shift | F5, 0, ""),
+                                                                     NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
+                                                                     NewShortCut("Kill", Ctrl | K, 0, "Find at start"),
+                                                                     NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
+                                                                     NewShortCut("Alt only", Alt | Ctrl | Shift | J, 0, "")}),
+    };
+    model.RescanShortCutKeys();
+  }
+
+  // Details of the visible items, group by group in view order.
+  std::vector<std::string> Visible(const TKnownShortcutsFilter& filter) {
+    model.FilterShortCuts(filter);
+    std::vector<std::string> out;
+    for (int g = 0; g < model.GroupCount(); ++g)
+      for (int i = 0; i < model.ItemCount(g); ++i)
+        if (model.IsVisible(g, i)) out.push_back(model.Item(g, i)->Details());
+    return out;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(KnownShortcutsModelTest, GroupsAreSortedOrdinallyUpperCaseFirst) {
+  ASSERT_EQ(model.GroupCount(), 2);
+  EXPECT_EQ(model.CellText(0, -1, TColumn::Details), "Menu");
+  EXPECT_EQ(model.CellText(1, -1, TColumn::Details), "editor");
+}
+
+TEST_F(KnownShortcutsModelTest, FiltersNarrowAsTheControlsSay) {
+  struct Case {
+    const char* name;
+    TKnownShortcutsFilter filter;
+    Names expected;
+  };
+  const Case cases[] = {
+      {"none", {}, {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
+      {"Ctrl alone: any primary holding Ctrl", {.primary = Ctrl}, {"Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line"}},
+      {"F5 alone: F5 with any modifiers", {.primary = F5}, {"Shift run", "Ctrl run", "Run"}},
+      {"Ctrl+F5 exactly", {.primary = Ctrl | F5}, {"Ctrl run"}},
+      {"secondary Ctrl+J exactly", {.secondary = Ctrl | J}, {"Two keys"}},
+      {"blank text applies nothing", {.text = "   "}, {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
+      {"goto without case", {.text = "goto"}, {"GoTo line"}},
+      {"goto with case", {.text = "goto", .caseSensitive = true}, {}},
+      {"text also searches descriptions", {.text = "more"}, {"Run"}},
+      {"regex anchored at a line start", {.text = "^Find", .regularExpression = true}, {"Kill", "Run"}},
+      {"regex with case", {.text = "^find", .regularExpression = true, .caseSensitive = true}, {}},
+      {"conflicts: same primary and secondary", {.conflictsOnly = true}, {"Kill", "GoTo line"}},
+      {"conflicts and a key", {.primary = Ctrl | K, .conflictsOnly = true}, {"Kill", "GoTo line"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Visible(c.filter), c.expected) << c.name;
+}
+
+TEST_F(KnownShortcutsModelTest, GroupsStayVisibleWhenAllTheirItemsAreFilteredOut) {
+  model.FilterShortCuts({.text = "nothing matches this"});
+  EXPECT_TRUE(model.IsVisible(0, -1));
+  EXPECT_TRUE(model.IsVisible(1, -1));
+  EXPECT_EQ(model.VisibleItemCount(0), 0);
+}
+
+TEST_F(KnownShortcutsModelTest, InvalidRegularExpressionKeepsThePreviousVisibility) {
+  model.FilterShortCuts({.primary = Ctrl | F5});
+  EXPECT_THROW(model.FilterShortCuts({.text = "(", .regularExpression = true}), platform::regex::ERegularExpressionError);
+  EXPECT_EQ(model.VisibleItemCount(0), 1);
+  EXPECT_EQ(model.VisibleItemCount(1), 0);
+}
+
+TEST_F(KnownShortcutsModelTest, CellsHintsAndDetailsPane) {
+  EXPECT_EQ(model.CellText(0, 3, TColumn::Primary), "#" + std::to_string(Ctrl | K));
+  EXPECT_EQ(model.CellText(0, 3, TColumn::Secondary), "#" + std::to_string(Ctrl | J));
+  EXPECT_EQ(model.CellText(0, 0, TColumn::Secondary), "");
+  EXPECT_EQ(model.CellText(0, -1, TColumn::Primary), "");
+  EXPECT_EQ(model.Hint(0, 2, TColumn::Description), "Find at start");
+  EXPECT_EQ(model.Hint(0, 2, TColumn::Details), "");
+  EXPECT_EQ(model.DetailsText(0, 0), "Shift run");  // empty description: the details
+  EXPECT_EQ(model.DetailsText(0, 2), "Find at start");
+  EXPECT_EQ(model.DetailsText(0, -1), "see https://example.invalid/menu");
+}
+
+TEST_F(KnownShortcutsModelTest, ConflictTableIsBuiltOnceAndSurvivesARescan) {
+  EXPECT_EQ(model.Conflicts(), nullptr);
+  model.FilterShortCuts({.conflictsOnly = true});
+  const TConflictTable* table = model.Conflicts();
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(table->Find(Ctrl | K, 0), nullptr);
+  EXPECT_EQ(table->Find(Ctrl | K, 0)->size(), 2u);
+  EXPECT_EQ(table->Find(Ctrl | K, Ctrl | J)->size(), 1u);
+  model.RescanShortCutKeys();
+  model.FilterShortCuts({.conflictsOnly = true});
+  EXPECT_EQ(model.Conflicts(), table);
+  EXPECT_EQ(registry->collections, 2);
+}
+
+}  // namespace
+}  // namespace quarn::shortcut::view
