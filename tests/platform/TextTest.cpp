@@ -61,3 +61,12 @@ TEST(CaseInsensitiveSearcherTest, FindsWithoutCaseInAsciiAndUnicodeText) {
 
 }  // namespace
 }  // namespace quarn::platform::text
+
+namespace quarn::platform::text {
+namespace {
+TEST(CaseInsensitiveSearcherTest, NonAsciiCharactersThatFoldToAsciiStillMatch) {
+  EXPECT_TRUE(CaseInsensitiveSearcher("k").FoundIn("\xE2\x84\xAA"));  // KELVIN SIGN folds to k
+  EXPECT_TRUE(CaseInsensitiveSearcher("ab").FoundIn("xAB\xC3\xA9"));
+}
+}  // namespace
+}  // namespace quarn::platform::text

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace quarn::platform::text {
@@ -216,20 +217,43 @@ CaseInsensitiveSearcher::CaseInsensitiveSearcher(std::string_view needle) : fold
   asciiNeedle_ = std::all_of(folded_.begin(), folded_.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+namespace {
+
+bool IsAscii(std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool CaseInsensitiveSearcher::FoundIn(std::string_view haystack) const {
   if (folded_.empty()) return true;
-  const bool asciiHaystack =
-      std::all_of(haystack.begin(), haystack.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (!asciiHaystack || !asciiNeedle_) return FoldCase(haystack).find(folded_) != std::string::npos;
-  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  const char first = folded_[0];
+  // Characters such as the Kelvin sign fold to ASCII letters, so only ASCII text may be searched in place.
+  if (!asciiNeedle_ || !IsAscii(haystack)) return FoldCase(haystack).find(folded_) != std::string::npos;
   const std::size_t n = folded_.size();
   if (haystack.size() < n) return false;
-  for (std::size_t i = 0, last = haystack.size() - n; i <= last; ++i) {
-    if (lower(haystack[i]) != first) continue;
+  const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c | 0x20) : c; };
+  const char first = folded_[0];
+  const char firstUpper = (first >= 'a' && first <= 'z') ? static_cast<char>(first & ~0x20) : first;
+  const char* p = haystack.data();
+  const char* const end = haystack.data() + (haystack.size() - n + 1);
+  while (p < end) {
+    const auto* a = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(end - p)));
+    const auto* b = firstUpper == first ? nullptr : static_cast<const char*>(std::memchr(p, firstUpper, static_cast<std::size_t>((a ? a : end) - p)));
+    const char* candidate = b ? b : a;
+    if (!candidate) return false;
     std::size_t k = 1;
-    while (k < n && lower(haystack[i + k]) == folded_[k]) ++k;
+    while (k < n && lower(candidate[k]) == folded_[k]) ++k;
     if (k == n) return true;
+    p = candidate + 1;
   }
   return false;
 }
