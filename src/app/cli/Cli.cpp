@@ -52,8 +52,9 @@ void AddEnvironmentOptions(CLI::App& app, CliContext& context) {
 
 }  // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
   CliContext context(out, err);
+  context.terminalWidth = terminalWidth;
   CLI::App app{"vindra: which keyboard shortcuts are taken in the Delphi IDE, by whom, and where they collide",
                "vindra"};
   app.require_subcommand(1);

@@ -26,6 +26,7 @@ struct CliContext {
   std::ostream& out;
   std::ostream& err;
   EnvironmentOptions options;
+  int terminalWidth = 0;  // 0 when the output is not a terminal
 
   // Builds the environment from the options once, installs it as the process's current one and returns it.
   // Raises CliError (exit code 1) when a file cannot be read or parsed.
