@@ -193,7 +193,8 @@ void X11HotKeyService::Release(const Combination& combination) {
 
 void X11HotKeyService::Ungrab(unsigned keycode, unsigned mask) {
   for (unsigned lock : lockVariants_) XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
-  // Wait for the server, so that the combination is free for every other client when we return.
+  // Wait for the server: until it has read the ungrab, another client's grab of the combination still fails,
+  // so a probe that only sent it would leave the key held past its return.
   XSync(display_, False);
 }
 
