@@ -25,6 +25,21 @@ xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPt
 
 void IgnoreGenericError(void*, const char*, ...) {}
 
+// The first error of the parse running on this thread: it names the cause, later ones are consequences.
+struct FirstError {
+  bool set = false;
+  int line = 0;
+  std::string message;
+};
+thread_local FirstError* tFirstError = nullptr;
+
+void RecordError(void*, xmlErrorPtr error) {
+  if (tFirstError == nullptr || tFirstError->set || error == nullptr || error->level < XML_ERR_ERROR) return;
+  tFirstError->set = true;
+  tFirstError->line = error->line;
+  tFirstError->message = error->message != nullptr ? error->message : "";
+}
+
 void InitLibxml() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -184,17 +199,22 @@ std::vector<std::pair<std::string, std::string>> DeclarationAttributes(std::stri
   return result;
 }
 
-std::string FormatError(const std::string& fileName, const xmlError* error) {
-  std::string message = fileName;
-  if (error == nullptr || error->code == XML_ERR_OK) return message + ": not a well-formed XML document";
-  if (error->line > 0) message += ": line " + std::to_string(error->line);
-  message += ": ";
-  std::string text = error->message != nullptr ? error->message : "parse error";
+std::string FormatError(const std::string& fileName, const FirstError& first, const xmlError* last) {
+  int line = first.line;
+  std::string text = first.message;
+  if (!first.set && last != nullptr && last->code != XML_ERR_OK) {
+    line = last->line;
+    text = last->message != nullptr ? last->message : "";
+  }
+  if (!first.set && (last == nullptr || last->code == XML_ERR_OK)) text = "not a well-formed XML document";
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   for (char& c : text) {
     if (c == '\n') c = ' ';
   }
-  return message + text;
+  if (text.empty()) text = "parse error";
+  std::string message = fileName;
+  if (line > 0) message += ": line " + std::to_string(line);
+  return message + ": " + text;
 }
 
 }  // namespace
@@ -334,12 +354,16 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
   xmlGenericErrorFunc previousGeneric = xmlGenericError;
   void* previousGenericContext = xmlGenericErrorContext;
   xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
+  FirstError first;
+  tFirstError = &first;
+  if (ctxt->sax != nullptr) ctxt->sax->serror = RecordError;
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                     kParseOptions);
   xmlSetGenericErrorFunc(previousGenericContext, previousGeneric);
+  tFirstError = nullptr;
   const bool wellFormed = ctxt->wellFormed != 0;
   std::string message;
-  if (doc == nullptr || !wellFormed) message = FormatError(name, xmlCtxtGetLastError(ctxt));
+  if (doc == nullptr || !wellFormed) message = FormatError(name, first, xmlCtxtGetLastError(ctxt));
   xmlFreeParserCtxt(ctxt);
   if (!message.empty()) {
     if (doc != nullptr) xmlFreeDoc(doc);
