@@ -4,9 +4,12 @@
 #include <string>
 
 #include "platform/ini/IniFile.h"
+#include "platform/text/Text.h"
 
 namespace quarn::platform::ini {
 namespace {
+
+namespace text = quarn::platform::text;
 
 struct Lookup {
   const char* section;
@@ -123,6 +126,9 @@ TEST(IniFileTest, DecodesByByteOrderMarkElseWindows1252) {
   EXPECT_EQ(DecodeIniText("\xEF\xBB\xBFok\xFF"), "ok\xEF\xBF\xBD");   // damaged UTF-8
   EXPECT_EQ(DecodeIniText(std::string("\xFF\xFE" "a\0" "b", 5)), "a\xEF\xBF\xBD");  // odd trailing byte
   EXPECT_EQ(DecodeIniText(""), "");
+  std::string every;  // every byte, in runs long and short, decodes as the shared Windows-1252 table does
+  for (int b = 1; b < 256; ++b) every += std::string(static_cast<std::size_t>(b % 11), static_cast<char>(b));
+  EXPECT_EQ(DecodeIniText(every), text::Cp1252ToUtf8(every));
 }
 
 TEST(IniFileTest, ManyKeysAndSectionsAllAnswer) {

@@ -1,5 +1,6 @@
 #include "platform/ini/IniFile.h"
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -37,10 +38,6 @@ std::uint64_t HashBytes(const char* p, std::size_t n) {
   std::uint64_t tail = 0;
   std::memcpy(&tail, p, n);
   return Mix(h ^ tail, 0x94D049BB133111EBull);
-}
-
-inline std::uint64_t KeyHash(std::uint64_t nameHash, std::uint32_t section) {
-  return Mix(nameHash ^ (static_cast<std::uint64_t>(section) + 1) * 0x9E3779B97F4A7C15ull, 0xD6E8FEB86659FD93ull);
 }
 
 // The first CR or LF at or after p, or end.
@@ -81,6 +78,27 @@ std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian) {
   return text::Utf16ToUtf8(units);
 }
 
+// Windows-1252 to UTF-8, copying runs of ASCII whole: INI files are mostly ASCII with the odd accent.
+std::string Cp1252ToUtf8(std::string_view bytes) {
+  static const auto kHigh = [] {
+    std::array<std::string, 128> table;
+    for (int b = 0x80; b <= 0xFF; ++b) table[b - 0x80] = text::Cp1252ToUtf8(std::string(1, static_cast<char>(b)));
+    return table;
+  }();
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 8);
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const char* run = p;
+    while (end - p >= 8 && (Load64(p) & kHighs) == 0) p += 8;
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
+    out.append(run, static_cast<std::size_t>(p - run));
+    if (p < end) out += kHigh[static_cast<unsigned char>(*p++) - 0x80];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string DecodeIniText(std::string bytes) {
@@ -93,17 +111,21 @@ std::string DecodeIniText(std::string bytes) {
   if (b.size() >= 2 && b.substr(0, 2) == "\xFF\xFE") return Utf16BytesToUtf8(b.substr(2), false);
   if (b.size() >= 2 && b.substr(0, 2) == "\xFE\xFF") return Utf16BytesToUtf8(b.substr(2), true);
   if (IsAscii(bytes)) return bytes;
-  return text::Cp1252ToUtf8(bytes);
+  return Cp1252ToUtf8(bytes);
 }
 
 struct IniFile::Store {
+  // Each section indexes its own keys: they are mostly written together, so a section's table stays in cache
+  // while it fills. A key slot holds 32 bits of the name's hash above the key's index + 1 (0 is empty), so that
+  // probing compares hashes without touching the keys.
   struct Section {
     std::uint64_t hash;
     std::uint32_t nameOff, nameLen;
+    std::uint32_t keyCount = 0;
+    std::vector<std::uint64_t> keySlots;
   };
   struct Key {
-    std::uint64_t hash;
-    std::uint32_t nameOff, nameLen, valueOff, valueLen, section;
+    std::uint32_t nameOff, nameLen, valueOff, valueLen;
   };
 
   std::string text;    // the decoded file; key and section names in it are folded in place
@@ -111,7 +133,6 @@ struct IniFile::Store {
   std::vector<Section> sections;
   std::vector<std::uint32_t> sectionSlots;  // open addressing; 0 is empty, else index + 1
   std::vector<Key> keys;
-  std::vector<std::uint32_t> keySlots;
 
   const char* Name(std::uint32_t off) const {
     return (off & kFoldedBit) ? folded.data() + (off & ~kFoldedBit) : text.data() + off;
@@ -120,18 +141,28 @@ struct IniFile::Store {
     return len == name.size() && std::memcmp(Name(off), name.data(), len) == 0;
   }
 
-  static void Rehash(std::vector<std::uint32_t>& slots, std::size_t capacity, const auto& entries) {
-    slots.assign(capacity, 0);
-    const std::size_t mask = capacity - 1;
-    for (std::size_t n = 0; n < entries.size(); ++n) {
-      std::size_t i = entries[n].hash & mask;
-      while (slots[i] != 0) i = (i + 1) & mask;
-      slots[i] = static_cast<std::uint32_t>(n + 1);
+  // Keeps the load below 3/4 so that linear probing stays short.
+  void ReserveSection() {
+    if ((sections.size() + 1) * 4 <= sectionSlots.size() * 3) return;
+    const std::size_t capacity = sectionSlots.empty() ? 64 : sectionSlots.size() * 2;
+    sectionSlots.assign(capacity, 0);
+    for (std::size_t n = 0; n < sections.size(); ++n) {
+      std::size_t i = sections[n].hash & (capacity - 1);
+      while (sectionSlots[i] != 0) i = (i + 1) & (capacity - 1);
+      sectionSlots[i] = static_cast<std::uint32_t>(n + 1);
     }
   }
-  static void Reserve(std::vector<std::uint32_t>& slots, const auto& entries) {
-    // Keep the load below 3/4 so that linear probing stays short.
-    if ((entries.size() + 1) * 4 > slots.size() * 3) Rehash(slots, slots.empty() ? 64 : slots.size() * 2, entries);
+  static void ReserveKey(Section& section) {
+    if ((section.keyCount + 1) * 4 <= section.keySlots.size() * 3) return;
+    const std::size_t capacity = section.keySlots.empty() ? 16 : section.keySlots.size() * 2;
+    std::vector<std::uint64_t> slots(capacity, 0);
+    for (const std::uint64_t slot : section.keySlots) {
+      if (slot == 0) continue;
+      std::size_t i = (slot >> 32) & (capacity - 1);
+      while (slots[i] != 0) i = (i + 1) & (capacity - 1);
+      slots[i] = slot;
+    }
+    section.keySlots = std::move(slots);
   }
 
   // Slot holding the section of that folded name, or the empty slot where it would go.
@@ -144,13 +175,14 @@ struct IniFile::Store {
       if (s.hash == hash && NameIs(s.nameOff, s.nameLen, name)) return slot;
     }
   }
-  std::uint32_t& KeySlot(std::uint32_t section, std::string_view name, std::uint64_t hash) {
-    const std::size_t mask = keySlots.size() - 1;
+  std::uint64_t& KeySlot(Section& section, std::string_view name, std::uint32_t hash) {
+    const std::size_t mask = section.keySlots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      std::uint32_t& slot = keySlots[i];
+      std::uint64_t& slot = section.keySlots[i];
       if (slot == 0) return slot;
-      const Key& k = keys[slot - 1];
-      if (k.hash == hash && k.section == section && NameIs(k.nameOff, k.nameLen, name)) return slot;
+      if ((slot >> 32) != hash) continue;
+      const Key& k = keys[static_cast<std::uint32_t>(slot) - 1];
+      if (NameIs(k.nameOff, k.nameLen, name)) return slot;
     }
   }
 
@@ -226,10 +258,10 @@ void IniFile::Parse(std::string text) {
       while (nb < ne && IsBlank(*nb)) ++nb;
       while (ne > nb && IsBlank(ne[-1])) --ne;
       const Store::FoldedName name = s.Fold(nb, ne);
-      Store::Reserve(s.sectionSlots, s.sections);
+      s.ReserveSection();
       std::uint32_t& slot = s.SectionSlot(std::string_view(s.Name(name.off), name.len), name.hash);
       if (slot == 0) {
-        s.sections.push_back({name.hash, name.off, name.len});
+        s.sections.push_back({name.hash, name.off, name.len, 0, {}});
         slot = static_cast<std::uint32_t>(s.sections.size());
       }
       section = slot - 1;
@@ -245,13 +277,14 @@ void IniFile::Parse(std::string text) {
     while (vb < e && IsBlank(*vb)) ++vb;
 
     const Store::FoldedName name = s.Fold(b, ne);
-    const std::uint64_t hash = KeyHash(name.hash, section);
-    Store::Reserve(s.keySlots, s.keys);
-    std::uint32_t& slot = s.KeySlot(section, std::string_view(s.Name(name.off), name.len), hash);
+    Store::Section& current = s.sections[section];
+    Store::ReserveKey(current);
+    const auto hash = static_cast<std::uint32_t>(name.hash >> 32);
+    std::uint64_t& slot = s.KeySlot(current, std::string_view(s.Name(name.off), name.len), hash);
     if (slot != 0) continue;  // the first occurrence answers
-    s.keys.push_back({hash, name.off, name.len, static_cast<std::uint32_t>(vb - base),
-                      static_cast<std::uint32_t>(e - vb), section});
-    slot = static_cast<std::uint32_t>(s.keys.size());
+    s.keys.push_back({name.off, name.len, static_cast<std::uint32_t>(vb - base), static_cast<std::uint32_t>(e - vb)});
+    slot = static_cast<std::uint64_t>(hash) << 32 | s.keys.size();
+    ++current.keyCount;
   }
   store_ = std::move(store);
 }
@@ -263,12 +296,13 @@ std::optional<std::string_view> IniFile::Find(std::string_view section, std::str
   const std::uint32_t& sectionSlot =
       s.SectionSlot(foldedSection, HashBytes(foldedSection.data(), foldedSection.size()));
   if (sectionSlot == 0) return std::nullopt;
-  const std::uint32_t sectionIndex = sectionSlot - 1;
+  Store::Section& found = s.sections[sectionSlot - 1];
+  if (found.keyCount == 0) return std::nullopt;
   const std::string foldedIdent = text::FoldCase(ident);
-  const std::uint64_t hash = KeyHash(HashBytes(foldedIdent.data(), foldedIdent.size()), sectionIndex);
-  const std::uint32_t& keySlot = s.KeySlot(sectionIndex, foldedIdent, hash);
+  const auto hash = static_cast<std::uint32_t>(HashBytes(foldedIdent.data(), foldedIdent.size()) >> 32);
+  const std::uint64_t keySlot = s.KeySlot(found, foldedIdent, hash);
   if (keySlot == 0) return std::nullopt;
-  const Store::Key& k = s.keys[keySlot - 1];
+  const Store::Key& k = s.keys[static_cast<std::uint32_t>(keySlot) - 1];
   return std::string_view(s.text.data() + k.valueOff, k.valueLen);
 }
 
