@@ -88,6 +88,8 @@ TEST(XmlFileRepositoryTest, Lifecycle) {
   otherCase.replace(otherCase.size() - 12, 12, "SETTINGS.XML");
   xml.OpenFile(otherCase);
   EXPECT_EQ(Walk(xml.GetRootNode(), "r/v")->NodeValue(), "one");
+  xml.Active(true);  // already active: the tree held is kept
+  EXPECT_EQ(Walk(xml.GetRootNode(), "r/v")->NodeValue(), "one");
 
   // Deactivating releases the tree; a wrapper handed out still holds its own.
   xml.Active(false);
