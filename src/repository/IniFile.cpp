@@ -1,5 +1,7 @@
 #include "repository/IniFile.h"
 
+#include <stdexcept>
+
 #include "platform/text/Text.h"
 #include "repository/FileBytes.h"
 
@@ -11,11 +13,13 @@ TIniFileRepository::TIniFileRepository(std::shared_ptr<platform::Environment> en
 void TIniFileRepository::OpenFile(const std::string& AFileName) {
   if (platform::text::SameText(AFileName, fileName_)) return;
   fileName_ = AFileName;
-  // A file that cannot be read is an empty INI file, not an error.
+  // A file that cannot be read (or is beyond the reader's 2 GiB) is an empty INI file, not an error.
   auto bytes = ReadFileBytes(environment_.get(), AFileName);
-  if (bytes) {
+  FMemIniFile.Clear();
+  if (!bytes) return;
+  try {
     FMemIniFile.Load(std::move(*bytes));
-  } else {
+  } catch (const std::length_error&) {
     FMemIniFile.Clear();
   }
 }
