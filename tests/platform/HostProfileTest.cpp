@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace quarn::platform::ide {
 namespace {
@@ -270,6 +271,26 @@ TEST(ProfileShortCutTest, KeyTexts) {
                           "Ctrl +K", " K", "Ctrl-K", "Num+", "Ctrl+Fx"}) {
     EXPECT_FALSE(ParseProfileShortCut(bad).has_value()) << bad;
   }
+}
+
+}  // namespace
+}  // namespace quarn::platform::ide
+
+namespace quarn::platform::ide {
+namespace {
+
+TEST(HostProfileTest, TheDocumentedExampleLoads) {
+  std::ifstream in(std::string(VINDRA_SOURCE_DIR) + "/docs/host-profile.md");
+  std::stringstream doc;
+  doc << in.rdbuf();
+  const std::string text = doc.str();
+  const auto start = text.find("```json\n");
+  ASSERT_NE(start, std::string::npos);
+  const auto end = text.find("```", start + 8);
+  const HostProfile profile = ParseHostProfile(text.substr(start + 8, end - start - 8), "host-profile.md");
+  EXPECT_FALSE(profile.host->AboutBox);
+  EXPECT_EQ(profile.host->Keyboard->Bindings("Default").size(), 3u);
+  EXPECT_EQ(profile.host->NTA->MainMenu->Items->Items[1]->Name, "ToolsMenu");
 }
 
 }  // namespace
