@@ -181,7 +181,7 @@ TEST(HostProfileTest, BadProfilesNameTheFileAndTheField) {
 }
 
 TEST(HostProfileTest, NotJsonGivesOneLineWithThePosition) {
-  for (const char* text : {"", "{", "{\"baseKey\": \"K\",}", "{\"baseKey\": \"\xFF\"}"}) {
+  for (const char* text : {"", "{", "{\"baseKey\": \"K\",}", "{\"baseKey\": \"\xFF\"}", "{\"baseKey\": 1e400}"}) {
     SCOPED_TRACE(text);
     try {
       ParseHostProfile(text, "host.json");

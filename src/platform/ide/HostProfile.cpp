@@ -364,8 +364,9 @@ HostProfile ParseHostProfile(std::string_view AText, const std::string& AName) {
   json root;
   try {
     root = json::parse(AText.begin(), AText.end());
-  } catch (const json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep its line and column.
+  } catch (const json::exception& e) {
+    // A syntax error, or a number too large for any type. Drop the library's "[json.exception...] " tag;
+    // keep its line and column.
     std::string what = e.what();
     if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
       what.erase(0, close + 2);
