@@ -35,16 +35,12 @@ public:
 
 using IOTAKeyboardServicesPtr = std::shared_ptr<IOTAKeyboardServices>;
 
-}  // namespace quarn::platform::ide
-
-namespace quarn::platform::ide {
-
 // The host's keyboard services. Bindings live in one table in registration order; within a keyboard the
 // earlier binding of a key lies higher in the stack and is found first.
 //
-// The record's Next field carries the cursor, as the IDE's own record does: it holds the table position of
-// the next binding of the same key in the same keyboard, or -1 when there is none. GetNextBindingRec follows
-// it, so a walk needs no state in the services and a record can be copied freely.
+// The record's Next field carries the cursor: it holds the table position of the next binding of the same
+// key in the same keyboard, or -1 when there is none. GetNextBindingRec follows it, so a walk needs no state
+// in the services and a record can be copied freely.
 class KeyboardServices final : public IOTAKeyboardServices {
 public:
   // Adds an empty keyboard; the first keyboard added becomes the active one. False when the name is taken.
