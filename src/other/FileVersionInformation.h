@@ -1,0 +1,43 @@
+#pragma once
+// A file's version resource, read once at first use through the system services it is given.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "other/IFileVersionInformation.h"
+#include "repository/ISystem.h"
+
+namespace quarn::shortcut::other {
+
+class TFileVersionInformation final : public IFileVersionInformation {
+public:
+  // Only stores its arguments: the file is read at the first use of any operation.
+  TFileVersionInformation(std::string AFileName, std::shared_ptr<repository::ISystemRepository> ASystemRepository);
+
+  tagVS_FIXEDFILEINFO GetFileVersion() override;
+  std::uint32_t GetCount() override;
+  // Throw std::out_of_range for a position outside 0 to Count - 1, unless the reading failed.
+  std::string GetFieldName(int AIndex) override;
+  std::string GetFieldValue(int AIndex) override;
+  std::string GetFieldString(TVersionInformation AIndex) override;
+  bool HasErrored() override;
+
+private:
+  using TValue = std::pair<TVersionInformation, std::string>;
+
+  void Ensure();
+  void PopulateVersionInformation();
+  void AddValue(TVersionInformation AKind, std::string AText);
+  const TValue& ValueAt(int AIndex) const;
+
+  std::string FFileName;
+  std::shared_ptr<repository::ISystemRepository> FSystemRepository;
+  std::optional<std::vector<TValue>> FValuesList;  // empty until the file has been read
+  std::map<TVersionInformation, std::string> FValuesDictionary;
+  tagVS_FIXEDFILEINFO FVersionFixedFileInfo{};
+};
+
+}  // namespace quarn::shortcut::other
