@@ -187,17 +187,22 @@ std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceSpec& spec)
     root.valueLength = static_cast<std::uint16_t>(root.value.size());
   }
   if (spec.withStringTable) {
-    Node table = Branch(text::Utf8ToUtf16(text::Format("%04X%04X", spec.language, spec.codePage)));
-    for (const auto& [name, value] : spec.strings) table.children.push_back(TextNode(name, value));
     Node info = Branch(u"StringFileInfo");
-    info.children.push_back(std::move(table));
+    auto addTable = [&info](const VersionStringTable& t) {
+      Node table = Branch(text::Utf8ToUtf16(text::Format("%04X%04X", t.language, t.codePage)));
+      for (const auto& [name, value] : t.strings) table.children.push_back(TextNode(name, value));
+      info.children.push_back(std::move(table));
+    };
+    addTable({spec.language, spec.codePage, spec.strings});
+    for (const VersionStringTable& t : spec.extraStringTables) addTable(t);
     root.children.push_back(std::move(info));
   }
   if (spec.withTranslation) {
     Node var = Branch(u"Translation", 0);
     Put16(var.value, spec.language);
     Put16(var.value, spec.codePage);
-    var.valueLength = 4;
+    for (std::uint32_t t : spec.extraTranslations) Put32(var.value, t);
+    var.valueLength = static_cast<std::uint16_t>(var.value.size());
     Node info = Branch(u"VarFileInfo");
     info.children.push_back(std::move(var));
     root.children.push_back(std::move(info));

@@ -30,6 +30,12 @@ std::optional<FourPartVersion> ParseVersion(std::string_view text);
 tagVS_FIXEDFILEINFO MakeFixedFileInfo(const FourPartVersion& fileVersion, const FourPartVersion& productVersion,
                                       std::uint32_t fileType = VFT_DLL);
 
+struct VersionStringTable {
+  std::uint16_t language = 0x409;
+  std::uint16_t codePage = 1252;
+  std::vector<std::pair<std::string, std::string>> strings;  // name and UTF-8 text, written in this order
+};
+
 struct VersionResourceSpec {
   std::uint16_t language = 0x409;  // the resource directory's language entry and the string table's language
   std::uint16_t codePage = 1252;
@@ -38,6 +44,8 @@ struct VersionResourceSpec {
   bool withStringTable = true;    // false: no StringFileInfo at all
   bool withTranslation = true;    // false: no VarFileInfo at all
   std::vector<std::pair<std::string, std::string>> strings;  // name and UTF-8 text, written in this order
+  std::vector<VersionStringTable> extraStringTables;  // after the first table
+  std::vector<std::uint32_t> extraTranslations;       // after the first entry: language | code page << 16
   std::vector<std::uint8_t> rawBlock;  // when not empty, the resource's bytes as given, instead of the above
 };
 
