@@ -72,8 +72,9 @@ VersionResourceSpec Resource(const Json& object, const std::string& where, const
   VersionResourceSpec spec;
   spec.language = Word(object, "language", where, 0x409);
   spec.codePage = d.codePage;
-  spec.fixed = MakeFixedFileInfo(Version(d.fileVersion, where + ".fileVersion"),
-                                 Version(d.productVersion, where + ".productVersion"), d.fileType);
+  const FourPartVersion fileVersion = Version(d.fileVersion, where + ".fileVersion");
+  const FourPartVersion productVersion = Version(d.productVersion, where + ".productVersion");
+  spec.fixed = MakeFixedFileInfo(fileVersion, productVersion, d.fileType);
   if (const Json* strings = Field(object, "strings")) {
     if (!strings->is_object()) throw DescriptionError(where + ".strings: expected an object");
     for (const auto& [name, value] : strings->items()) {
