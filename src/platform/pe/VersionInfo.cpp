@@ -81,13 +81,16 @@ std::optional<Node> FindChild(std::span<const std::uint8_t> block, const Node& p
   return std::nullopt;
 }
 
-}  // namespace
+struct Found {
+  const std::uint8_t* value = nullptr;
+  std::uint32_t length = 0;  // characters when `text`, bytes otherwise
+  bool text = false;
+};
 
-bool QueryValue(std::span<const std::uint8_t> block, std::string_view subBlock, const void*& buffer,
-                std::uint32_t& length) {
-  if (block.data() == nullptr) return false;
+std::optional<Found> Find(std::span<const std::uint8_t> block, std::string_view subBlock) {
+  if (block.data() == nullptr) return std::nullopt;
   auto node = ParseNode(block, 0, block.size());
-  if (!node) return false;
+  if (!node) return std::nullopt;
   bool underStrings = false;
   int depth = 0;
   std::size_t pos = 0;
@@ -98,27 +101,35 @@ bool QueryValue(std::span<const std::uint8_t> block, std::string_view subBlock, 
     pos = next + 1;
     if (name.empty()) continue;
     node = FindChild(block, *node, name);
-    if (!node) return false;
+    if (!node) return std::nullopt;
     if (depth == 0) underStrings = KeyEquals(block, *node, "StringFileInfo");
     ++depth;
   }
-  const std::uint8_t* value = block.data() + node->value;
+  Found found;
+  found.value = block.data() + node->value;
   if (depth == 0) {
     if (node->valueLength < sizeof(tagVS_FIXEDFILEINFO) || node->valueRoom < sizeof(tagVS_FIXEDFILEINFO))
-      return false;
+      return std::nullopt;
     std::uint32_t signature = 0;
-    for (int i = 3; i >= 0; --i) signature = (signature << 8) | value[i];
-    if (signature != kFixedFileInfoSignature) return false;
-    buffer = value;
-    length = sizeof(tagVS_FIXEDFILEINFO);
-    return true;
+    for (int i = 3; i >= 0; --i) signature = (signature << 8) | found.value[i];
+    if (signature != kFixedFileInfoSignature) return std::nullopt;
+    found.length = sizeof(tagVS_FIXEDFILEINFO);
+    return found;
   }
-  if (node->type == kTypeText || underStrings) {
-    length = static_cast<std::uint32_t>(std::min<std::size_t>(node->valueLength, node->valueRoom / 2));
-  } else {
-    length = static_cast<std::uint32_t>(std::min<std::size_t>(node->valueLength, node->valueRoom));
-  }
-  buffer = value;
+  found.text = node->type == kTypeText || underStrings;
+  const std::size_t room = found.text ? node->valueRoom / 2 : node->valueRoom;
+  found.length = static_cast<std::uint32_t>(std::min<std::size_t>(node->valueLength, room));
+  return found;
+}
+
+}  // namespace
+
+bool QueryValue(std::span<const std::uint8_t> block, std::string_view subBlock, const void*& buffer,
+                std::uint32_t& length) {
+  const auto found = Find(block, subBlock);
+  if (!found) return false;
+  buffer = found->value;
+  length = found->length;
   return true;
 }
 
@@ -154,13 +165,13 @@ std::vector<std::uint32_t> QueryTranslations(std::span<const std::uint8_t> block
 }
 
 std::optional<std::string> QueryString(std::span<const std::uint8_t> block, std::string_view subBlock) {
-  const void* value = nullptr;
-  std::uint32_t length = 0;
-  if (!QueryValue(block, subBlock, value, length)) return std::nullopt;
-  const auto* p = static_cast<const std::uint8_t*>(value);
+  const auto found = Find(block, subBlock);
+  if (!found) return std::nullopt;
+  // A binary value read as text: its length counts bytes, so it holds half as many characters.
+  const std::uint32_t characters = found->text ? found->length : found->length / 2;
   std::u16string text;
-  for (std::uint32_t i = 0; i < length; ++i) {
-    const char16_t c = static_cast<char16_t>(U16(p + 2 * i));
+  for (std::uint32_t i = 0; i < characters; ++i) {
+    const char16_t c = static_cast<char16_t>(U16(found->value + 2 * std::size_t{i}));
     if (c == 0) break;
     text.push_back(c);
   }
