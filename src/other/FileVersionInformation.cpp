@@ -152,4 +152,25 @@ bool TFileVersionInformation::HasErrored() {
   return FValuesList->size() == 1 && FValuesList->front().first == TVersionInformation::Error;
 }
 
+std::vector<std::pair<std::string, std::uint32_t>> FixedFileInfoFields(const tagVS_FIXEDFILEINFO& AInfo) {
+  return {{"dwSignature", AInfo.dwSignature},
+          {"dwStrucVersion", AInfo.dwStrucVersion},
+          {"dwFileVersionMS", AInfo.dwFileVersionMS},
+          {"dwFileVersionLS", AInfo.dwFileVersionLS},
+          {"dwProductVersionMS", AInfo.dwProductVersionMS},
+          {"dwProductVersionLS", AInfo.dwProductVersionLS},
+          {"dwFileFlagsMask", AInfo.dwFileFlagsMask},
+          {"dwFileFlags", AInfo.dwFileFlags},
+          {"dwFileOS", AInfo.dwFileOS},
+          {"dwFileType", AInfo.dwFileType},
+          {"dwFileSubtype", AInfo.dwFileSubtype},
+          {"dwFileDateMS", AInfo.dwFileDateMS},
+          {"dwFileDateLS", AInfo.dwFileDateLS}};
+}
+
+std::string FormatVersion(std::uint32_t AMostSignificant, std::uint32_t ALeastSignificant) {
+  return platform::text::Format("%u.%u.%u.%u", AMostSignificant >> 16, AMostSignificant & 0xFFFF,
+                                ALeastSignificant >> 16, ALeastSignificant & 0xFFFF);
+}
+
 }  // namespace quarn::shortcut::other

@@ -40,4 +40,10 @@ private:
   tagVS_FIXEDFILEINFO FVersionFixedFileInfo{};
 };
 
+// The thirteen fields of a fixed record under their Windows names, in the record's order, for display.
+std::vector<std::pair<std::string, std::uint32_t>> FixedFileInfoFields(const tagVS_FIXEDFILEINFO& AInfo);
+
+// "a.b.c.d" from the high and low words of a version (dwFileVersionMS and dwFileVersionLS, for example).
+std::string FormatVersion(std::uint32_t AMostSignificant, std::uint32_t ALeastSignificant);
+
 }  // namespace quarn::shortcut::other

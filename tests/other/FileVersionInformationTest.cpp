@@ -226,6 +226,17 @@ TEST_F(FileVersionInformationTest, PositionsOutsideTheListRaise) {
   }
 }
 
+TEST(FixedFileInfoDisplay, FieldsInRecordOrderAndVersionText) {
+  const auto info = pe::MakeFixedFileInfo({26, 0, 32429, 4364}, {26, 0, 0, 0});
+  const auto fields = other::FixedFileInfoFields(info);
+  ASSERT_EQ(fields.size(), 13u);
+  EXPECT_EQ(fields.front(), (std::pair<std::string, std::uint32_t>{"dwSignature", 0xFEEF04BD}));
+  EXPECT_EQ(fields[3], (std::pair<std::string, std::uint32_t>{"dwFileVersionLS", (32429u << 16) | 4364u}));
+  EXPECT_EQ(fields.back().first, "dwFileDateLS");
+  EXPECT_EQ(other::FormatVersion(info.dwFileVersionMS, info.dwFileVersionLS), "26.0.32429.4364");
+  EXPECT_EQ(other::FormatVersion(0xFFFFFFFF, 0), "65535.65535.0.0");
+}
+
 // Through a mock: the buffer goes back on every path, and a failed copy is never queried.
 TEST(FileVersionInformationBuffer, FreedOnEveryPath) {
   static char storage[64];
