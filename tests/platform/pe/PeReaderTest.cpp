@@ -225,7 +225,9 @@ TEST(PeReader, SurvivesEveryTruncationAndCorruption) {
   for (std::size_t size = 0; size < good.size(); ++size) {
     std::vector<std::uint8_t> b(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
     const auto r = ReadVersionResource(b);
-    if (r.Ok()) EXPECT_EQ(r.block, expected.block) << "truncated to " << size;
+    if (r.Ok()) {
+      EXPECT_EQ(r.block, expected.block) << "truncated to " << size;
+    }
   }
   for (std::size_t at = 0; at < good.size(); ++at) {
     for (std::uint8_t v : {0x00, 0x80, 0xFF}) {
