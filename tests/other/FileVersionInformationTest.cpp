@@ -84,13 +84,13 @@ public:
 
 class FileVersionInformationTest : public testing::Test {
 protected:
-  std::shared_ptr<TFileVersionInformation> Read(const std::vector<pe::VersionResourceSpec>& versions,
+  std::shared_ptr<TFileVersionInformation> Read(const std::vector<pe::VersionResourceContent>& versions,
                                                 std::uint16_t machine = pe::IMAGE_FILE_MACHINE_I386) {
     const auto file = dir.Write("module" + std::to_string(count++) + ".dll", DllWith(versions, machine));
     return std::make_shared<TFileVersionInformation>(file.string(), system);
   }
   std::shared_ptr<TFileVersionInformation> Read(std::vector<std::pair<std::string, std::string>> strings) {
-    return Read({VersionSpec(std::move(strings))});
+    return Read({VersionContent(std::move(strings))});
   }
 
   static std::vector<std::pair<std::string, std::string>> Pairs(TFileVersionInformation& info) {
@@ -143,7 +143,7 @@ TEST_F(FileVersionInformationTest, TextIsReadUpToItsNullAndConvertedToUtf8) {
 }
 
 TEST_F(FileVersionInformationTest, MissingOrUnreadableFilesGiveTheFailedState) {
-  pe::PeImageSpec noVersion;
+  pe::PeImageContent noVersion;
   std::vector<std::shared_ptr<TFileVersionInformation>> cases = {
       std::make_shared<TFileVersionInformation>("<unknown>", system),
       std::make_shared<TFileVersionInformation>((dir.path() / "missing.dll").string(), system),
@@ -162,14 +162,14 @@ TEST_F(FileVersionInformationTest, MissingOrUnreadableFilesGiveTheFailedState) {
 }
 
 TEST_F(FileVersionInformationTest, ReadsOnceAndKeepsTheFixedRecord) {
-  auto spec = VersionSpec({{"CompanyName", "Acme"}});
-  spec.fixed = pe::MakeFixedFileInfo({26, 0, 32429, 4364}, {26, 0, 0, 0});
-  spec.fixed.dwFileDateMS = 0x01D5;
-  const auto file = dir.Write("acme.dll", DllWith({spec}));
+  auto content = VersionContent({{"CompanyName", "Acme"}});
+  content.fixed = pe::MakeFixedFileInfo({26, 0, 32429, 4364}, {26, 0, 0, 0});
+  content.fixed.dwFileDateMS = 0x01D5;
+  const auto file = dir.Write("acme.dll", DllWith({content}));
   TFileVersionInformation info(file.string(), system);
   EXPECT_EQ(system->sizeCalls, 0) << "nothing is read before the first use";
   const auto first = info.GetFileVersion();
-  EXPECT_EQ(first, spec.fixed);
+  EXPECT_EQ(first, content.fixed);
   std::filesystem::remove(file);  // and the reading buffer is long gone
   EXPECT_EQ(info.GetFileVersion(), first);
   EXPECT_EQ(info.GetCount(), 1u);
@@ -178,33 +178,33 @@ TEST_F(FileVersionInformationTest, ReadsOnceAndKeepsTheFixedRecord) {
 }
 
 TEST_F(FileVersionInformationTest, ResourceWithoutTextFields) {
-  auto noStrings = VersionSpec({});
-  auto noTable = VersionSpec({});
+  auto noStrings = VersionContent({});
+  auto noTable = VersionContent({});
   noTable.withStringTable = false;
-  for (const auto& spec : {noStrings, noTable}) {
-    auto info = Read({spec});
+  for (const auto& content : {noStrings, noTable}) {
+    auto info = Read({content});
     EXPECT_FALSE(info->HasErrored());
     EXPECT_EQ(info->GetCount(), 0u);
-    EXPECT_EQ(info->GetFileVersion(), spec.fixed);
+    EXPECT_EQ(info->GetFileVersion(), content.fixed);
     EXPECT_THROW(info->GetFieldName(0), std::out_of_range);
   }
 }
 
 // Without a translation table no string table can be named: an empty list, the fixed record still read.
 TEST_F(FileVersionInformationTest, ResourceWithoutTranslationTable) {
-  auto spec = VersionSpec({{"CompanyName", "Acme"}});
-  spec.withTranslation = false;
-  auto info = Read({spec});
+  auto content = VersionContent({{"CompanyName", "Acme"}});
+  content.withTranslation = false;
+  auto info = Read({content});
   EXPECT_FALSE(info->HasErrored());
   EXPECT_EQ(info->GetCount(), 0u);
-  EXPECT_EQ(info->GetFileVersion(), spec.fixed);
+  EXPECT_EQ(info->GetFileVersion(), content.fixed);
 }
 
 TEST_F(FileVersionInformationTest, OnlyTheFirstTranslationIsConsulted) {
-  auto spec = VersionSpec({{"CompanyName", "Firma GmbH"}}, 0x407, 1200);
-  spec.extraTranslations = {0x04E40409};
-  spec.extraStringTables = {{0x409, 1252, {{"CompanyName", "Acme Ltd"}, {"Comments", "English only"}}}};
-  auto info = Read({spec});
+  auto content = VersionContent({{"CompanyName", "Firma GmbH"}}, 0x407, 1200);
+  content.extraTranslations = {0x04E40409};
+  content.extraStringTables = {{0x409, 1252, {{"CompanyName", "Acme Ltd"}, {"Comments", "English only"}}}};
+  auto info = Read({content});
   EXPECT_EQ(Pairs(*info), (std::vector<Pair>{{"Company Name", "Firma GmbH"}}));
   EXPECT_EQ(system->queries.at(0), "\\VarFileInfo\\Translation");
   EXPECT_EQ(system->queries.at(1), "\\");
@@ -213,7 +213,7 @@ TEST_F(FileVersionInformationTest, OnlyTheFirstTranslationIsConsulted) {
 }
 
 TEST_F(FileVersionInformationTest, Pe32PlusFiles) {
-  auto info = Read({VersionSpec({{"ProductName", "Acme 64"}})}, pe::IMAGE_FILE_MACHINE_AMD64);
+  auto info = Read({VersionContent({{"ProductName", "Acme 64"}})}, pe::IMAGE_FILE_MACHINE_AMD64);
   EXPECT_EQ(Pairs(*info), (std::vector<Pair>{{"Product Name", "Acme 64"}}));
 }
 

@@ -43,19 +43,19 @@ private:
   std::filesystem::path path_;
 };
 
-inline pe::VersionResourceSpec VersionSpec(std::vector<std::pair<std::string, std::string>> strings,
+inline pe::VersionResourceContent VersionContent(std::vector<std::pair<std::string, std::string>> strings,
                                            std::uint16_t language = 0x409, std::uint16_t codePage = 1252) {
-  pe::VersionResourceSpec spec;
-  spec.language = language;
-  spec.codePage = codePage;
-  spec.fixed = pe::MakeFixedFileInfo({1, 3, 7, 21}, {1, 3, 0, 0});
-  spec.strings = std::move(strings);
-  return spec;
+  pe::VersionResourceContent content;
+  content.language = language;
+  content.codePage = codePage;
+  content.fixed = pe::MakeFixedFileInfo({1, 3, 7, 21}, {1, 3, 0, 0});
+  content.strings = std::move(strings);
+  return content;
 }
 
-inline std::vector<std::uint8_t> DllWith(std::vector<pe::VersionResourceSpec> versions,
+inline std::vector<std::uint8_t> DllWith(std::vector<pe::VersionResourceContent> versions,
                                          std::uint16_t machine = pe::IMAGE_FILE_MACHINE_I386) {
-  pe::PeImageSpec image;
+  pe::PeImageContent image;
   image.machine = machine;
   image.versions = std::move(versions);
   return pe::BuildImage(image);

@@ -53,7 +53,7 @@ struct Inherited {
   std::uint16_t codePage = 1252;
 };
 
-VersionResourceSpec Resource(const Json& object, const std::string& where, const Inherited* from, Inherited* own) {
+VersionResourceContent Resource(const Json& object, const std::string& where, const Inherited* from, Inherited* own) {
   if (!object.is_object()) throw DescriptionError(where + ": expected an object");
   Inherited d = from != nullptr ? *from : Inherited{};
   d.fileVersion = Text(object, "fileVersion", where, from != nullptr ? &from->fileVersion : nullptr);
@@ -69,21 +69,21 @@ VersionResourceSpec Resource(const Json& object, const std::string& where, const
   }
   d.codePage = Word(object, "codePage", where, d.codePage);
 
-  VersionResourceSpec spec;
-  spec.language = Word(object, "language", where, 0x409);
-  spec.codePage = d.codePage;
+  VersionResourceContent content;
+  content.language = Word(object, "language", where, 0x409);
+  content.codePage = d.codePage;
   const FourPartVersion fileVersion = Version(d.fileVersion, where + ".fileVersion");
   const FourPartVersion productVersion = Version(d.productVersion, where + ".productVersion");
-  spec.fixed = MakeFixedFileInfo(fileVersion, productVersion, d.fileType);
+  content.fixed = MakeFixedFileInfo(fileVersion, productVersion, d.fileType);
   if (const Json* strings = Field(object, "strings")) {
     if (!strings->is_object()) throw DescriptionError(where + ".strings: expected an object");
     for (const auto& [name, value] : strings->items()) {
       if (!value.is_string()) throw DescriptionError(where + ".strings." + name + ": expected a string");
-      spec.strings.emplace_back(name, value.get<std::string>());
+      content.strings.emplace_back(name, value.get<std::string>());
     }
   }
   if (own != nullptr) *own = d;
-  return spec;
+  return content;
 }
 
 // A relative path that stays inside the output folder, whatever the description says.

@@ -1,6 +1,6 @@
 #pragma once
 // A JSON description of PE files to write (the format is documented in tools/pe_writer_main.cpp), turned
-// into writer specifications and written below one output folder.
+// into writer contents and written below one output folder.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,7 +12,7 @@ namespace quarn::platform::pe {
 
 struct ImageJob {
   std::filesystem::path output;  // relative, normalised, never leaving the output folder
-  PeImageSpec image;
+  PeImageContent image;
 };
 
 // Parses the whole description; false with `error` naming the entry and field at the first fault.

@@ -95,9 +95,9 @@ std::uint32_t PeChecksum(const std::vector<std::uint8_t>& image, std::size_t che
   return static_cast<std::uint32_t>(sum + image.size());
 }
 
-std::vector<std::uint8_t> BuildResourceSection(const PeImageSpec& spec) {
-  std::vector<VersionResourceSpec> versions = spec.versions;
-  if (spec.sortLanguages)
+std::vector<std::uint8_t> BuildResourceSection(const PeImageContent& content) {
+  std::vector<VersionResourceContent> versions = content.versions;
+  if (content.sortLanguages)
     std::stable_sort(versions.begin(), versions.end(),
                      [](const auto& a, const auto& b) { return a.language < b.language; });
   const std::uint32_t count = static_cast<std::uint32_t>(versions.size());
@@ -175,33 +175,33 @@ tagVS_FIXEDFILEINFO MakeFixedFileInfo(const FourPartVersion& fileVersion, const 
   return info;
 }
 
-std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceSpec& spec) {
-  if (!spec.rawBlock.empty()) return spec.rawBlock;
+std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceContent& content) {
+  if (!content.rawBlock.empty()) return content.rawBlock;
   Node root = Branch(u"VS_VERSION_INFO", 0);
-  if (spec.withFixedFileInfo) {
-    const tagVS_FIXEDFILEINFO& f = spec.fixed;
+  if (content.withFixedFileInfo) {
+    const tagVS_FIXEDFILEINFO& f = content.fixed;
     for (std::uint32_t v : {f.dwSignature, f.dwStrucVersion, f.dwFileVersionMS, f.dwFileVersionLS,
                             f.dwProductVersionMS, f.dwProductVersionLS, f.dwFileFlagsMask, f.dwFileFlags, f.dwFileOS,
                             f.dwFileType, f.dwFileSubtype, f.dwFileDateMS, f.dwFileDateLS})
       Put32(root.value, v);
     root.valueLength = static_cast<std::uint16_t>(root.value.size());
   }
-  if (spec.withStringTable) {
+  if (content.withStringTable) {
     Node info = Branch(u"StringFileInfo");
     auto addTable = [&info](const VersionStringTable& t) {
       Node table = Branch(text::Utf8ToUtf16(text::Format("%04X%04X", t.language, t.codePage)));
       for (const auto& [name, value] : t.strings) table.children.push_back(TextNode(name, value));
       info.children.push_back(std::move(table));
     };
-    addTable({spec.language, spec.codePage, spec.strings});
-    for (const VersionStringTable& t : spec.extraStringTables) addTable(t);
+    addTable({content.language, content.codePage, content.strings});
+    for (const VersionStringTable& t : content.extraStringTables) addTable(t);
     root.children.push_back(std::move(info));
   }
-  if (spec.withTranslation) {
+  if (content.withTranslation) {
     Node var = Branch(u"Translation", 0);
-    Put16(var.value, spec.language);
-    Put16(var.value, spec.codePage);
-    for (std::uint32_t t : spec.extraTranslations) Put32(var.value, t);
+    Put16(var.value, content.language);
+    Put16(var.value, content.codePage);
+    for (std::uint32_t t : content.extraTranslations) Put32(var.value, t);
     var.valueLength = static_cast<std::uint16_t>(var.value.size());
     Node info = Branch(u"VarFileInfo");
     info.children.push_back(std::move(var));
@@ -212,9 +212,9 @@ std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceSpec& spec)
   return out;
 }
 
-std::vector<std::uint8_t> BuildImage(const PeImageSpec& spec) {
-  const bool pe32Plus = spec.machine == IMAGE_FILE_MACHINE_AMD64;
-  const std::vector<std::uint8_t> rsrc = BuildResourceSection(spec);
+std::vector<std::uint8_t> BuildImage(const PeImageContent& content) {
+  const bool pe32Plus = content.machine == IMAGE_FILE_MACHINE_AMD64;
+  const std::vector<std::uint8_t> rsrc = BuildResourceSection(content);
   const std::uint32_t rsrcSize = static_cast<std::uint32_t>(rsrc.size());
   const std::uint32_t rawSize = AlignUp(rsrcSize, kFileAlignment);
   const std::uint32_t headersSize = kFileAlignment;
@@ -226,7 +226,7 @@ std::vector<std::uint8_t> BuildImage(const PeImageSpec& spec) {
   Put32(out, 0x40);
   // NT signature and file header.
   Put32(out, 0x00004550);
-  Put16(out, spec.machine);
+  Put16(out, content.machine);
   Put16(out, 1);  // sections
   Put32(out, 0);  // time stamp
   Put32(out, 0);  // symbol table
@@ -297,8 +297,8 @@ std::vector<std::uint8_t> BuildImage(const PeImageSpec& spec) {
   return out;
 }
 
-bool WriteImage(const std::filesystem::path& file, const PeImageSpec& spec, std::string& error) {
-  const std::vector<std::uint8_t> image = BuildImage(spec);
+bool WriteImage(const std::filesystem::path& file, const PeImageContent& content, std::string& error) {
+  const std::vector<std::uint8_t> image = BuildImage(content);
   std::filesystem::path temporary = file;
   temporary += ".tmp";
   {

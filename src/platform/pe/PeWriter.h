@@ -36,7 +36,7 @@ struct VersionStringTable {
   std::vector<std::pair<std::string, std::string>> strings;  // name and UTF-8 text, written in this order
 };
 
-struct VersionResourceSpec {
+struct VersionResourceContent {
   std::uint16_t language = 0x409;  // the resource directory's language entry and the string table's language
   std::uint16_t codePage = 1252;
   tagVS_FIXEDFILEINFO fixed = MakeFixedFileInfo({1, 0, 0, 0}, {1, 0, 0, 0});
@@ -50,19 +50,19 @@ struct VersionResourceSpec {
 };
 
 // The VS_VERSIONINFO bytes of one resource.
-std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceSpec& spec);
+std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceContent& content);
 
-struct PeImageSpec {
+struct PeImageContent {
   std::uint16_t machine = IMAGE_FILE_MACHINE_I386;  // IMAGE_FILE_MACHINE_AMD64 writes a PE32+ image
-  std::vector<VersionResourceSpec> versions;         // one language entry each, under RT_VERSION, name 1
+  std::vector<VersionResourceContent> versions;         // one language entry each, under RT_VERSION, name 1
   bool sortLanguages = true;  // the loader expects sorted entries; false keeps the given order, for tests
 };
 
 // A resource-only DLL: headers, one .rsrc section, no code and no entry point.
-std::vector<std::uint8_t> BuildImage(const PeImageSpec& spec);
+std::vector<std::uint8_t> BuildImage(const PeImageContent& content);
 
 // Writes the image through a temporary file in the same folder and a rename, so that a reader never sees a
 // half-written file. False with `error` set when it cannot.
-bool WriteImage(const std::filesystem::path& file, const PeImageSpec& spec, std::string& error);
+bool WriteImage(const std::filesystem::path& file, const PeImageContent& content, std::string& error);
 
 }  // namespace quarn::platform::pe

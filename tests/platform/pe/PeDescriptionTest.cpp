@@ -116,8 +116,8 @@ TEST(PeWriter, ParseVersionTable) {
 }
 
 TEST(PeWriter, SameDescriptionSameBytesAndAValidChecksum) {
-  const auto a = DllWith({VersionSpec({{"CompanyName", "Acme"}})});
-  EXPECT_EQ(a, DllWith({VersionSpec({{"CompanyName", "Acme"}})}));
+  const auto a = DllWith({VersionContent({{"CompanyName", "Acme"}})});
+  EXPECT_EQ(a, DllWith({VersionContent({{"CompanyName", "Acme"}})}));
   EXPECT_EQ(a.size() % 0x200, 0u);
   // The checksum: the file's 16-bit words summed with carries folded, the field itself as zero, plus the length.
   const std::size_t at = 0x58 + 64;

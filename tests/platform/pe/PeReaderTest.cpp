@@ -21,10 +21,10 @@ std::optional<std::string> Company(const pe::VersionResource& r, const char* tab
 }
 
 TEST(PeReader, ReadsPe32AndPe32Plus) {
-  const auto spec = VersionSpec({{"CompanyName", "Acme Ltd"}, {"FileDescription", "Acme expert"}});
+  const auto content = VersionContent({{"CompanyName", "Acme Ltd"}, {"FileDescription", "Acme expert"}});
   for (std::uint16_t machine : {pe::IMAGE_FILE_MACHINE_I386, pe::IMAGE_FILE_MACHINE_AMD64}) {
     SCOPED_TRACE(machine);
-    const auto image = DllWith({spec}, machine);
+    const auto image = DllWith({content}, machine);
     pe::MemorySource source(image);
     const auto headers = pe::ReadHeaders(source);
     ASSERT_TRUE(headers);
@@ -35,10 +35,10 @@ TEST(PeReader, ReadsPe32AndPe32Plus) {
 
     const auto resource = ReadVersionResource(image);
     ASSERT_TRUE(resource.Ok()) << resource.error;
-    EXPECT_EQ(resource.block, pe::BuildVersionInfoBlock(spec)) << "exactly the VS_VERSIONINFO bytes";
+    EXPECT_EQ(resource.block, pe::BuildVersionInfoBlock(content)) << "exactly the VS_VERSIONINFO bytes";
     EXPECT_EQ(resource.language, 0x409);
     EXPECT_EQ(Company(resource), "Acme Ltd");
-    EXPECT_EQ(pe::QueryFixedFileInfo(resource.block), spec.fixed);
+    EXPECT_EQ(pe::QueryFixedFileInfo(resource.block), content.fixed);
   }
 }
 
@@ -82,10 +82,10 @@ TEST(PeReader, TakesTheLanguageTheLoaderTakesForAnEnglishUser) {
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.languages));
-    pe::PeImageSpec image;
+    pe::PeImageContent image;
     image.sortLanguages = false;
     for (std::uint16_t language : c.languages)
-      image.versions.push_back(VersionSpec({{"CompanyName", "company " + std::to_string(language)}}, language));
+      image.versions.push_back(VersionContent({{"CompanyName", "company " + std::to_string(language)}}, language));
     const auto resource = ReadVersionResource(pe::BuildImage(image));
     ASSERT_TRUE(resource.Ok()) << resource.error;
     EXPECT_EQ(resource.language, c.chosen);
@@ -122,7 +122,7 @@ struct DamageCase {
 };
 
 TEST(PeReader, DamagedFilesGiveAnErrorNeverARead) {
-  const auto good = DllWith({VersionSpec({{"CompanyName", "Acme"}})});
+  const auto good = DllWith({VersionContent({{"CompanyName", "Acme"}})});
   const DamageCase cases[] = {
       {"no MZ", [](auto& b, auto&) { b[0] = 'X'; }, pe::ERROR_BAD_EXE_FORMAT},
       {"NT headers past the end", [](auto& b, auto&) { Poke32(b, 0x3C, 0x7FFFFFF0); }, pe::ERROR_BAD_EXE_FORMAT},
@@ -191,7 +191,7 @@ TEST(PeReader, DamagedFilesGiveAnErrorNeverARead) {
 }
 
 TEST(PeReader, LenientWhereAllReadsStayInTheFile) {
-  const auto good = DllWith({VersionSpec({{"CompanyName", "Acme"}})});
+  const auto good = DllWith({VersionContent({{"CompanyName", "Acme"}})});
   const Layout layout(good);
   const auto expected = ReadVersionResource(good).block;
   {  // a raw size far beyond the file: the directory is bounded by the file instead
@@ -219,7 +219,7 @@ TEST(PeReader, LenientWhereAllReadsStayInTheFile) {
 // Every truncation and every single-byte change of a whole image: either an error, or a block that lies in
 // the bytes given (checked by the sanitizer build) and, for truncations, is the whole block.
 TEST(PeReader, SurvivesEveryTruncationAndCorruption) {
-  const auto good = DllWith({VersionSpec({{"CompanyName", "Acme"}}), VersionSpec({{"CompanyName", "Firma"}}, 0x407)});
+  const auto good = DllWith({VersionContent({{"CompanyName", "Acme"}}), VersionContent({{"CompanyName", "Firma"}}, 0x407)});
   const auto expected = ReadVersionResource(good);
   ASSERT_TRUE(expected.Ok());
   for (std::size_t size = 0; size < good.size(); ++size) {
@@ -243,14 +243,14 @@ TEST(PeReader, SurvivesEveryTruncationAndCorruption) {
 
 TEST(PeReader, ReadsFilesThroughAHostPath) {
   ScratchDir dir;
-  const auto file = dir.Write("Acme Expert.dll", DllWith({VersionSpec({{"CompanyName", "Acme"}})}));
+  const auto file = dir.Write("Acme Expert.dll", DllWith({VersionContent({{"CompanyName", "Acme"}})}));
   EXPECT_TRUE(pe::ReadVersionResourceFile(file).Ok());
   EXPECT_EQ(pe::ReadVersionResourceFile(dir.path() / "missing.dll").error, pe::ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(pe::ReadVersionResourceFile(dir.path()).error, pe::ERROR_ACCESS_DENIED);
   EXPECT_EQ(pe::ReadVersionResourceFile(dir.Write("empty.dll", {})).error, pe::ERROR_BAD_EXE_FORMAT);
 
   // Just above the size cap (a sparse file: nothing is written or read).
-  const auto huge = dir.Write("huge.dll", DllWith({VersionSpec({})}));
+  const auto huge = dir.Write("huge.dll", DllWith({VersionContent({})}));
   std::filesystem::resize_file(huge, pe::kMaxImageFileSize + 1);
   EXPECT_EQ(pe::ReadVersionResourceFile(huge).error, pe::ERROR_FILE_TOO_LARGE);
   std::filesystem::resize_file(huge, pe::kMaxImageFileSize);
@@ -259,9 +259,9 @@ TEST(PeReader, ReadsFilesThroughAHostPath) {
 
 TEST(VersionApi, SizeCopyAndQueryAsTheSystemFunctions) {
   ScratchDir dir;
-  const auto spec = VersionSpec({{"CompanyName", "Acme"}});
-  const auto file = dir.Write("acme.dll", DllWith({spec}));
-  const auto block = pe::BuildVersionInfoBlock(spec);
+  const auto content = VersionContent({{"CompanyName", "Acme"}});
+  const auto file = dir.Write("acme.dll", DllWith({content}));
+  const auto block = pe::BuildVersionInfoBlock(content);
 
   std::uint32_t handle = 77;
   platform::SetLastError(99);
@@ -290,7 +290,7 @@ TEST(VersionApi, SizeCopyAndQueryAsTheSystemFunctions) {
   EXPECT_FALSE(pe::GetFileVersionInfo(dir.path() / "missing.dll", 0, size, buffer.data()));
   EXPECT_EQ(platform::GetLastError(), pe::ERROR_FILE_NOT_FOUND);
 
-  pe::PeImageSpec noResource;  // a valid image with an empty resource directory
+  pe::PeImageContent noResource;  // a valid image with an empty resource directory
   EXPECT_EQ(pe::GetFileVersionInfoSize(dir.Write("plain.dll", pe::BuildImage(noResource)), handle), 0u);
   EXPECT_EQ(platform::GetLastError(), pe::ERROR_RESOURCE_LANG_NOT_FOUND);
 }

@@ -14,11 +14,11 @@ using platform::pe::QueryTranslations;
 using platform::pe::QueryValue;
 
 std::vector<std::uint8_t> SampleBlock() {
-  auto spec = VersionSpec({{"CompanyName", "Acme Ltd"},
+  auto content = VersionContent({{"CompanyName", "Acme Ltd"},
                            {"FileDescription", "Acme expert"},
                            {"Comments", ""},
                            {"Ünïcode", "wide ✓"}});
-  return pe::BuildVersionInfoBlock(spec);
+  return pe::BuildVersionInfoBlock(content);
 }
 
 struct QueryCase {
@@ -97,19 +97,19 @@ TEST(VerQueryValue, PointerFormIsBoundedByTheRootLength) {
 }
 
 TEST(VerQueryValue, FixedRecordNeedsItsSignatureAndItsSize) {
-  auto spec = VersionSpec({{"CompanyName", "Acme"}});
-  spec.withFixedFileInfo = false;
-  auto without = pe::BuildVersionInfoBlock(spec);
+  auto content = VersionContent({{"CompanyName", "Acme"}});
+  content.withFixedFileInfo = false;
+  auto without = pe::BuildVersionInfoBlock(content);
   EXPECT_FALSE(QueryFixedFileInfo(without));
   EXPECT_EQ(QueryString(without, "\\StringFileInfo\\040904E4\\CompanyName"), "Acme") << "the rest still reads";
 
-  auto wrong = pe::BuildVersionInfoBlock(VersionSpec({}));
+  auto wrong = pe::BuildVersionInfoBlock(VersionContent({}));
   const std::size_t value = 40;  // 6 header bytes, 16 key characters with the null, padded to 4
   ASSERT_EQ(Peek32(wrong, value), platform::pe::kFixedFileInfoSignature);
   Poke32(wrong, value, 0xFEEF04BC);
   EXPECT_FALSE(QueryFixedFileInfo(wrong));
 
-  auto shortValue = pe::BuildVersionInfoBlock(VersionSpec({}));
+  auto shortValue = pe::BuildVersionInfoBlock(VersionContent({}));
   Poke16(shortValue, 2, 48);  // wValueLength below the record's 52 bytes
   EXPECT_FALSE(QueryFixedFileInfo(shortValue));
 }
