@@ -83,6 +83,10 @@ TEST(PeDescription, FaultsNameTheEntryAndField) {
        "files[0].extraLanguages[0].codePage"},
       {R"({"files": [{"output": "a.dll", "fileVersion": "1"}, {"output": "./a.dll", "fileVersion": "2"}]})",
        "files[1].output: \"a.dll\" is written twice"},
+      {R"({"files": [{"path": "D:\\x.dll", "fileVersion": "1"}]})", "files[0].path: expected a path on drive C:"},
+      {R"({"files": [{"path": "C:\\..\\x.dll", "fileVersion": "1"}]})", "must not leave the output folder"},
+      {R"({"files": [{"path": "C:\\a.dll", "fileVersion": "1"}, {"output": "a.dll", "fileVersion": "2"}]})",
+       "is written twice"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.json);
@@ -91,6 +95,15 @@ TEST(PeDescription, FaultsNameTheEntryAndField) {
     EXPECT_FALSE(pe::ParseImageDescription(c.json, jobs, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+TEST(PeDescription, AWindowsPathOnDriveCNamesTheFileBelowTheOutputFolder) {
+  std::vector<pe::ImageJob> jobs;
+  std::string error;
+  ASSERT_TRUE(pe::ParseImageDescription(R"({"files": [{"path": "C:\\Program Files (x86)\\GExperts\\GExperts.dll", "fileVersion": "1.3.7"}]})",
+                                        jobs, error)) << error;
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].output, std::filesystem::path("Program Files (x86)/GExperts/GExperts.dll"));
 }
 
 TEST(PeDescription, NothingIsWrittenWhenALaterEntryIsFaulty) {
