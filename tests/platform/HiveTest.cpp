@@ -29,6 +29,11 @@ TEST(HiveTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
   const KeyId kelvin = hive.CreateSubKey(key, "\xE2\x84\xAA");  // folds to "k"
   EXPECT_EQ(hive.FindSubKey(key, "K"), kelvin);
   EXPECT_EQ(hive.FindSubKey(key, "k"), kelvin);
+  hive.SetValue(key, "\xE2\x84\xAA", REG_DWORD, Data({1, 0, 0, 0}));
+  hive.SetValue(key, "k", REG_BINARY, Data({7}));  // an ASCII spelling replaces a non-ASCII one's data
+  const ValueView kv = hive.Value(hive.FindValue(key, "K"));
+  EXPECT_EQ(kv.name, "\xE2\x84\xAA");
+  EXPECT_EQ(std::vector<std::uint8_t>(kv.data.begin(), kv.data.end()), std::vector<std::uint8_t>{7});
   hive.SetValue(key, "", REG_SZ, Data(Utf16z(u"default")));
   EXPECT_NE(hive.FindValue(key, ""), kNone);
   EXPECT_EQ(hive.FindValue(key, "@"), kNone);

@@ -1,6 +1,10 @@
 #include "platform/registry/Hive.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <cstring>
 
 #include "platform/text/Text.h"
@@ -8,22 +12,30 @@
 namespace quarn::platform::registry {
 namespace detail {
 
+void Arena::Free::operator()(char* p) const { std::free(p); }
+
 char* Arena::Allocate(std::size_t size) {
   static char empty = 0;
   if (size == 0) return &empty;
   if (size > left_) {
-    // Blocks grow from small (many tiny hives in tests and overlays) to 1 MiB (imports of millions of values).
-    constexpr std::size_t kMaxBlock = std::size_t{1} << 20;
-    const std::size_t next = std::min(kMaxBlock, std::max<std::size_t>(4096, reserved_ / 2));
+    // Blocks grow from small (many tiny hives in tests and overlays) to 2 MiB (imports of millions of
+    // values), which are asked to be huge pages: fewer page faults and TLB misses while a big file loads.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t next = std::min(kHuge, std::max<std::size_t>(4096, reserved_ / 2));
     if (size > next / 4) {
       // Large data gets a block of its own, so the current block's rest is not wasted.
-      blocks_.push_back(std::make_unique<char[]>(size));
+      char* own = static_cast<char*>(std::malloc(size));
+      if (!own) throw std::bad_alloc();
+      blocks_.emplace_back(own);
       reserved_ += size;
-      return blocks_.back().get();
+      return own;
     }
-    blocks_.push_back(std::make_unique<char[]>(next));
+    char* block = static_cast<char*>(next == kHuge ? std::aligned_alloc(kHuge, kHuge) : std::malloc(next));
+    if (!block) throw std::bad_alloc();
+    if (next == kHuge) ::madvise(block, kHuge, MADV_HUGEPAGE);
+    blocks_.emplace_back(block);
     reserved_ += next;
-    cursor_ = blocks_.back().get();
+    cursor_ = block;
     left_ = next;
   }
   char* p = cursor_;
@@ -89,7 +101,7 @@ private:
 };
 
 Hive::Hive() {
-  keys_.Push(KeyRec{"", 0, 0, kNone, kNone, kNone, kNone, kNone, kNone});
+  keys_.Push(KeyRec{"", 0, 0, kNone, kNone, kNone, kNone, kNone, kNone, 0, 0});
   liveKeys_ = 1;
 }
 Hive::Hive(Hive&&) noexcept = default;
@@ -126,60 +138,64 @@ const std::uint8_t* Hive::DataOf(const ValueRec& v) {
   return reinterpret_cast<const std::uint8_t*>(end);
 }
 
-void Hive::Grow(std::vector<std::uint32_t>& slots, bool keys) {
+void Hive::Grow(std::vector<Slot>& slots, bool keys) {
   const std::size_t size = slots.empty() ? 16 : slots.size() * 2;
-  std::vector<std::uint32_t> old;
+  std::vector<Slot> old;
   old.swap(slots);
-  slots.assign(size, kNone);
+  slots.assign(size, Slot{kNone, 0});
   std::size_t& used = keys ? keySlotsUsed_ : valueSlotsUsed_;
   used = 0;
   const std::size_t mask = size - 1;
-  for (std::uint32_t id : old) {
-    if (id == kNone) continue;
+  for (const Slot& slot : old) {
+    if (slot.id == kNone) continue;
     // Dead records are dropped here, so deletions do not lengthen probes for ever.
-    const bool dead = keys ? (keys_[id].nameBits & kDead) : (values_[id].nameBits & kDead);
+    const bool dead = keys ? (keys_[slot.id].nameBits & kDead) : (values_[slot.id].nameBits & kDead);
     if (dead) continue;
-    std::size_t i = (keys ? keys_[id].hash : values_[id].hash) & mask;
-    while (slots[i] != kNone) i = (i + 1) & mask;
-    slots[i] = id;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].id != kNone) i = (i + 1) & mask;
+    slots[i] = slot;
     ++used;
   }
 }
 
-void Hive::InsertSlot(std::vector<std::uint32_t>& slots, std::uint32_t hash, std::uint32_t id, bool keys) {
+void Hive::InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys) {
   std::size_t& used = keys ? keySlotsUsed_ : valueSlotsUsed_;
   if ((used + 1) * 10 > slots.size() * 7) Grow(slots, keys);
   const std::size_t mask = slots.size() - 1;
   std::size_t i = hash & mask;
-  while (slots[i] != kNone) i = (i + 1) & mask;
-  slots[i] = id;
+  while (slots[i].id != kNone) i = (i + 1) & mask;
+  slots[i] = Slot{id, hash};
   ++used;
 }
 
-KeyId Hive::FindSubKey(KeyId parent, std::string_view name) const {
-  if (keySlots_.empty() || !IsLive(parent)) return kNone;
-  const Folded folded(name);
-  const std::uint32_t hash = HashLower(folded.Text(), parent);
+KeyId Hive::FindSubKey(KeyId parent, const Folded& folded, std::uint32_t hash) const {
+  if (keySlots_.empty()) return kNone;
   const std::size_t mask = keySlots_.size() - 1;
-  for (std::size_t i = hash & mask; keySlots_[i] != kNone; i = (i + 1) & mask) {
-    const KeyRec& k = keys_[keySlots_[i]];
-    if (k.hash == hash && k.parent == parent && !(k.nameBits & kDead) &&
-        EqualLower(FoldedOf(k.name, k.nameBits), folded.Text()))
-      return keySlots_[i];
+  for (std::size_t i = hash & mask; keySlots_[i].id != kNone; i = (i + 1) & mask) {
+    if (keySlots_[i].hash != hash) continue;
+    const KeyRec& k = keys_[keySlots_[i].id];
+    if (k.parent == parent && !(k.nameBits & kDead) && EqualLower(FoldedOf(k.name, k.nameBits), folded.Text()))
+      return keySlots_[i].id;
   }
   return kNone;
+}
+
+KeyId Hive::FindSubKey(KeyId parent, std::string_view name) const {
+  if (!IsLive(parent)) return kNone;
+  const Folded folded(name);
+  return FindSubKey(parent, folded, HashLower(folded.Text(), parent));
 }
 
 KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
   // As in Windows, a key name is never empty and never holds the path separator.
   if (!IsLive(parent) || name.empty() || name.find('\\') != std::string_view::npos) return kNone;
-  if (KeyId existing = FindSubKey(parent, name); existing != kNone) return existing;
   const Folded folded(name);
   const std::uint32_t hash = HashLower(folded.Text(), parent);
+  if (KeyId existing = FindSubKey(parent, folded, hash); existing != kNone) return existing;
   const char* stored = StoreName(name, folded, 0, nullptr);
   const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
                     (folded.Ascii() ? 0 : kNonAscii);
-  const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone});
+  const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, 0});
   KeyRec& p = keys_[parent];
   if (p.lastChild == kNone) {
     p.firstChild = id;
@@ -234,6 +250,7 @@ void Hive::DeleteKey(KeyId key) {
       --liveValues_;
     }
     root.firstChild = root.lastChild = root.firstValue = root.lastValue = kNone;
+    root.valueCount &= kIndexed;
   } else {
     KeyRec& parent = keys_[keys_[key].parent];
     KeyId prev = kNone;
@@ -262,18 +279,30 @@ void Hive::DeleteKey(KeyId key) {
   }
 }
 
-ValueId Hive::FindValue(KeyId key, std::string_view name) const {
-  if (valueSlots_.empty() || !IsLive(key)) return kNone;
-  const Folded folded(name);
-  const std::uint32_t hash = HashLower(folded.Text(), key);
+ValueId Hive::FindValue(KeyId key, const Folded& folded, std::uint32_t hash) const {
+  const KeyRec& k = keys_[key];
+  if (!(k.valueCount & kIndexed)) {
+    if (!(k.valueBloom & (std::uint64_t{1} << (hash >> 26)))) return kNone;
+    for (ValueId id = k.firstValue; id != kNone; id = values_[id].next) {
+      const ValueRec& v = values_[id];
+      if (v.hash == hash && EqualLower(FoldedOf(v.base, v.nameBits), folded.Text())) return id;
+    }
+    return kNone;
+  }
   const std::size_t mask = valueSlots_.size() - 1;
-  for (std::size_t i = hash & mask; valueSlots_[i] != kNone; i = (i + 1) & mask) {
-    const ValueRec& v = values_[valueSlots_[i]];
-    if (v.hash == hash && v.key == key && !(v.nameBits & kDead) &&
-        EqualLower(FoldedOf(v.base, v.nameBits), folded.Text()))
-      return valueSlots_[i];
+  for (std::size_t i = hash & mask; valueSlots_[i].id != kNone; i = (i + 1) & mask) {
+    if (valueSlots_[i].hash != hash) continue;
+    const ValueRec& v = values_[valueSlots_[i].id];
+    if (v.key == key && !(v.nameBits & kDead) && EqualLower(FoldedOf(v.base, v.nameBits), folded.Text()))
+      return valueSlots_[i].id;
   }
   return kNone;
+}
+
+ValueId Hive::FindValue(KeyId key, std::string_view name) const {
+  if (!IsLive(key)) return kNone;
+  const Folded folded(name);
+  return FindValue(key, folded, HashLower(folded.Text(), key));
 }
 
 ValueView Hive::Value(ValueId value) const {
@@ -284,22 +313,25 @@ ValueView Hive::Value(ValueId value) const {
 ValueId Hive::SetValue(KeyId key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
   if (!IsLive(key)) return kNone;
   const std::size_t dataLen = std::min<std::size_t>(data.size(), 0xFFFFFFFFu);
-  const ValueId existing = FindValue(key, name);
-  // The first spelling of the name stays; a replacement only brings new data.
-  const std::string_view spelling = existing != kNone ? Value(existing).name : name;
-  const Folded folded(spelling);
-  char* tail = nullptr;
-  const char* stored = StoreName(spelling, folded, dataLen, &tail);
-  if (dataLen) std::memcpy(tail, data.data(), dataLen);
+  const Folded folded(name);
+  const std::uint32_t hash = HashLower(folded.Text(), key);
+  const ValueId existing = FindValue(key, folded, hash);
   if (existing != kNone) {
+    // The first spelling of the name stays (copied with its folded form); a replacement only brings new data.
     ValueRec& v = values_[existing];
-    v.base = stored;
+    const std::size_t nameArea = static_cast<std::size_t>(reinterpret_cast<const char*>(DataOf(v)) - v.base);
+    char* p = arena_.Allocate(nameArea + dataLen);
+    std::memcpy(p, v.base, nameArea);
+    if (dataLen) std::memcpy(p + nameArea, data.data(), dataLen);
+    v.base = p;
     v.type = type;
     v.dataLen = static_cast<std::uint32_t>(dataLen);
     return existing;
   }
-  const std::uint32_t hash = HashLower(folded.Text(), key);
-  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(spelling.size(), kLengthMask)) |
+  char* tail = nullptr;
+  const char* stored = StoreName(name, folded, dataLen, &tail);
+  if (dataLen) std::memcpy(tail, data.data(), dataLen);
+  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
                     (folded.Ascii() ? 0 : kNonAscii);
   const ValueId id = values_.Push(ValueRec{stored, bits, static_cast<std::uint32_t>(dataLen), type, hash, key, kNone});
   KeyRec& k = keys_[key];
@@ -309,7 +341,14 @@ ValueId Hive::SetValue(KeyId key, std::string_view name, std::uint32_t type, std
     values_[k.lastValue].next = id;
   }
   k.lastValue = id;
-  InsertSlot(valueSlots_, hash, id, false);
+  ++k.valueCount;
+  k.valueBloom |= std::uint64_t{1} << (hash >> 26);
+  if (k.valueCount & kIndexed) {
+    InsertSlot(valueSlots_, hash, id, false);
+  } else if (k.valueCount >= kIndexThreshold) {
+    for (ValueId v = k.firstValue; v != kNone; v = values_[v].next) InsertSlot(valueSlots_, values_[v].hash, v, false);
+    keys_[key].valueCount |= kIndexed;
+  }
   ++liveValues_;
   return id;
 }
@@ -327,6 +366,7 @@ bool Hive::DeleteValue(KeyId key, std::string_view name) {
     values_[prev].next = next;
   }
   if (k.lastValue == id) k.lastValue = prev;
+  --k.valueCount;
   values_[id].nameBits |= kDead;
   --liveValues_;
   return true;

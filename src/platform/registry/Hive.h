@@ -4,8 +4,8 @@
 // were first given. Keys and values are listed in the order they were first created.
 //
 // Storage is flat, because hives imported from real files hold millions of values: names and data live in
-// a bump-allocated arena, records in paged arrays addressed by 32-bit ids, and one open-addressing table per
-// kind finds a child key or a value by (parent id, folded name). Deleting marks records dead; their memory
+// a bump-allocated arena, records in paged arrays addressed by 32-bit ids; an open-addressing table finds a
+// child key by (parent id, folded name), and another the values of keys that hold many. Deleting marks records dead; their memory
 // is not reused, which suits hives that are loaded once and written rarely.
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +36,10 @@ public:
   std::size_t BytesReserved() const { return reserved_; }
 
 private:
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct Free {
+    void operator()(char* p) const;
+  };
+  std::vector<std::unique_ptr<char, Free>> blocks_;
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;
@@ -46,11 +49,12 @@ private:
 template <typename T>
 class PagedArray {
 public:
-  static constexpr std::size_t kPageBits = 12;
+  // Pages stay below malloc's mmap threshold, so that small hives (tests, overlays) stay cheap.
+  static constexpr std::size_t kPageBits = 10;
   static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
 
   std::uint32_t Push(const T& item) {
-    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(std::make_unique<T[]>(kPageSize));
+    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(std::make_unique_for_overwrite<T[]>(kPageSize));
     pages_.back()[size_ & (kPageSize - 1)] = item;
     return static_cast<std::uint32_t>(size_++);
   }
@@ -78,7 +82,7 @@ public:
 
   // kNone when there is no such live subkey.
   KeyId FindSubKey(KeyId parent, std::string_view name) const;
-  // The existing subkey of that name, or a new one.
+  // The existing subkey of that name, or a new one; kNone for an empty name or one holding "\".
   KeyId CreateSubKey(KeyId parent, std::string_view name);
   // Paths are "\"-separated names below the root; empty names (leading, trailing, doubled "\") are skipped.
   KeyId FindPath(std::string_view path) const;
@@ -113,6 +117,8 @@ private:
     std::uint32_t hash;
     KeyId parent, firstChild, lastChild, nextSibling;
     ValueId firstValue, lastValue;
+    std::uint32_t valueCount;  // live values, plus kIndexed once they are in the value table
+    std::uint64_t valueBloom;  // one bit per value name hash: a clear bit means no such value, no walk
   };
   struct ValueRec {
     const char* base;        // name, [folded name], data
@@ -128,18 +134,30 @@ private:
   static constexpr std::uint32_t kDead = 0x80000000u;
   static constexpr std::uint32_t kNonAscii = 0x40000000u;
   static constexpr std::uint32_t kLengthMask = 0x3FFFFFFFu;
+  static constexpr std::uint32_t kIndexed = 0x80000000u;
+  // A key's values are found by walking its list (its records lie together in memory, hot while a file
+  // fills the key) until it has this many; from then on through the value table.
+  static constexpr std::uint32_t kIndexThreshold = 32;
+
+  // A slot of the lookup tables keeps the hash beside the id: probes compare it without touching the record.
+  struct Slot {
+    std::uint32_t id;
+    std::uint32_t hash;
+  };
 
   const char* StoreName(std::string_view name, const Folded& folded, std::size_t extra, char** tail);
+  KeyId FindSubKey(KeyId parent, const Folded& folded, std::uint32_t hash) const;
+  ValueId FindValue(KeyId key, const Folded& folded, std::uint32_t hash) const;
   static std::string_view FoldedOf(const char* base, std::uint32_t nameBits);
   static const std::uint8_t* DataOf(const ValueRec& v);
-  void InsertSlot(std::vector<std::uint32_t>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
-  void Grow(std::vector<std::uint32_t>& slots, bool keys);
+  void InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
+  void Grow(std::vector<Slot>& slots, bool keys);
 
   detail::Arena arena_;
   detail::PagedArray<KeyRec> keys_;
   detail::PagedArray<ValueRec> values_;
-  std::vector<std::uint32_t> keySlots_;
-  std::vector<std::uint32_t> valueSlots_;
+  std::vector<Slot> keySlots_;
+  std::vector<Slot> valueSlots_;
   std::size_t keySlotsUsed_ = 0;
   std::size_t valueSlotsUsed_ = 0;
   std::size_t liveKeys_ = 0;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/registry/RegistryParsing.h"
 #include "platform/registry/WineParser.h"
@@ -96,16 +97,13 @@ public:
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Appends up to `size` bytes; 0 at the end of the file.
-  std::size_t ReadInto(std::string& buffer, std::size_t size) {
-    const std::size_t old = buffer.size();
-    buffer.resize(old + size);
+  // Reads up to `size` bytes into `into`; 0 at the end of the file.
+  std::size_t ReadInto(char* into, std::size_t size) {
     ssize_t n;
     do {
-      n = ::read(fd_, buffer.data() + old, size);
+      n = ::read(fd_, into, size);
     } while (n < 0 && errno == EINTR);
     if (n < 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
-    buffer.resize(old + static_cast<std::size_t>(n));
     return static_cast<std::size_t>(n);
   }
 
@@ -121,41 +119,61 @@ private:
 ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn) {
   File file(path);
   constexpr std::size_t kChunk = std::size_t{1} << 20;
-  std::string buffer;
-  while (buffer.size() < kChunk && file.ReadInto(buffer, kChunk - buffer.size()) > 0) {
-  }
-  if (buffer.empty()) file.Fail("empty file, not a registry file");
-  const std::optional<FileFormat> format = DetectFormat(buffer);
+  // A plain buffer, not a std::string: growing a string to read into it would clear every piece first.
+  std::size_t capacity = kChunk;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t length = 0;
+  bool atEnd = false;
+  const auto fill = [&] {
+    while (!atEnd && length < capacity) {
+      const std::size_t n = file.ReadInto(buffer.get() + length, capacity - length);
+      atEnd = n == 0;
+      length += n;
+    }
+  };
+  fill();
+  if (length == 0) file.Fail("empty file, not a registry file");
+  const std::optional<FileFormat> format = DetectFormat({buffer.get(), length});
   if (!format) file.Fail(std::string(kNotRegistry));
 
   if (*format != FileFormat::Wine) {
     // Exports are small, and UTF-16 text is easier decoded whole.
-    while (file.ReadInto(buffer, kChunk) > 0) {
+    std::string whole(buffer.get(), length);
+    while (!atEnd) {
+      const std::size_t old = whole.size();
+      whole.resize(old + kChunk);
+      const std::size_t n = file.ReadInto(whole.data() + old, kChunk);
+      whole.resize(old + n);
+      atEnd = n == 0;
     }
-    return ImportRegedit(buffer, path, hive, warn);
+    return ImportRegedit(whole, path, hive, warn);
   }
 
   // A Wine hive can be large: parse it a piece at a time, carrying an unfinished line over to the next piece.
   WineParser parser(path, hive, warn);
-  bool atEnd = false;
   while (true) {
+    const std::string_view view(buffer.get(), length);
     std::size_t start = 0;
-    const std::string_view view(buffer);
-    while (true) {
-      const void* nl = std::memchr(view.data() + start, '\n', view.size() - start);
-      if (!nl) break;
+    while (const void* nl = std::memchr(view.data() + start, '\n', view.size() - start)) {
       const std::size_t end = static_cast<const char*>(nl) - view.data();
       parser.Line(view.substr(start, end - start));
       start = end + 1;
     }
-    buffer.erase(0, start);
-    if (atEnd) break;
-    atEnd = file.ReadInto(buffer, kChunk) == 0;
-    if (atEnd && !buffer.empty()) {
-      parser.Line(buffer);  // the last line has no "\n"
-      buffer.clear();
+    if (atEnd) {
+      if (start < length) parser.Line(view.substr(start));  // the last line has no "\n"
+      break;
     }
-    if (atEnd) break;
+    if (start == 0 && length == capacity) {
+      // One line longer than the buffer: make room for more of it.
+      auto bigger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(bigger.get(), buffer.get(), length);
+      buffer = std::move(bigger);
+      capacity *= 2;
+    } else {
+      std::memmove(buffer.get(), buffer.get() + start, length - start);
+      length -= start;
+    }
+    fill();
   }
   return parser.Finish();
 }

@@ -44,33 +44,60 @@ inline std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
 
 enum class HexList { Done, Continued, Bad };
 
+// Hex digit values, -1 for anything else.
+inline constexpr struct HexTable {
+  signed char v[256];
+  constexpr HexTable() : v() {
+    for (int i = 0; i < 256; ++i) v[i] = -1;
+    for (int i = 0; i < 10; ++i) v['0' + i] = static_cast<signed char>(i);
+    for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = static_cast<signed char>(10 + i);
+  }
+} kHex{};
+
 // Appends the bytes of a comma-separated list of 1- or 2-digit hexadecimal bytes; a "\" at the end of the line
 // says the list goes on on the next line.
 inline HexList ParseHexList(std::string_view s, std::vector<std::uint8_t>& out) {
+  // At most one byte per two characters; written through a pointer, trimmed at the end.
+  const std::size_t old = out.size();
+  out.resize(old + s.size() / 2 + 1);
+  std::uint8_t* o = out.data() + old;
+  const auto hex = [&](std::size_t i) { return kHex.v[static_cast<unsigned char>(s[i])]; };
   std::size_t i = 0;
+  const std::size_t n = s.size();
   bool expectItem = true;  // at the start, or after a comma
+  HexList result = HexList::Bad;
   while (true) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    if (i == s.size()) return HexList::Done;
+    // The common shape, "xx," again and again.
+    while (expectItem && i + 2 < n && s[i + 2] == ',' && hex(i) >= 0 && hex(i + 1) >= 0) {
+      *o++ = static_cast<std::uint8_t>(hex(i) * 16 + hex(i + 1));
+      i += 3;
+    }
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i == n) {
+      result = HexList::Done;
+      break;
+    }
     const char c = s[i];
     if (c == '\\') {
       ++i;
-      while (i < s.size() && IsBlank(s[i])) ++i;
-      return i == s.size() ? HexList::Continued : HexList::Bad;
+      while (i < n && IsBlank(s[i])) ++i;
+      result = i == n ? HexList::Continued : HexList::Bad;
+      break;
     }
     if (c == ',') {
-      if (expectItem) return HexList::Bad;  // ",," or a leading comma
+      if (expectItem) break;  // ",," or a leading comma
       expectItem = true;
       ++i;
       continue;
     }
-    if (!IsHexDigit(c) || !expectItem) return HexList::Bad;
-    int v = HexValue(c);
-    ++i;
-    if (i < s.size() && IsHexDigit(s[i])) v = v * 16 + HexValue(s[i++]);
-    out.push_back(static_cast<std::uint8_t>(v));
+    if (!expectItem || hex(i) < 0) break;
+    int v = hex(i++);
+    if (i < n && hex(i) >= 0) v = v * 16 + hex(i++);
+    *o++ = static_cast<std::uint8_t>(v);
     expectItem = false;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return result;
 }
 
 inline std::span<const std::uint8_t> AsBytes(std::u16string_view units) {

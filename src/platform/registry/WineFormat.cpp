@@ -17,32 +17,32 @@ constexpr std::string_view kWineHeader = "WINE REGISTRY Version 2";
 constexpr std::string_view kRelativeTo = ";; All keys relative to ";
 
 // Appends one UTF-8 encoded character starting at s[i] as UTF-16 units; ill-formed bytes give U+FFFD.
-std::size_t AppendUtf8Char(std::string_view s, std::size_t i, std::u16string& out) {
+std::size_t AppendUtf8Char(std::string_view s, std::size_t i, char16_t*& out) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   int extra = (b0 & 0xE0) == 0xC0 ? 1 : (b0 & 0xF0) == 0xE0 ? 2 : (b0 & 0xF8) == 0xF0 ? 3 : -1;
   char32_t cp = extra == 1 ? (b0 & 0x1F) : extra == 2 ? (b0 & 0x0F) : (b0 & 0x07);
   if (extra < 0 || i + extra >= s.size()) {
-    out += u'\xFFFD';
+    *out++ = u'\xFFFD';
     return i + 1;
   }
   for (int k = 1; k <= extra; ++k) {
     const auto b = static_cast<unsigned char>(s[i + k]);
     if ((b & 0xC0) != 0x80) {
-      out += u'\xFFFD';
+      *out++ = u'\xFFFD';
       return i + 1;
     }
     cp = (cp << 6) | (b & 0x3F);
   }
   static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
   if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    out += u'\xFFFD';
+    *out++ = u'\xFFFD';
     return i + 1;
   }
   if (cp >= 0x10000) {
-    out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-    out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    *out++ = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    *out++ = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
   } else {
-    out += static_cast<char16_t>(cp);
+    *out++ = static_cast<char16_t>(cp);
   }
   return i + extra + 1;
 }
@@ -64,59 +64,86 @@ WineParser::WineParser(std::string name, Hive& hive, const WarningSink& warn)
 void WineParser::Fail(const std::string& message) const { throw RegistryFileError(name_, line_, message); }
 
 std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) {
-  units_.clear();
+  // No input byte makes more than one unit (four UTF-8 bytes make two), so the rest of the line bounds it.
+  const std::size_t need = s.size() - std::min(pos, s.size()) + 1;
+  if (need > unitCapacity_) {
+    unitCapacity_ = std::max(need, unitCapacity_ * 2);
+    units_ = std::make_unique_for_overwrite<char16_t[]>(unitCapacity_);
+  }
+  char16_t* out = units_.get();
+  std::size_t result = std::string_view::npos;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto hasByte = [](std::uint64_t w, unsigned char b) {
+    const std::uint64_t x = w ^ (kOnes * b);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
   while (pos < s.size()) {
+    // Eight plain ASCII characters at a time: no escape, no end, nothing to decode.
+    while (pos + 8 <= s.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, s.data() + pos, 8);
+      if ((w & kHighs) || hasByte(w, '\\') || hasByte(w, static_cast<unsigned char>(end))) break;
+      for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(s[pos + k]);
+      out += 8;
+      pos += 8;
+    }
+    if (pos == s.size()) break;
     const char c = s[pos];
-    if (c == end) return pos + 1;
+    if (c == end) {
+      result = pos + 1;
+      break;
+    }
     if (c != '\\') {
       if (static_cast<unsigned char>(c) < 0x80) {
-        units_ += static_cast<char16_t>(c);
+        *out++ = static_cast<char16_t>(c);
         ++pos;
       } else {
-        pos = AppendUtf8Char(s, pos, units_);
+        pos = AppendUtf8Char(s, pos, out);
       }
       continue;
     }
     if (++pos == s.size()) break;
     const char e = s[pos];
     switch (e) {
-      case 'a': units_ += u'\a'; ++pos; continue;
-      case 'b': units_ += u'\b'; ++pos; continue;
-      case 'e': units_ += u'\x1b'; ++pos; continue;
-      case 'f': units_ += u'\f'; ++pos; continue;
-      case 'n': units_ += u'\n'; ++pos; continue;
-      case 'r': units_ += u'\r'; ++pos; continue;
-      case 't': units_ += u'\t'; ++pos; continue;
-      case 'v': units_ += u'\v'; ++pos; continue;
+      case 'a': *out++ = u'\a'; ++pos; continue;
+      case 'b': *out++ = u'\b'; ++pos; continue;
+      case 'e': *out++ = u'\x1b'; ++pos; continue;
+      case 'f': *out++ = u'\f'; ++pos; continue;
+      case 'n': *out++ = u'\n'; ++pos; continue;
+      case 'r': *out++ = u'\r'; ++pos; continue;
+      case 't': *out++ = u'\t'; ++pos; continue;
+      case 'v': *out++ = u'\v'; ++pos; continue;
       case 'x': {
         // Up to four hex digits: one UTF-16 unit. A surrogate pair comes as two escapes.
         ++pos;
         if (pos == s.size() || !IsHexDigit(s[pos])) {
-          units_ += u'x';
+          *out++ = u'x';
           continue;
         }
         unsigned v = 0;
         for (int n = 0; n < 4 && pos < s.size() && IsHexDigit(s[pos]); ++n) v = v * 16 + HexValue(s[pos++]);
-        units_ += static_cast<char16_t>(v);
+        *out++ = static_cast<char16_t>(v);
         continue;
       }
       default:
         if (e >= '0' && e <= '7') {
           unsigned v = 0;
           for (int n = 0; n < 3 && pos < s.size() && s[pos] >= '0' && s[pos] <= '7'; ++n) v = v * 8 + (s[pos++] - '0');
-          units_ += static_cast<char16_t>(v);
+          *out++ = static_cast<char16_t>(v);
           continue;
         }
         // Any other escaped character stands for itself ("\\", "\"", "\[", "\]").
         if (static_cast<unsigned char>(e) < 0x80) {
-          units_ += static_cast<char16_t>(e);
+          *out++ = static_cast<char16_t>(e);
           ++pos;
         } else {
-          pos = AppendUtf8Char(s, pos, units_);
+          pos = AppendUtf8Char(s, pos, out);
         }
     }
   }
-  return std::string_view::npos;
+  unitCount_ = static_cast<std::size_t>(out - units_.get());
+  return result;
 }
 
 void WineParser::Line(std::string_view raw) {
@@ -147,14 +174,14 @@ void WineParser::Comment(std::string_view line) {
   if (sawKey_ || !StartsWith(line, kRelativeTo)) return;
   // user.reg and userdef.reg hold a user's keys; system.reg holds the machine's, which are not HKCU's.
   Unescape(TrimBlanksRight(line), kRelativeTo.size(), '\0');
-  std::string base = text::AsciiLower(text::Utf16ToUtf8(units_));
+  std::string base = text::AsciiLower(text::Utf16ToUtf8(Units()));
   std::size_t i = 0;
   while (i < base.size() && base[i] == '\\') ++i;
   if (base.compare(i, 9, "registry\\") == 0) i += 9;
   if (base.compare(i, 7, "machine") == 0 && (i + 7 == base.size() || base[i + 7] == '\\')) {
     foreignRoot_ = true;
     if (warn_) {
-      warn_(name_ + ": its keys are relative to " + text::Utf16ToUtf8(units_) +
+      warn_(name_ + ": its keys are relative to " + text::Utf16ToUtf8(Units()) +
             ", not a user's hive; they are skipped (only HKEY_CURRENT_USER is read)");
     }
   }
@@ -169,7 +196,43 @@ void WineParser::KeyLine(std::string_view line) {
     key_ = kNone;
     return;
   }
-  key_ = hive_.CreatePath(text::Utf16ToUtf8(units_));
+  const std::u16string_view units = Units();
+  bool ascii = true;
+  for (char16_t u : units) ascii = ascii && u < 0x80;
+  if (ascii) {
+    path_.resize(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) path_[i] = static_cast<char>(units[i]);
+  } else {
+    path_ = text::Utf16ToUtf8(units);
+  }
+  key_ = OpenPath(path_);
+}
+
+KeyId WineParser::OpenPath(const std::string& path) {
+  keys_.clear();
+  KeyId key = Hive::Root();
+  bool same = true;  // every name so far is the one at the same place in the path before
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) {
+      const std::string_view name(path.data() + start, end - start);
+      const std::size_t index = keys_.size();
+      if (same && index < lastKeys_.size() &&
+          std::string_view(lastPath_).substr(lastKeys_[index].start, lastKeys_[index].length) == name) {
+        key = lastKeys_[index].key;
+      } else {
+        same = false;
+        key = hive_.CreateSubKey(key, name);
+      }
+      keys_.push_back({start, end - start, key});
+    }
+    start = end + 1;
+  }
+  lastPath_ = path;
+  lastKeys_.swap(keys_);
+  return key;
 }
 
 void WineParser::Store(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
@@ -193,7 +256,7 @@ void WineParser::ValueLine(std::string_view line) {
     } else {
       pos = Unescape(line, 1, '"');
       if (pos == std::string_view::npos) Fail("value name without its closing '\"'");
-      text_ = text::Utf16ToUtf8(units_);
+      text_ = text::Utf16ToUtf8(Units());
       name = text_;
     }
   }
@@ -237,8 +300,8 @@ void WineParser::ValueLine(std::string_view line) {
   const std::size_t end = Unescape(data, 0, '"');
   if (end == std::string_view::npos) Fail("string without its closing '\"'");
   if (!TrimBlanksLeft(data.substr(end)).empty()) Fail("unexpected text after the closing '\"'");
-  units_ += u'\0';
-  Store(name, type, AsBytes(units_));
+  units_[unitCount_++] = u'\0';  // room for it is always left
+  Store(name, type, AsBytes(Units()));
 }
 
 void WineParser::HexLine(std::string_view text) {
