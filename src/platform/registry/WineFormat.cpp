@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -74,19 +75,23 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
   std::size_t result = std::string_view::npos;
   constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  const auto hasByte = [](std::uint64_t w, unsigned char b) {
+  // High bit set in each byte of w that equals b; exact for the lowest such byte, which is all that is used.
+  const auto bytesEqual = [](std::uint64_t w, unsigned char b) {
     const std::uint64_t x = w ^ (kOnes * b);
-    return ((x - kOnes) & ~x & kHighs) != 0;
+    return (x - kOnes) & ~x & kHighs;
   };
   while (pos < s.size()) {
-    // Eight plain ASCII characters at a time: no escape, no end, nothing to decode.
+    // Eight characters at a time up to the first that is not plain ASCII: an escape, the end, or UTF-8.
     while (pos + 8 <= s.size()) {
       std::uint64_t w;
       std::memcpy(&w, s.data() + pos, 8);
-      if ((w & kHighs) || hasByte(w, '\\') || hasByte(w, static_cast<unsigned char>(end))) break;
-      for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(s[pos + k]);
-      out += 8;
-      pos += 8;
+      const std::uint64_t special =
+          (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, static_cast<unsigned char>(end));
+      const int plain = special ? std::countr_zero(special) / 8 : 8;
+      for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(s[pos + k]);  // the rest is overwritten
+      out += plain;
+      pos += plain;
+      if (plain < 8) break;
     }
     if (pos == s.size()) break;
     const char c = s[pos];
