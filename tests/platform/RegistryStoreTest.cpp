@@ -83,6 +83,30 @@ TEST(RegistryStoreTest, SavingReplacesTheFileWholeOrNotAtAll) {
   EXPECT_NE(before.st_ino, after.st_ino) << "written in place instead of renamed over";
   EXPECT_NE(ReadBytes(f.OverlayPath()), first);
 
+  {
+    // A folder where the file should be is neither moved nor written over.
+    Fixture g;
+    fs::create_directories(g.OverlayPath() / "in-the-way");
+    auto blocked = g.NewStore();
+    ASSERT_EQ(g.warnings.size(), 1u);
+    EXPECT_THAT(g.warnings[0], HasSubstr("will not be saved"));
+    blocked->WriteValue("A", "v", REG_DWORD, std::vector<std::uint8_t>{1, 0, 0, 0});
+    EXPECT_TRUE(blocked->SaveOverlay());
+    EXPECT_TRUE(fs::is_directory(g.OverlayPath() / "in-the-way"));
+    EXPECT_EQ(FilesIn(g.OverlayPath().parent_path()), std::vector<std::string>{"settings.reg"});
+  }
+  {
+    // A save that cannot land (a file stands where its folder should be) says so and leaves nothing.
+    Fixture g;
+    std::ofstream(g.dir.Path() / "config") << "a file";
+    auto blocked = g.NewStore();
+    blocked->WriteValue("A", "v", REG_DWORD, std::vector<std::uint8_t>{1, 0, 0, 0});
+    EXPECT_FALSE(blocked->SaveOverlay());
+    ASSERT_EQ(g.warnings.size(), 1u);
+    EXPECT_THAT(g.warnings[0], HasSubstr("settings not saved"));
+    EXPECT_EQ(FilesIn(g.dir.Path()), std::vector<std::string>{"config"});
+    EXPECT_TRUE(blocked->OverlayChanged());
+  }
   if (::geteuid() != 0) {  // root writes anywhere
     const std::string saved = ReadBytes(f.OverlayPath());
     fs::permissions(f.OverlayPath().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);

@@ -206,12 +206,8 @@ private:
   ImportResult result_;
 };
 
-}  // namespace
-
 // Decodes a regedit export to UTF-8 text: UTF-16LE with its BOM, UTF-8 with or without one, and otherwise the
 // ANSI code page (REGEDIT4, or a version 5 file that is not valid UTF-8).
-std::string DecodeRegeditText(std::string_view bytes, bool& ansi);
-
 std::string DecodeRegeditText(std::string_view bytes, bool& ansi) {
   ansi = false;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
@@ -228,8 +224,10 @@ std::string DecodeRegeditText(std::string_view bytes, bool& ansi) {
   return text::Cp1252ToUtf8(bytes);
 }
 
+}  // namespace
+
 ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive& hive, const WarningSink&) {
-  bool ansi = false;
+  bool ansi = false;  // only tells how the text was decoded; the header decides the format
   const std::string text = DecodeRegeditText(bytes, ansi);
   const std::string_view first = TrimBlanksRight(StripCr(std::string_view(text).substr(0, text.find('\n'))));
   if (first != kHeader4 && first != kHeader5) {

@@ -37,36 +37,35 @@ Registry::Registry(std::shared_ptr<RegistryStore> store, std::uint32_t access)
 
 Registry::~Registry() { CloseKey(); }
 
-std::optional<std::string> Registry::Resolve(std::string_view key) const {
+std::string Registry::Resolve(std::string_view key) const {
   const bool relative = key.empty() || key.front() != '\\';
   if (relative && open_) return Normalise(path_ + "\\" + std::string(key));
   return Normalise(key);
 }
 
 bool Registry::OpenKey(std::string_view key, bool canCreate) {
-  const std::optional<std::string> path = Resolve(key);
-  if (!path) return false;
+  const std::string path = Resolve(key);
   bool created = false;
-  if (!store_->KeyExists(*path)) {
+  if (!store_->KeyExists(path)) {
     // Our imported files are read only, but a reader must not create keys in the overlay either.
     if (!canCreate || !(access_ & KEY_CREATE_SUB_KEY)) return false;
-    if (store_->CreateOverlayKey(*path) == kNone) return false;
+    if (store_->CreateOverlayKey(path) == kNone) return false;
     created = true;
   }
   CloseKey();
   open_ = true;
-  path_ = *path;
+  path_ = path;
   currentAccess_ = access_;
   written_ = created;
   return true;
 }
 
 bool Registry::OpenKeyReadOnly(std::string_view key) {
-  const std::optional<std::string> path = Resolve(key);
-  if (!path || !store_->KeyExists(*path)) return false;
+  const std::string path = Resolve(key);
+  if (!store_->KeyExists(path)) return false;
   CloseKey();
   open_ = true;
-  path_ = *path;
+  path_ = path;
   currentAccess_ = KEY_READ;
   written_ = false;
   return true;

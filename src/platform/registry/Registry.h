@@ -55,7 +55,7 @@ public:
   RegistryStore& Store() { return *store_; }
 
 private:
-  std::optional<std::string> Resolve(std::string_view key) const;
+  std::string Resolve(std::string_view key) const;
   std::optional<ValueView> Find(std::string_view name) const;
 
   std::shared_ptr<RegistryStore> store_;

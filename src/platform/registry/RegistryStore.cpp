@@ -57,6 +57,12 @@ void RegistryStore::AttachOverlay(const std::string& path) {
   if (path.empty()) return;
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return;  // no settings yet
+  if (!fs::is_regular_file(fs::status(path, ec))) {
+    // Something else stands there: not ours to move or overwrite.
+    Warn(path + ": is not a regular file; settings of this run will not be saved");
+    overlayPath_.clear();
+    return;
+  }
   try {
     Hive loaded;
     const ImportResult result = ImportRegistryFile(path, loaded);
