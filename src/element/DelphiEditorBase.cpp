@@ -15,13 +15,20 @@ constexpr platform::TShortCut kCtrlAlt = 0x4000 | 0x8000;
 
 }  // namespace
 
-std::optional<std::string> TDelphiEditorBaseElement::ReadEditorOption(const std::string& AName) {
+std::optional<std::string> TDelphiEditorBaseElement::ReadEditorOption(const std::string& AName, std::string* AWhyNot) {
   const auto toolsApi = RepositoryFactory()->ToolsApiRepository();
   std::string baseKey;
-  if (!toolsApi || !toolsApi->GetBaseRegistryKey(baseKey) || baseKey.empty()) return std::nullopt;
+  if (!toolsApi || !toolsApi->GetBaseRegistryKey(baseKey) || baseKey.empty()) {
+    if (AWhyNot) *AWhyNot = "the IDE names no base registry key";
+    return std::nullopt;
+  }
 
   const auto registry = RepositoryFactory()->RegistryRepository();
-  if (!registry || !registry->OpenKeyReadOnly(baseKey + "\\Editor\\Options\\")) return std::nullopt;
+  const std::string optionsKey = baseKey + "\\Editor\\Options\\";
+  if (!registry || !registry->OpenKeyReadOnly(optionsKey)) {
+    if (AWhyNot) *AWhyNot = "the IDE's editor options key HKEY_CURRENT_USER\\" + baseKey + "\\Editor\\Options does not exist";
+    return std::nullopt;
+  }
   std::string value;
   try {
     value = registry->ReadString(AName);
@@ -34,8 +41,12 @@ std::optional<std::string> TDelphiEditorBaseElement::ReadEditorOption(const std:
 }
 
 bool TDelphiEditorBaseElement::IsUseable() {
-  const auto speedSetting = ReadEditorOption("Editor SpeedSetting");
-  return speedSetting && text::SameText(*speedSetting, GetSpeedSetting());
+  std::string whyNot;
+  const auto speedSetting = ReadEditorOption("Editor SpeedSetting", &whyNot);
+  if (!speedSetting) return NotUseable(whyNot);
+  if (speedSetting->empty()) return NotUseable("no editor keymap is set");
+  if (!text::SameText(*speedSetting, GetSpeedSetting())) return NotUseable("the active editor keymap is " + *speedSetting);
+  return true;
 }
 
 void TDelphiEditorBaseElement::SetCtrlAltKeysInUse() {

@@ -36,8 +36,9 @@ protected:
 
 private:
   // The string value AName of the IDE's editor options key; nullopt when there is no base key or the key
-  // cannot be opened. The key is closed again before this returns, also when reading raises.
-  std::optional<std::string> ReadEditorOption(const std::string& AName);
+  // cannot be opened (then `AWhyNot`, when given, says which). The key is closed again before this returns,
+  // also when reading raises.
+  std::optional<std::string> ReadEditorOption(const std::string& AName, std::string* AWhyNot = nullptr);
   platform::TShortCut KeyValue(std::string_view ANotation);
 
   bool FCtrlAltKeysInUse = false;

@@ -65,6 +65,29 @@ TEST(DelphiEditorBase, OnlyTheActiveKeymapIsUsable) {
   }
 }
 
+// An unusable keymap says why, in words the user can act on.
+TEST(DelphiEditorBase, UnusableKeymapSaysWhy) {
+  struct Case {
+    const char* what;
+    EditorOptions options;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"another keymap", Opts().Speed("Borland.Brief"), "the active editor keymap is Borland.Brief"},
+      {"unknown keymap", Opts().Speed("Borland.Emacs"), "the active editor keymap is Borland.Emacs"},
+      {"empty", Opts().Speed(""), "no editor keymap is set"},
+      {"missing", Opts().Speed(std::nullopt), "no editor keymap is set"},
+      {"no base key", Opts().Speed("Borland.Default").NoBaseKey(), "the IDE names no base registry key"},
+      {"no editor options key", Opts().Speed("Borland.Default").NoOptionsKey(),
+       "the IDE's editor options key HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options does not exist"},
+  };
+  for (const auto& c : cases) {
+    TDelphiEditorDefaultElement element(EditorOptionsFactory(c.options));
+    EXPECT_FALSE(element.IsUseable()) << c.what;
+    EXPECT_EQ(element.UnusableReason(), c.reason) << c.what;
+  }
+}
+
 // The Default keymap's item count tells whether its 28 Ctrl+Alt rows were kept.
 TEST(DelphiEditorBase, UseCtrlAltKeysOption) {
   struct Case {

@@ -48,6 +48,8 @@ void AddEnvironmentOptions(CLI::App& app, CliContext& context) {
       ->type_name("X=DIR");
   group->add_option("--appdata", context.options.appData, "the roaming application-data folder")->type_name("DIR");
   group->add_option("--settings", context.options.overlay, "the file that keeps Vindra's own settings")->type_name("FILE");
+  // Hidden: for tests and benchmarks that must not depend on an X display.
+  app.add_flag("--no-global-hotkeys", context.options.noGlobalHotKeys, "probe no global hot keys")->group("");
 }
 
 }  // namespace
@@ -55,6 +57,7 @@ void AddEnvironmentOptions(CLI::App& app, CliContext& context) {
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
   CliContext context(out, err);
   context.terminalWidth = terminalWidth;
+  context.options.warning = [&err](const std::string& message) { err << "vindra: warning: " << message << '\n'; };
   CLI::App app{"vindra: which keyboard shortcuts are taken in the Delphi IDE, by whom, and where they collide",
                "vindra"};
   app.require_subcommand(1);

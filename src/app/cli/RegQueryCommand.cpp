@@ -14,11 +14,16 @@ std::string KeyBelowCurrentUser(std::string key) {
   for (const char* root : {"HKEY_CURRENT_USER", "HKCU"}) {
     const std::size_t n = std::char_traits<char>::length(root);
     if (key.size() >= n && platform::text::SameTextAscii(key.substr(0, n), root) && (key.size() == n || key[n] == '\\')) {
-      return key.substr(n);
+      key = key.substr(n);
+      break;
     }
   }
-  if (key.rfind("HKEY_", 0) == 0) throw CliError("reg query: only HKEY_CURRENT_USER is read, not " + key, 2);
-  return key;
+  const bool otherRoot = key.size() >= 5 && platform::text::SameTextAscii(key.substr(0, 5), "HKEY_");
+  if (otherRoot) throw CliError("reg query: only HKEY_CURRENT_USER is read, not " + key, 2);
+  // The store takes a leading "\" or none; the messages name the key one way only.
+  const std::size_t first = key.find_first_not_of('\\');
+  if (first == std::string::npos) return {};
+  return key.substr(first, key.find_last_not_of('\\') - first + 1);
 }
 
 nlohmann::json ValueJson(const platform::registry::ValueSnapshot& value) {
@@ -71,7 +76,7 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
     const std::string path = KeyBelowCurrentUser(*key);
     const auto environment = context.Environment();
     const auto keys = platform::registry::QueryKeys(*environment->registry, path, *recurse);
-    if (keys.empty()) throw CliError("reg query: HKEY_CURRENT_USER\\" + path + " does not exist", 1);
+    if (keys.empty()) throw CliError("reg query: HKEY_CURRENT_USER" + (path.empty() ? "" : "\\" + path) + " does not exist", 1);
     if (*json) {
       nlohmann::json out = nlohmann::json::array();
       for (const auto& k : keys) {
