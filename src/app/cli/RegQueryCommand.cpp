@@ -26,6 +26,30 @@ std::string KeyBelowCurrentUser(std::string key) {
   return key.substr(first, key.find_last_not_of('\\') - first + 1);
 }
 
+// The text form keeps one value to a line: control characters show as escapes (JSON gives them exactly).
+std::string OneLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 nlohmann::json ValueJson(const platform::registry::ValueSnapshot& value) {
   namespace reg = platform::registry;
   nlohmann::json entry = {{"name", value.name},
@@ -88,10 +112,10 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
       return;
     }
     for (const auto& k : keys) {
-      context.out << "HKEY_CURRENT_USER" << (k.path.empty() ? "" : "\\") << k.path << "\n";
+      context.out << "HKEY_CURRENT_USER" << (k.path.empty() ? "" : "\\") << OneLine(k.path) << "\n";
       for (const auto& v : k.values) {
-        context.out << "    " << (v.name.empty() ? "(Default)" : v.name) << "    " << platform::registry::TypeName(v.type)
-                    << "    " << platform::registry::FormatValue(v) << "\n";
+        context.out << "    " << (v.name.empty() ? "(Default)" : OneLine(v.name)) << "    " << platform::registry::TypeName(v.type)
+                    << "    " << OneLine(platform::registry::FormatValue(v)) << "\n";
       }
       context.out << "\n";
     }
