@@ -36,7 +36,8 @@ void AddEnvironmentOptions(CLI::App& app, CliContext& context) {
   auto* group = app.add_option_group("Environment");
   group->add_option("--reg", context.options.regFiles,
                     "a Wine registry file or a regedit export (repeatable; later files override earlier ones)")
-      ->type_name("FILE");
+      ->type_name("FILE")
+      ->allow_extra_args(false);  // one file per --reg: the word after it is the command or an argument
   group->add_option("--prefix", context.options.prefix, "a Wine prefix: its user.reg and its drives")->type_name("DIR");
   group->add_option("--host", context.options.host, "an IDE host profile (JSON)")->type_name("FILE");
   group->add_option_function<std::vector<std::string>>(
@@ -45,7 +46,8 @@ void AddEnvironmentOptions(CLI::App& app, CliContext& context) {
              for (const std::string& text : texts) context.options.drives.push_back(ParseDrive(text));
            },
            "map a drive letter onto a folder (repeatable)")
-      ->type_name("X=DIR");
+      ->type_name("X=DIR")
+      ->allow_extra_args(false);
   group->add_option("--appdata", context.options.appData, "the roaming application-data folder")->type_name("DIR");
   group->add_option("--settings", context.options.overlay, "the file that keeps Vindra's own settings")->type_name("FILE");
   // Hidden: for tests and benchmarks that must not depend on an X display.
@@ -84,6 +86,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     out << app.help("", CLI::AppFormatMode::All);
     return 0;
   } catch (const CLI::ParseError& e) {
+    // A word where a command belongs is reported as such, not as a missing command.
+    if (const auto words = app.remaining(true); dynamic_cast<const CLI::RequiredError*>(&e) && !words.empty()) {
+      err << "vindra: unknown command '" << words.front() << "' (see vindra --help)\n";
+      return 2;
+    }
     err << "vindra: " << e.what() << " (see vindra --help)\n";
     return 2;
   } catch (const CliError& e) {
@@ -91,6 +98,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return e.ExitCode();
   } catch (const std::exception& e) {
     err << "vindra: " << e.what() << "\n";
+    return 1;
+  } catch (...) {
+    err << "vindra: an unexpected error stopped the command\n";
     return 1;
   }
   return 0;

@@ -1,0 +1,125 @@
+// Failures deep inside a scan reach the user as one line naming what failed, never as a stack trace or a bare
+// exception text.
+#include "CliTestSupport.h"
+
+namespace quarn::app::testing {
+namespace {
+
+struct WrongType {
+  const char* element;
+  const char* key;    // below HKEY_CURRENT_USER
+  const char* value;  // the value's name
+  const char* line;   // the value as a Wine registry line, of the wrong type
+};
+
+const WrongType kWrongTypes[] = {
+    {"Castalia v2014", "Software\\TwoDesk\\Castalia\\Options2014", "Code templates:Template trigger",
+     "\"Code templates:Template trigger\"=\"Space\""},
+    {"Castalia v2014", "Software\\TwoDesk\\Castalia\\Options2014", "Clipboard:Multipaste shortcut",
+     "\"Clipboard:Multipaste shortcut\"=\"Ctrl+V\""},
+    {"DDevExtensions v2", "Software\\DelphiTools\\DDevExtensions\\26\\ComponentSelector", "Hotkey", "\"Hotkey\"=\"x\""},
+    {"XE Plus Pack", "Software\\Embarcadero\\BDS\\20.0\\JED Software\\Activate Project\\Keys", "Activate",
+     "\"Activate\"=dword:00000001"},
+    {"Delphi Editor : Default", "Software\\Embarcadero\\BDS\\20.0\\Editor\\Options", "Use CtrlAlt Keys",
+     "\"Use CtrlAlt Keys\"=dword:00000001"},
+};
+
+// The Wine form of a key path: every backslash doubled.
+std::string WineKey(std::string key) {
+  std::string out;
+  for (const char c : key) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return out;
+}
+
+TEST(CliErrors, AWrongTypedValueNamesTheElementTheKeyAndTheValue) {
+  Vindra vindra;
+  for (const WrongType& c : kWrongTypes) {
+    SCOPED_TRACE(std::string(c.element) + ": " + c.value);
+    const fs::path override = vindra.Write("override.reg", std::string("WINE REGISTRY Version 2\n\n[") + WineKey(c.key) +
+                                                               "] 1700000000\n" + c.line + "\n");
+    const auto args = Concat(SampleEnvironmentArgs(), {"--reg", override.string()});
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"list"}, {"list", "--json"}, {"list", "--conflicts"}}) {
+      const CliResult r = vindra(Concat(args, command));
+      ExpectOneLineError(r, 1, {std::string("vindra: ") + c.element + ": ", c.value, std::string("HKEY_CURRENT_USER\\") + c.key});
+    }
+    // What does not read the value is not hurt by it.
+    const CliResult lookup = vindra(Concat(args, {"lookup", "Ctrl+K"}));
+    EXPECT_EQ(lookup.code, 0) << lookup;
+  }
+}
+
+// Without the override the same arguments give the sample's list: the failure above comes from the value.
+TEST(CliErrors, TheSampleNamedFileByFileListsCleanly) {
+  Vindra vindra;
+  const CliResult named = vindra(Concat(SampleEnvironmentArgs(), {"list", "--json"}));
+  const CliResult embedded = vindra({"list", "--json"});
+  ASSERT_EQ(named.code, 0) << named;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(named.out, embedded.out);
+}
+
+// A keymap whose option cannot be read is shown as unusable with the reason, and `elements` still succeeds.
+TEST(CliErrors, ElementsReportsUnreadableSettingsAsTheReason) {
+  Vindra vindra;
+  const fs::path override = vindra.Write(
+      "override.reg",
+      "WINE REGISTRY Version 2\n\n[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] 1\n\"Editor SpeedSetting\"=dword:00000001\n");
+  const CliResult r = vindra(Concat(SampleEnvironmentArgs(), {"--reg", override.string(), "elements", "--json"}));
+  ASSERT_EQ(r.code, 0) << r;
+  const auto doc = r.Json();
+  int keymaps = 0;
+  for (const auto& entry : doc["elements"]) {
+    if (entry["class"].get<std::string>().rfind("TDelphiEditor", 0) != 0) continue;
+    ++keymaps;
+    EXPECT_EQ(entry["usable"], false) << entry;
+    EXPECT_THAT(entry["reason"].get<std::string>(), ::testing::HasSubstr("'Editor SpeedSetting'")) << entry;
+  }
+  EXPECT_EQ(keymaps, 6);
+  ExpectOneLineError(vindra(Concat(SampleEnvironmentArgs(), {"--reg", override.string(), "list"})), 1,
+                     {"Delphi Editor : ", "Editor SpeedSetting"});
+}
+
+}  // namespace
+}  // namespace quarn::app::testing
+
+namespace quarn::app::testing {
+namespace {
+
+TEST(CliErrors, UsageErrorsNameTheWordAtFault) {
+  Vindra vindra;
+  const std::string file = (SourceDir() / "samples/user.reg").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string mention;
+  };
+  const Case cases[] = {
+      {{"bogus"}, "unknown command 'bogus'"},
+      {{"--reg", file, "bogus"}, "unknown command 'bogus'"},
+      {{"reg", "bogus"}, "unknown command 'bogus'"},
+      {{"list", "extra"}, "extra"},
+      // One file per --reg: a second word is not taken as another file.
+      {{"--reg", file, file, "list"}, file},
+      {{"--drive", "C=/tmp", "D=/tmp", "list"}, "D=/tmp"},
+      {{"--drive", "1=/tmp", "list"}, "--drive"},
+      {{"list", "--primary", "Ctrl+Foo"}, "--primary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ExpectOneLineError(vindra(c.args), 2, {c.mention});
+  }
+}
+
+TEST(CliErrors, HelpIsNoError) {
+  Vindra vindra;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"list", "--help"}, {"-h"}}) {
+    const CliResult r = vindra(args);
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_EQ(r.err, "");
+    EXPECT_THAT(r.out, ::testing::HasSubstr("Usage")) << r;
+  }
+  EXPECT_THAT(vindra({"--help"}).out, ::testing::Not(::testing::HasSubstr("--no-global-hotkeys"))) << "hidden";
+}
+
+}  // namespace
+}  // namespace quarn::app::testing
