@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,7 +54,7 @@ public:
   }
   ~ScratchFolder() {
     std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
+    if (!std::getenv("VINDRA_KEEP_SCRATCH")) std::filesystem::remove_all(path_, ec);
   }
   const std::filesystem::path& Path() const { return path_; }
   std::string operator/(std::string_view name) const { return (path_ / name).string(); }
@@ -104,6 +105,24 @@ public:
   }
 
   std::set<std::pair<std::uint32_t, std::uint32_t>> taken;  // (hot-key modifiers, virtual key)
+};
+
+// An IDE whose keyboard services know the given bindings (module names per shortcut), and can be made to fail.
+class FakeToolsApi : public testing::NiceMock<MockToolsApiRepository> {
+public:
+  FakeToolsApi() {
+    ON_CALL(*this, GetKeyboardBindingsDetails(testing::_)).WillByDefault(testing::Invoke([this](platform::TShortCut s) {
+      ++lookUps;
+      if (s == failOn) throw std::runtime_error("keyboard services went away");
+      std::vector<shortcut::repository::TModuleDetail> details;
+      if (auto it = bindings.find(s); it != bindings.end())
+        for (const std::string& module : it->second) details.push_back({.Module = module});
+      return details;
+    }));
+  }
+  std::map<platform::TShortCut, std::vector<std::string>> bindings;
+  platform::TShortCut failOn = 0;
+  int lookUps = 0;
 };
 
 }  // namespace quarn::test::exports

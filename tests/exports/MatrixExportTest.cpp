@@ -11,6 +11,7 @@ namespace quarn::shortcut::exports {
 namespace {
 
 using test::exports::FakeSystem;
+using test::exports::FakeToolsApi;
 using test::exports::KeyRow;
 using testing::_;
 using testing::Invoke;
@@ -61,23 +62,6 @@ private:
     log_.push_back(dynamic_cast<Data*>(&d) ? std::move(AEntry) : AEntry + " foreign data");
   }
   std::vector<std::string>& log_;
-};
-
-class FakeToolsApi : public NiceMock<test::MockToolsApiRepository> {
-public:
-  FakeToolsApi() {
-    ON_CALL(*this, GetKeyboardBindingsDetails(_)).WillByDefault(Invoke([this](platform::TShortCut s) {
-      ++lookUps;
-      if (s == failOn) throw std::runtime_error("keyboard services went away");
-      std::vector<repository::TModuleDetail> details;
-      if (auto it = bindings.find(s); it != bindings.end())
-        for (const std::string& module : it->second) details.push_back({.Module = module});
-      return details;
-    }));
-  }
-  std::map<platform::TShortCut, std::vector<std::string>> bindings;
-  platform::TShortCut failOn = 0;
-  int lookUps = 0;
 };
 
 class MatrixExportTest : public testing::Test {
