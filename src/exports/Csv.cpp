@@ -1,16 +1,25 @@
 #include "exports/Csv.h"
 
+#include <array>
+
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::exports {
 
 namespace {
 
-bool NeedsQuotes(const std::string& AText) {
-  for (const char c : AText) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == ',' || c == '"' || (u >= 0x01 && u <= 0x20)) return true;
-  }
+// The bytes that make a field quoted: U+0001 to U+0020, the comma and the double quote. Bytes of multi-byte
+// UTF-8 sequences are all above 0x7F, so no other character is mistaken for one of them.
+constexpr auto kQuoting = [] {
+  std::array<bool, 256> quoting{};
+  for (int c = 0x01; c <= 0x20; ++c) quoting[c] = true;
+  quoting[','] = quoting['"'] = true;
+  return quoting;
+}();
+
+bool NeedsQuotes(std::string_view AText) {
+  for (const char c : AText)
+    if (kQuoting[static_cast<unsigned char>(c)]) return true;
   return false;
 }
 
@@ -25,19 +34,24 @@ void WriteRow(TData& AData) {
 
 std::string CommaText(const std::vector<std::string>& AStrings) {
   if (AStrings.size() == 1 && AStrings.front().empty()) return "\"\"";
+  std::size_t size = AStrings.size();
+  for (const std::string& field : AStrings) size += field.size() + 2;
   std::string text;
+  text.reserve(size);
   for (std::size_t i = 0; i < AStrings.size(); ++i) {
     if (i > 0) text += ',';
-    const std::string& field = AStrings[i];
+    const std::string_view field = AStrings[i];
     if (!NeedsQuotes(field)) {
       text += field;
       continue;
     }
     text += '"';
-    for (const char c : field) {
-      if (c == '"') text += '"';
-      text += c;
+    std::size_t start = 0;
+    for (std::size_t quote; (quote = field.find('"', start)) != std::string_view::npos; start = quote + 1) {
+      text.append(field.substr(start, quote + 1 - start));
+      text += '"';
     }
+    text.append(field.substr(start));
     text += '"';
   }
   return text;

@@ -83,14 +83,22 @@ void TExportFile::Flush() {
 
 void TExportFile::WriteLine(std::string_view AText) {
   if (FHandle < 0 || FFailed) throw std::system_error(EBADF, std::generic_category(), "export file is closed");
-  std::string bytes = platform::text::Utf8ToCp1252(AText);
-  bytes += "\r\n";
-  std::string_view rest(bytes);
-  while (!rest.empty()) {
-    const std::size_t room = kBufferSize - FBuffer.size();
-    const std::size_t take = std::min(room, rest.size());
-    FBuffer.append(rest.substr(0, take));
-    rest.remove_prefix(take);
+  // ASCII is the same in Windows-1252: most lines go to the buffer as they are.
+  bool ascii = true;
+  for (const char c : AText) ascii &= static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    Append(AText);
+  } else {
+    Append(platform::text::Utf8ToCp1252(AText));
+  }
+  Append("\r\n");
+}
+
+void TExportFile::Append(std::string_view ABytes) {
+  while (!ABytes.empty()) {
+    const std::size_t take = std::min(kBufferSize - FBuffer.size(), ABytes.size());
+    FBuffer.append(ABytes.substr(0, take));
+    ABytes.remove_prefix(take);
     if (FBuffer.size() == kBufferSize) Flush();
   }
 }

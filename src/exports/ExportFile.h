@@ -35,6 +35,7 @@ public:
 
 private:
   TExportFile(int AHandle, std::filesystem::path ATarget, std::filesystem::path ATemporary);
+  void Append(std::string_view ABytes);
   void Flush();
   void WriteAll(const char* AData, std::size_t ASize);
   void Discard();

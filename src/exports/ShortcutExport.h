@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "factory/IRepository.h"
@@ -83,11 +85,12 @@ protected:
   const factory::IRepositoryFactoryPtr& RepositoryFactory() const { return FRepositoryFactory; }
 
   // The run data of this format, or std::logic_error when another format's data is handed in.
+  // TData is final, so the exact type is the only one to accept.
   template <typename TData>
   static TData& DataOf(TExportData& AExportData) {
-    auto* data = dynamic_cast<TData*>(&AExportData);
-    if (!data) throw std::logic_error("export data of another format");
-    return *data;
+    static_assert(std::is_final_v<TData>);
+    if (typeid(AExportData) != typeid(TData)) throw std::logic_error("export data of another format");
+    return static_cast<TData&>(AExportData);
   }
 
 private:
