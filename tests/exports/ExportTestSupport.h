@@ -116,7 +116,11 @@ public:
       if (s == failOn) throw std::runtime_error("keyboard services went away");
       std::vector<shortcut::repository::TModuleDetail> details;
       if (auto it = bindings.find(s); it != bindings.end())
-        for (const std::string& module : it->second) details.push_back({.Module = module});
+        for (const std::string& module : it->second) {
+          shortcut::repository::TModuleDetail detail;
+          detail.Module = module;
+          details.push_back(std::move(detail));
+        }
       return details;
     }));
   }

@@ -155,7 +155,7 @@ TEST_F(FormatFilesTest, HtmlWholeFile) {
       "<tr>\r\n" + keyCell + "$41</td>\r\n<td>A key</td>\r\n"
       "<td>\r\nOS Hotkey\r\n</td>\r\n"                      // an IDE entry is never red
       "<td>\r\nSay &quot;hi&quot;, &lt;b&gt;&amp;amp;co\r\n</td>\r\n"
-      "<td>\r\n<ol>\r\n<li>\xDCn\xEF" "c\xF6" "d\xE9 \x80</li>\r\n<li>??</li>\r\n</ol>\r\n</td>\r\n"
+      "<td>\r\n<ol>\r\n<li>\xDCn\xEF" "c\xF6" "d\xE9 \x80</li>\r\n<li>?" "?</li>\r\n</ol>\r\n</td>\r\n"
       "</tr>\r\n\r\n"
       "<tr>\r\n" + keyCell + "VK_OEM_7</td>\r\n"
       "<td>Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the "
