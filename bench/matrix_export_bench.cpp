@@ -13,19 +13,6 @@
 #include "exports/MatrixExport.h"
 #include "other/VirtualKeys.h"
 
-namespace quarn::shortcut::repository {
-// The owner text, for a benchmark linked without the IDE services repository (which defines it); weak, so
-// that the repository's definition wins wherever both are linked.
-__attribute__((weak)) std::string TModuleDetail::GetDisplayText() const {
-  if (FileVersionInformation) {
-    std::string text = FileVersionInformation->GetFieldString(other::TVersionInformation::FileDescription);
-    if (text.empty()) text = FileVersionInformation->GetFieldString(other::TVersionInformation::ProductName);
-    if (!text.empty()) return text;
-  }
-  return Module;
-}
-}  // namespace quarn::shortcut::repository
-
 namespace {
 
 using namespace quarn::shortcut;

@@ -1,5 +1,6 @@
 #pragma once
-// The base of every element.
+// The base of every element. Elements are made by make_shared; an element hands itself to the item builder
+// as shared_from_this(), so that a builder can never hold an element that has gone.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace quarn::shortcut::core {
 
-class TShortCutList : public IShortCutList {
+class TShortCutList : public IShortCutList, public std::enable_shared_from_this<TShortCutList> {
 public:
   explicit TShortCutList(factory::IRepositoryFactoryPtr ARepositoryFactory);
   ~TShortCutList() override = default;

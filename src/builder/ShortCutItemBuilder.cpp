@@ -1,0 +1,462 @@
+#include "builder/ShortCutItemBuilder.h"
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "core/ShortCutItem.h"
+
+namespace quarn::shortcut::builder {
+
+namespace {
+
+// Names followed by "/" each, the last included: {A, B, C} gives "A/B/C/"; no names give "".
+std::string JoinXmlPath(const std::vector<std::string>& APath) {
+  std::string path;
+  for (const auto& name : APath) {
+    path += name;
+    path += '/';
+  }
+  return path;
+}
+
+// An empty decoder would only fail once a value is found, possibly never in a test environment; report it
+// where the sentence is written.
+template <typename TDecoder>
+void RequireDecoder(const TDecoder& ADecoder, const char* AStep) {
+  if (!ADecoder) throw std::invalid_argument(std::string(AStep) + ": no decoder given");
+}
+
+template <typename TRepository>
+TRepository Require(TRepository ARepository, const char* AKind) {
+  if (!ARepository) throw std::logic_error(std::string("the element gave no ") + AKind + " repository");
+  return ARepository;
+}
+
+}  // namespace
+
+// ---- TBaseStatus ---------------------------------------------------------------------------------------------
+
+template <typename T>
+TBaseStatus<T>::TBaseStatus(TShortCutItemBuilder& AController) : FController(AController) {}
+
+template <typename T>
+void TBaseStatus<T>::Build() {
+  FController.Build();
+}
+
+template <typename T>
+template <typename I>
+std::shared_ptr<I> TBaseStatus<T>::Stage(I* AStage) const {
+  // Aliasing: the handle points at this object's stage but owns the builder.
+  return std::shared_ptr<I>(FController.shared_from_this(), AStage);
+}
+
+template <typename T>
+void TBaseStatus<T>::SetXmlPath(const std::vector<std::string>& APath) {
+  FPath = JoinXmlPath(APath);
+}
+
+template <typename T>
+void TBaseStatus<T>::SetXmlDecoder(const TXmlDecoder<T>& ADecoder) {
+  RequireDecoder(ADecoder, "XML decoder");
+  FXmlDecoder = ADecoder;
+}
+
+template <typename T>
+void TBaseStatus<T>::SetRegistryDecoder(const TRegistryDecoder<T>& ADecoder) {
+  RequireDecoder(ADecoder, "registry decoder");
+  FRegistryDecoder = ADecoder;
+}
+
+template <typename T>
+void TBaseStatus<T>::SetIniDecoder(const TIniDecoder<T>& ADecoder) {
+  RequireDecoder(ADecoder, "INI decoder");
+  FIniDecoder = ADecoder;
+}
+
+template class TBaseStatus<TShortCut>;
+template class TBaseStatus<bool>;
+
+// ---- TShortCutStatus -----------------------------------------------------------------------------------------
+
+IBuildShortCutTypePtr TShortCutStatus::WithShortCut(TShortCut AShortCut) {
+  FValue = AShortCut;
+  return Stage<IBuildShortCutType>(this);
+}
+
+IBuildActiveTypePtr TShortCutStatus::WithActiveState(bool AIsActive) {
+  return BuildActiveState()->WithActiveState(AIsActive);
+}
+
+IBuildXmlShortCutFileNamePtr TShortCutStatus::IsShortCutXMLFile() {
+  FFileType = TFileType::XMLFile;
+  return Stage<IBuildXmlShortCutFileName>(this);
+}
+
+IBuildIniShortCutFileNamePtr TShortCutStatus::IsShortCutINIFile() {
+  FFileType = TFileType::INIFile;
+  return Stage<IBuildIniShortCutFileName>(this);
+}
+
+IBuildRegistryShortCutPathPtr TShortCutStatus::IsShortCutRegistry() {
+  FFileType = TFileType::Registry;
+  return Stage<IBuildRegistryShortCutPath>(this);
+}
+
+IBuildRegistryShortCutKeyPtr TShortCutStatus::WithShortCutRegistryPath(const std::string& APath) {
+  FPath = APath;
+  return Stage<IBuildRegistryShortCutKey>(this);
+}
+
+IBuildRegistryShortCutDecoderPtr TShortCutStatus::WithShortCutRegistryKey(const std::string& AKey) {
+  FKey = AKey;
+  return Stage<IBuildRegistryShortCutDecoder>(this);
+}
+
+IBuildActiveStatePtr TShortCutStatus::WithShortCutRegistryDecoder(const TRegistryDecoder<TShortCut>& ADecoder) {
+  SetRegistryDecoder(ADecoder);
+  return BuildActiveState();
+}
+
+IBuildIniShortCutSectionPtr TShortCutStatus::WithShortCutIniFileName(const std::string& AFileName) {
+  FFileName = AFileName;
+  return Stage<IBuildIniShortCutSection>(this);
+}
+
+IBuildIniShortCutKeyPtr TShortCutStatus::WithShortCutSection(const std::string& ASection) {
+  FSection = ASection;
+  return Stage<IBuildIniShortCutKey>(this);
+}
+
+IBuildIniShortCutDecoderPtr TShortCutStatus::WithShortCutIniKey(const std::string& AKey) {
+  FKey = AKey;
+  return Stage<IBuildIniShortCutDecoder>(this);
+}
+
+IBuildActiveStatePtr TShortCutStatus::WithShortCutIniDecoder(const TIniDecoder<TShortCut>& ADecoder) {
+  SetIniDecoder(ADecoder);
+  return BuildActiveState();
+}
+
+IBuildXmlShortCutPathPtr TShortCutStatus::WithXmlShortCutFileName(const std::string& AFileName) {
+  FFileName = AFileName;
+  return Stage<IBuildXmlShortCutPath>(this);
+}
+
+IBuildXmlShortCutDecoderPtr TShortCutStatus::WithShortCutXmlPath(const std::vector<std::string>& APath) {
+  SetXmlPath(APath);
+  return Stage<IBuildXmlShortCutDecoder>(this);
+}
+
+IBuildActiveStatePtr TShortCutStatus::WithShortCutXmlDecoder(const TXmlDecoder<TShortCut>& ADecoder) {
+  SetXmlDecoder(ADecoder);
+  return BuildActiveState();
+}
+
+IBuildActiveStatePtr TShortCutStatus::BuildActiveState() const {
+  return Controller().GetBuildActiveState();
+}
+
+// ---- TPrimaryActive ------------------------------------------------------------------------------------------
+
+IBuildActiveTypePtr TPrimaryActive::WithActiveState(bool AIsActive) {
+  FValue = AIsActive;
+  return Stage<IBuildActiveType>(this);
+}
+
+IBuildXmlActiveFileNamePtr TPrimaryActive::IsActiveXMLFile() {
+  FFileType = TFileType::XMLFile;
+  return Stage<IBuildXmlActiveFileName>(this);
+}
+
+IBuildIniActiveFileNamePtr TPrimaryActive::IsActiveINIFile() {
+  FFileType = TFileType::INIFile;
+  return Stage<IBuildIniActiveFileName>(this);
+}
+
+IBuildRegistryActivePathPtr TPrimaryActive::IsActiveRegistry() {
+  FFileType = TFileType::Registry;
+  return Stage<IBuildRegistryActivePath>(this);
+}
+
+IBuildRegistryActiveKeyPtr TPrimaryActive::WithActiveRegistryPath(const std::string& APath) {
+  FPath = APath;
+  return Stage<IBuildRegistryActiveKey>(this);
+}
+
+IBuildRegistryActiveDecoderPtr TPrimaryActive::WithActiveRegistryKey(const std::string& AKey) {
+  FKey = AKey;
+  return Stage<IBuildRegistryActiveDecoder>(this);
+}
+
+IBuildParentActiveStatePtr TPrimaryActive::WithActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) {
+  SetRegistryDecoder(ADecoder);
+  return BuildParentState();
+}
+
+IBuildIniActiveSectionPtr TPrimaryActive::WithActiveIniFileName(const std::string& AFileName) {
+  FFileName = AFileName;
+  return Stage<IBuildIniActiveSection>(this);
+}
+
+IBuildIniActiveKeyPtr TPrimaryActive::WithActiveSection(const std::string& ASection) {
+  FSection = ASection;
+  return Stage<IBuildIniActiveKey>(this);
+}
+
+IBuildIniActiveDecoderPtr TPrimaryActive::WithActiveIniKey(const std::string& AKey) {
+  FKey = AKey;
+  return Stage<IBuildIniActiveDecoder>(this);
+}
+
+IBuildParentActiveStatePtr TPrimaryActive::WithActiveIniDecoder(const TIniDecoder<bool>& ADecoder) {
+  SetIniDecoder(ADecoder);
+  return BuildParentState();
+}
+
+IBuildXmlActivePathPtr TPrimaryActive::WithXmlActiveFileName(const std::string& AFileName) {
+  FFileName = AFileName;
+  return Stage<IBuildXmlActivePath>(this);
+}
+
+IBuildXmlActiveDecoderPtr TPrimaryActive::WithActiveXmlPath(const std::vector<std::string>& APath) {
+  SetXmlPath(APath);
+  return Stage<IBuildXmlActiveDecoder>(this);
+}
+
+IBuildParentActiveStatePtr TPrimaryActive::WithActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) {
+  SetXmlDecoder(ADecoder);
+  return BuildParentState();
+}
+
+IBuildParentActiveStatePtr TPrimaryActive::BuildParentState() const {
+  return Controller().GetBuildParentActiveState();
+}
+
+// ---- TParentActive -------------------------------------------------------------------------------------------
+
+IBuildParentActiveTypePtr TParentActive::WithParentActiveState(bool AIsActive) {
+  FValue = AIsActive;
+  return Stage<IBuildParentActiveType>(this);
+}
+
+IBuildXmlParentActiveFileNamePtr TParentActive::IsParentActiveXMLFile() {
+  FFileType = TFileType::XMLFile;
+  return Stage<IBuildXmlParentActiveFileName>(this);
+}
+
+IBuildIniParentActiveFileNamePtr TParentActive::IsParentActiveINIFile() {
+  FFileType = TFileType::INIFile;
+  return Stage<IBuildIniParentActiveFileName>(this);
+}
+
+IBuildRegistryParentActivePathPtr TParentActive::IsParentActiveRegistry() {
+  FFileType = TFileType::Registry;
+  return Stage<IBuildRegistryParentActivePath>(this);
+}
+
+IBuildRegistryParentActiveKeyPtr TParentActive::WithParentActiveRegistryPath(const std::string& APath) {
+  FPath = APath;
+  return Stage<IBuildRegistryParentActiveKey>(this);
+}
+
+IBuildRegistryParentActiveDecoderPtr TParentActive::WithParentActiveRegistryKey(const std::string& AKey) {
+  FKey = AKey;
+  return Stage<IBuildRegistryParentActiveDecoder>(this);
+}
+
+IBuildShortCutPtr TParentActive::WithParentActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) {
+  SetRegistryDecoder(ADecoder);
+  return Stage<IBuildShortCut>(this);
+}
+
+IBuildIniParentActiveSectionPtr TParentActive::WithParentActiveIniFileName(const std::string& AFileName) {
+  FFileName = AFileName;
+  return Stage<IBuildIniParentActiveSection>(this);
+}
+
+IBuildIniParentActiveKeyPtr TParentActive::WithParentActiveSection(const std::string& ASection) {
+  FSection = ASection;
+  return Stage<IBuildIniParentActiveKey>(this);
+}
+
+IBuildIniParentActiveDecoderPtr TParentActive::WithParentActiveIniKey(const std::string& AKey) {
+  FKey = AKey;
+  return Stage<IBuildIniParentActiveDecoder>(this);
+}
+
+IBuildShortCutPtr TParentActive::WithParentActiveIniDecoder(const TIniDecoder<bool>& ADecoder) {
+  SetIniDecoder(ADecoder);
+  return Stage<IBuildShortCut>(this);
+}
+
+IBuildXmlParentActivePathPtr TParentActive::WithXmlParentActiveFileName(const std::string& AFileName) {
+  FFileName = AFileName;
+  return Stage<IBuildXmlParentActivePath>(this);
+}
+
+IBuildXmlParentActiveDecoderPtr TParentActive::WithParentActiveXmlPath(const std::vector<std::string>& APath) {
+  SetXmlPath(APath);
+  return Stage<IBuildXmlParentActiveDecoder>(this);
+}
+
+IBuildShortCutPtr TParentActive::WithParentActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) {
+  SetXmlDecoder(ADecoder);
+  return Stage<IBuildShortCut>(this);
+}
+
+// ---- TShortCutItemBuilder ------------------------------------------------------------------------------------
+
+TShortCutItemBuilder::TShortCutItemBuilder(TToken, core::IShortCutListPtr AShortCutList)
+    : FShortCutList(std::move(AShortCutList)) {}
+
+TShortCutItemBuilder::~TShortCutItemBuilder() = default;
+
+IBuildDescriptionPtr TShortCutItemBuilder::WithDetail(const std::string& ADetail) {
+  FDetail = ADetail;
+  return std::shared_ptr<IBuildDescription>(shared_from_this(), this);
+}
+
+IBuildShortCutTypePtr TShortCutItemBuilder::WithShortCut(TShortCut AShortCut) {
+  return ShortCut().WithShortCut(AShortCut);
+}
+
+IBuildPrimaryShortCutPtr TShortCutItemBuilder::WithDescription(const std::string& ADescription) {
+  FDescription = ADescription;
+  return GetPrimaryShortCutBuilder();
+}
+
+TShortCutStatus& TShortCutItemBuilder::ShortCut() {
+  if (!FShortCut) FShortCut = std::make_unique<TShortCutStatus>(*this);
+  return *FShortCut;
+}
+
+TPrimaryActive& TShortCutItemBuilder::Active() {
+  if (!FActive) FActive = std::make_unique<TPrimaryActive>(*this);
+  return *FActive;
+}
+
+TParentActive& TShortCutItemBuilder::ParentActive() {
+  if (!FParentActive) FParentActive = std::make_unique<TParentActive>(*this);
+  return *FParentActive;
+}
+
+IBuildPrimaryShortCutPtr TShortCutItemBuilder::GetPrimaryShortCutBuilder() {
+  return std::shared_ptr<IBuildPrimaryShortCut>(shared_from_this(), static_cast<IBuildPrimaryShortCut*>(&ShortCut()));
+}
+
+IBuildActiveStatePtr TShortCutItemBuilder::GetBuildActiveState() {
+  return std::shared_ptr<IBuildActiveState>(shared_from_this(), static_cast<IBuildActiveState*>(&Active()));
+}
+
+IBuildParentActiveStatePtr TShortCutItemBuilder::GetBuildParentActiveState() {
+  return std::shared_ptr<IBuildParentActiveState>(shared_from_this(),
+                                                  static_cast<IBuildParentActiveState*>(&ParentActive()));
+}
+
+// ---- Build ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The registry value, when the key opens and the value exists. The key is closed after every successful
+// open, also when the decoder raises.
+template <typename T>
+std::optional<T> ReadRegistry(core::IShortCutList& AElement, const TBaseStatus<T>& AStatus) {
+  auto registry = Require(AElement.RegistryRepository(), "registry");
+  if (!registry->OpenKeyReadOnly(AStatus.Path())) return std::nullopt;
+  std::optional<T> result;
+  try {
+    if (registry->ValueExists(AStatus.Key())) result = AStatus.RegistryDecoder()(registry, AStatus.Key());
+  } catch (...) {
+    registry->CloseKey();
+    throw;
+  }
+  registry->CloseKey();
+  return result;
+}
+
+// The INI value, when the file exists and its section holds the key. The file stays loaded in the element's
+// repository for the next item that names it.
+template <typename T>
+std::optional<T> ReadIni(core::IShortCutList& AElement, const TBaseStatus<T>& AStatus) {
+  if (!Require(AElement.SystemRepository(), "system")->FileExists(AStatus.FileName(), true)) return std::nullopt;
+  auto iniFile = Require(AElement.IniFileRepository(), "INI file");
+  iniFile->OpenFile(AStatus.FileName());
+  if (!iniFile->Exists(AStatus.Section(), AStatus.Key())) return std::nullopt;
+  return AStatus.IniDecoder()(iniFile, AStatus.Section(), AStatus.Key());
+}
+
+// Walks "/"-separated node names down from the document node; a missing child, or an empty path, gives no node.
+other::INodeXmlPtr FindXmlNode(repository::IXmlFileRepository& AXmlFile, const std::string& APath) {
+  if (APath.empty()) return nullptr;
+  other::INodeXmlPtr node = AXmlFile.GetRootNode();
+  std::string::size_type start = 0;
+  while (start < APath.size() && node) {
+    const auto slash = APath.find('/', start);
+    const auto end = slash == std::string::npos ? APath.size() : slash;
+    node = node->GetNode(APath.substr(start, end - start));
+    start = slash == std::string::npos ? APath.size() : slash + 1;
+  }
+  return node;
+}
+
+// The XML value, when the file exists, parses and holds the node. An unreadable or malformed document counts
+// as missing; once activated it is deactivated again, also when the decoder raises.
+template <typename T>
+std::optional<T> ReadXml(core::IShortCutList& AElement, const TBaseStatus<T>& AStatus) {
+  if (!Require(AElement.SystemRepository(), "system")->FileExists(AStatus.FileName(), true)) return std::nullopt;
+  auto xmlFile = Require(AElement.XmlFileRepository(), "XML file");
+  xmlFile->OpenFile(AStatus.FileName());
+  try {
+    xmlFile->Active(true);
+  } catch (...) {
+    return std::nullopt;
+  }
+  std::optional<T> result;
+  try {
+    if (auto node = FindXmlNode(*xmlFile, AStatus.Path())) result = AStatus.XmlDecoder()(node);
+  } catch (...) {
+    xmlFile->Active(false);
+    throw;
+  }
+  xmlFile->Active(false);
+  return result;
+}
+
+// The stored value when the storage holds it, else the sentence's default.
+template <typename T>
+T Evaluate(core::IShortCutList& AElement, const TBaseStatus<T>& AStatus) {
+  std::optional<T> stored;
+  switch (AStatus.FileType()) {
+    case TFileType::None: break;
+    case TFileType::Registry: stored = ReadRegistry(AElement, AStatus); break;
+    case TFileType::INIFile: stored = ReadIni(AElement, AStatus); break;
+    case TFileType::XMLFile: stored = ReadXml(AElement, AStatus); break;
+  }
+  return stored.value_or(AStatus.Value());
+}
+
+// A condition without storage holds whatever its default.
+bool Holds(core::IShortCutList& AElement, const TBaseStatus<bool>* ACondition) {
+  return !ACondition || ACondition->FileType() == TFileType::None || Evaluate(AElement, *ACondition);
+}
+
+}  // namespace
+
+void TShortCutItemBuilder::Build() {
+  if (!FShortCut) return;
+  // The conditions come first, the parent only when the command's own holds: storage of an inactive
+  // command is never read.
+  if (!Holds(*FShortCutList, FActive.get())) return;
+  if (!Holds(*FShortCutList, FParentActive.get())) return;
+  const TShortCut key = Evaluate(*FShortCutList, *FShortCut);
+  FShortCutList->Add(core::NewShortCut(FDetail, key, 0, FDescription));
+}
+
+IShortCutItemBuilderPtr NewShortCutItemBuilder(const core::IShortCutListPtr& AShortCutList) {
+  if (!AShortCutList) throw std::invalid_argument("NewShortCutItemBuilder: no element given");
+  return std::make_shared<TShortCutItemBuilder>(TShortCutItemBuilder::TToken{}, AShortCutList);
+}
+
+}  // namespace quarn::shortcut::builder
