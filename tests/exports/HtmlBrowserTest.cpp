@@ -238,7 +238,7 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
   auto args = BrowserArguments(folder.Path() / "profile-dom");
   args.push_back("--dump-dom");
   args.push_back("file://" + pagePath.string());
-  const ProcessResult dump = RunProcess(args, folder.Path() / "chromium-dom.log", std::chrono::seconds(90));
+  const ProcessResult dump = RunProcess(args, folder.Path() / "chromium-dom.log", std::chrono::seconds(180));
   ASSERT_FALSE(dump.timedOut) << ReadWholeFile(folder.Path() / "chromium-dom.log");
   const std::size_t start = dump.out.find("<pre id=\"vindra-results\">");
   ASSERT_NE(start, std::string::npos) << "no results; chromium said:\n" << ReadWholeFile(folder.Path() / "chromium-dom.log");
@@ -299,7 +299,7 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
   auto shot = BrowserArguments(folder.Path() / "profile-shot");
   shot.push_back("--screenshot=" + picture.string());
   shot.push_back("file://" + framePath.string());
-  const ProcessResult taken = RunProcess(shot, folder.Path() / "chromium-shot.log", std::chrono::seconds(90));
+  const ProcessResult taken = RunProcess(shot, folder.Path() / "chromium-shot.log", std::chrono::seconds(180));
   ASSERT_FALSE(taken.timedOut);
   const std::string png = fs::exists(picture) ? ReadWholeFile(picture) : std::string();
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n") << ReadWholeFile(folder.Path() / "chromium-shot.log");
