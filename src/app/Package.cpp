@@ -10,6 +10,7 @@
 #include "element/ParnassusOUBookmarks.h"
 #include "element/SmartInspect.h"
 #include "element/XExPlusPack.h"
+#include "exports/ShortcutExport.h"
 
 namespace quarn::shortcut::package {
 
@@ -25,8 +26,13 @@ void Startup() {
   element::RegisterParnassusOUBookmarksElement(elements);
   element::RegisterSmartInspectElement(elements);
   element::RegisterXExPlusPackElement(elements);
+  // Then the export units: CSV, then HTML.
+  exports::RegisterExportFormats(*exports::GetShortcutExportRepository());
 }
 
-void Shutdown() { core::ReleaseShortCutRepository(); }
+void Shutdown() {
+  exports::ReleaseShortcutExportRepository();
+  core::ReleaseShortCutRepository();
+}
 
 }  // namespace quarn::shortcut::package
