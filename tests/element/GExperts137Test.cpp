@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 #include "core/ShortCutRepository.h"
 #include "element/GExperts137.h"
 #include "element/DllExpertFakes.h"
+#include "platform/Environment.h"
+#include "repository/XmlFile.h"
 
 namespace quarn::shortcut::element {
 namespace {
@@ -309,6 +313,58 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
     EXPECT_TRUE(MacroRows().empty());
     EXPECT_EQ(element->Count(), 20);
   }
+}
+
+// The same reading over the real XML repository and real macro template files.
+struct GExpertsRealXmlTest : GExpertsTest {
+  GExpertsRealXmlTest() {
+    ON_CALL(*factory, XmlFileRepository()).WillByDefault(testing::Invoke([] {
+      return std::make_shared<repository::TXmlFileRepository>(std::make_shared<platform::Environment>());
+    }));
+  }
+  void ConfigFolder(const std::string& AFolder) {
+    hive->Set(G("Misc"), "ConfigPath", AFolder);
+    AddFile(AFolder + "MacroTemplates.xml");
+  }
+};
+
+// A file GExperts wrote: twelve templates, none with a key assigned.
+TEST_F(GExpertsRealXmlTest, RealTemplatesWithoutKeysAddNoMacros) {
+  const std::string folder = std::string(VINDRA_SOURCE_DIR) + "/tests/data/gexperts/";
+  ConfigFolder(folder);
+  EXPECT_TRUE(MacroRows().empty());
+  EXPECT_EQ(element->Count(), 20);
+
+  // Nothing was added because no template has a key, not because the file went unread.
+  repository::TXmlFileRepository xml(std::make_shared<platform::Environment>());
+  xml.OpenFile(folder + "MacroTemplates.xml");
+  xml.Active(true);
+  const auto templates = xml.GetRootNode()->GetNode("Templates");
+  ASSERT_NE(templates, nullptr);
+  ASSERT_EQ(templates->ChildNodesCount(), 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_NE(templates->ChildNode(i)->FindAttribute("Name"), nullptr);
+    EXPECT_EQ(templates->ChildNode(i)->FindAttribute("Shortcut"), nullptr);
+  }
+}
+
+TEST_F(GExpertsRealXmlTest, TemplatesWithKeysInNumberAndTextForm) {
+  ConfigFolder(std::string(VINDRA_SOURCE_DIR) + "/tests/data/gexperts/shortcuts/");
+  const std::vector<Row> expected = {
+      {"Macro: tryf", kCtrl | 'T', "Embed try/finally"},
+      {"Macro: begin", kCtrl | kShift | 'B', "Embed begin/end"},
+      {"Macro: Unknown", kCtrl | kAlt | 'D', "Send Debug Message & more"},
+  };
+  EXPECT_EQ(MacroRows(), expected);
+}
+
+TEST_F(GExpertsRealXmlTest, MalformedFileAddsNoMacros) {
+  const std::string folder = std::string(VINDRA_BINARY_DIR) + "/gexperts-malformed/";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "MacroTemplates.xml") << "<?xml version=\"1.0\"?>\n<Templates><Template Shortcut=\"16468\">";
+  ConfigFolder(folder);
+  EXPECT_TRUE(MacroRows().empty());
+  EXPECT_EQ(element->Count(), 20);
 }
 
 }  // namespace
