@@ -1,10 +1,8 @@
 #include "element/GExperts137.h"
 
-#include <stdexcept>
-
 #include "builder/ShortCutItemBuilder.h"
 #include "core/ShortCutItem.h"
-#include "element/keymaps/KeyNotation.h"
+#include "element/experts/ExpertKeyNotation.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -12,15 +10,6 @@ namespace quarn::shortcut::element {
 namespace text = platform::text;
 
 namespace {
-
-// A default key of the tables, composed by the system repository; 0 for a row without one. A notation the
-// parser does not know is a fault of the table: raise, so that every test fails instead of a key going missing.
-platform::TShortCut DefaultShortCut(repository::ISystemRepository& ASystem, std::string_view ANotation) {
-  if (ANotation.empty()) return 0;
-  const auto notation = keymaps::ParseKeyNotation(ANotation);
-  if (!notation) throw std::logic_error("GExperts table: unknown key notation " + std::string(ANotation));
-  return ASystem.ShortCut(notation->Key, notation->Shift);
-}
 
 // GExperts writes its switches as integer texts; anything else counts as 0.
 bool SwitchText(const std::string& AText) { return (text::TryStrToInt(AText).value_or(0) & 0xFF) != 0; }
@@ -95,7 +84,7 @@ void TGExperts137Element::PopulateShortCuts() {
     builder::NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(details)
         ->WithDescription(prefix + "GExperts -> " + details)
-        ->WithShortCut(DefaultShortCut(*SystemRepository(), row.DefaultKey))
+        ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.DefaultKey))
         ->IsShortCutRegistry()
         ->WithShortCutRegistryPath(shortCutsPath)
         ->WithShortCutRegistryKey(valueName)
@@ -117,7 +106,7 @@ void TGExperts137Element::CheckEditorExperts(const std::string& G, const std::st
     builder::NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(std::string(row.Details))
         ->WithDescription(APrefix + "GExperts -> Configuration... -> [Editor Experts]")
-        ->WithShortCut(DefaultShortCut(*SystemRepository(), row.DefaultKey))
+        ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.DefaultKey))
         ->IsShortCutRegistry()
         ->WithShortCutRegistryPath(G + std::string(row.Key))
         ->WithShortCutRegistryKey(":ShortCut")
