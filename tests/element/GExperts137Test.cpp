@@ -91,7 +91,9 @@ TEST_F(GExpertsTest, UsableOnlyWithMajorVersionOne) {
     InstallDll("GExperts", kDll, c.ms, c.ls);
     auto candidate = std::make_shared<TGExperts137Element>(factory);
     EXPECT_EQ(candidate->IsUseable(), c.usable) << std::hex << c.ms << "." << c.ls;
-    if (!c.usable) EXPECT_NE(candidate->UnusableReason().find("not accepted"), std::string::npos);
+    if (!c.usable) {
+      EXPECT_NE(candidate->UnusableReason().find("not accepted"), std::string::npos);
+    }
     EXPECT_EQ(hive->openKeys, 0);
   }
 }
