@@ -6,6 +6,9 @@
 #include "element/DelphiMenu.h"
 #include "element/DocumentInsight3.h"
 #include "element/EditorKeymapRegistration.h"
+#include "element/GExperts137.h"
+#include "element/MMX10.h"
+#include "element/MMX11.h"
 #include "element/OSRegisteredHotKeys.h"
 #include "element/ParnassusOUBookmarks.h"
 #include "element/SmartInspect.h"
@@ -22,6 +25,9 @@ void Startup() {
   element::RegisterEditorKeymapElements(elements);  // Brief, Classic, Default, Epsilon, Visual Basic, Visual Studio
   element::RegisterDelphiMenuElement(elements);
   element::RegisterDocumentInsight3Element(elements);
+  element::RegisterGExperts137Element(elements);
+  element::RegisterMMX10Element(elements);
+  element::RegisterMMX11Elements(elements);  // TMMX11Element, then TMMX111Element
   element::RegisterOSRegisteredHotKeysElement(elements);
   element::RegisterParnassusOUBookmarksElement(elements);
   element::RegisterSmartInspectElement(elements);
