@@ -6,10 +6,14 @@
 #include "element/DelphiMenu.h"
 #include "element/DocumentInsight3.h"
 #include "element/EditorKeymapRegistration.h"
+#include "element/GExperts137.h"
+#include "element/MMX10.h"
+#include "element/MMX11.h"
 #include "element/OSRegisteredHotKeys.h"
 #include "element/ParnassusOUBookmarks.h"
 #include "element/SmartInspect.h"
 #include "element/XExPlusPack.h"
+#include "exports/ShortcutExport.h"
 
 namespace quarn::shortcut::package {
 
@@ -21,12 +25,20 @@ void Startup() {
   element::RegisterEditorKeymapElements(elements);  // Brief, Classic, Default, Epsilon, Visual Basic, Visual Studio
   element::RegisterDelphiMenuElement(elements);
   element::RegisterDocumentInsight3Element(elements);
+  element::RegisterGExperts137Element(elements);
+  element::RegisterMMX10Element(elements);
+  element::RegisterMMX11Elements(elements);  // TMMX11Element, then TMMX111Element
   element::RegisterOSRegisteredHotKeysElement(elements);
   element::RegisterParnassusOUBookmarksElement(elements);
   element::RegisterSmartInspectElement(elements);
   element::RegisterXExPlusPackElement(elements);
+  // Then the export units: CSV, then HTML.
+  exports::RegisterExportFormats(*exports::GetShortcutExportRepository());
 }
 
-void Shutdown() { core::ReleaseShortCutRepository(); }
+void Shutdown() {
+  exports::ReleaseShortcutExportRepository();
+  core::ReleaseShortCutRepository();
+}
 
 }  // namespace quarn::shortcut::package

@@ -70,6 +70,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddLookupCommand(app, context);
   AddRegCommand(app, context);
   AddFileInfoCommand(app, context);
+  AddExportCommand(app, context);
 
   shortcut::package::Startup();
   struct Shutdown {

@@ -42,5 +42,6 @@ void AddListCommand(CLI::App& app, CliContext& context);
 void AddLookupCommand(CLI::App& app, CliContext& context);
 void AddRegCommand(CLI::App& app, CliContext& context);
 void AddFileInfoCommand(CLI::App& app, CliContext& context);
+void AddExportCommand(CLI::App& app, CliContext& context);
 
 }  // namespace quarn::app
