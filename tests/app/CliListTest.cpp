@@ -190,7 +190,8 @@ TEST_F(CliList, FiltersKeepExactlyTheMatchingItems) {
     EXPECT_EQ(Items(doc), expected);
     EXPECT_EQ(doc["elements"].size(), All()["elements"].size()) << "every group stays";
     // Only the cases meant to find nothing may come out empty (the sample spells it "Goto").
-    const bool none = c.options[1] == "no item says this" || (c.options[1] == "goto" && c.options.size() == 3);
+    const bool none = c.options == std::vector<std::string>{"--text", "no item says this"} ||
+                      c.options == std::vector<std::string>{"--text", "goto", "--case-sensitive"};
     EXPECT_EQ(expected.empty(), none) << "the case shows something";
   }
 }
@@ -261,8 +262,8 @@ TEST_F(CliList, NarrowTerminalWrapsWithinItsWidthAndLosesNothing) {
     ASSERT_EQ(narrow.code, 0) << narrow;
     ASSERT_EQ(piped.code, 0) << piped;
     for (const std::string& line : narrow.OutLines()) EXPECT_LE(columns(line), 80) << line;
-    EXPECT_TRUE(std::any_of(piped.OutLines().begin(), piped.OutLines().end(),
-                            [&](const std::string& l) { return columns(l) > 80; }))
+    const auto pipedLines = piped.OutLines();
+    EXPECT_TRUE(std::any_of(pipedLines.begin(), pipedLines.end(), [&](const std::string& l) { return columns(l) > 80; }))
         << "the sample has texts longer than a line";
     EXPECT_EQ(squeezed(narrow.out), squeezed(piped.out));
   }
