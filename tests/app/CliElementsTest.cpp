@@ -80,7 +80,9 @@ TEST(CliElements, JsonListsEveryRegisteredClassInOrderWithUsabilityAndReasons) {
     const auto& entry = list[at];
     EXPECT_EQ(entry["name"], e.name);
     EXPECT_EQ(entry["usable"], e.usable) << e.className << ": " << entry;
-    if (!e.usable) EXPECT_EQ(entry.value("reason", ""), e.reason) << e.className;
+    if (!e.usable) {
+      EXPECT_EQ(entry.value("reason", ""), e.reason) << e.className;
+    }
   }
 }
 
@@ -97,7 +99,9 @@ TEST(CliElements, TextGivesOneLinePerClassWithTheReasonForTheUnusable) {
     ASSERT_NE(line, lines.end()) << e.className;
     EXPECT_THAT(*line, ::testing::StartsWith(e.usable ? "usable" : "not usable")) << *line;
     EXPECT_THAT(*line, HasSubstr(e.name));
-    if (!e.usable) EXPECT_THAT(*line, ::testing::EndsWith(std::string(": ") + e.reason));
+    if (!e.usable) {
+      EXPECT_THAT(*line, ::testing::EndsWith(std::string(": ") + e.reason));
+    }
   }
 }
 
@@ -133,7 +137,9 @@ TEST(CliElements, KeymapReasonsFollowTheEditorOptions) {
         ++usableKeymaps;
         EXPECT_EQ(cls, c.usableKeymap) << c.what;
       }
-      if (cls == "TDelphiEditorDefaultElement") EXPECT_EQ(entry.value("reason", ""), c.reason) << c.what;
+      if (cls == "TDelphiEditorDefaultElement") {
+        EXPECT_EQ(entry.value("reason", ""), c.reason) << c.what;
+      }
     }
     EXPECT_EQ(usableKeymaps, std::string(c.usableKeymap).empty() ? 0 : 1) << c.what;
   }

@@ -127,7 +127,7 @@ TEST(CliFileInfo, ASampleModuleByItsWindowsPath) {
   Vindra vindra;
   const auto strings = ModuleStrings("coreide260.bpl");
   // Letter case does not matter on a Windows path.
-  for (const std::string path : {std::string(kBin) + "coreide260.bpl",
+  for (const std::string& path : {std::string(kBin) + "coreide260.bpl",
                                  std::string("c:\\program files (x86)\\embarcadero\\studio\\20.0\\bin\\CoreIDE260.BPL")}) {
     SCOPED_TRACE(path);
     const CliResult r = vindra({"fileinfo", path, "--json"});

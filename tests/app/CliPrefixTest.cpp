@@ -145,7 +145,9 @@ TEST_F(CliPrefix, DriveAndAppDataOptionsOverrideThePrefix) {
   ASSERT_EQ(drive.code, 0) << drive;
   const auto doc = drive.Json();
   for (const auto& entry : doc["elements"]) {
-    if (entry["class"] == "TDDevExtensions2Element") EXPECT_EQ(entry["usable"], false) << entry;
+    if (entry["class"] == "TDDevExtensions2Element") {
+      EXPECT_EQ(entry["usable"], false) << entry;
+    }
   }
   // --drive on top of the sample's files: a module read through a new letter.
   const CliResult extra = vindra_({"--drive", "x=" + (fs::path(SampleDriveC()) / kModuleInSample).parent_path().string(),

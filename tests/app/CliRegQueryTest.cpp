@@ -229,7 +229,9 @@ TEST(CliRegQuery, JsonFieldsPerValueType) {
     for (const char* field : {"text", "strings", "integer"}) {
       EXPECT_EQ(v->contains(field), c.field && std::string(c.field) == field) << c.name << " " << field;
     }
-    if (c.field) EXPECT_EQ((*v)[c.field], c.extra) << c.name;
+    if (c.field) {
+      EXPECT_EQ((*v)[c.field], c.extra) << c.name;
+    }
   }
   EXPECT_EQ((*FindValue(key, "Odd"))["data"], "dead");
   EXPECT_EQ((*FindValue(key, "Count"))["data"], "2a000000");
