@@ -416,6 +416,36 @@ TEST(CnWizardsTest, FileThatCannotBeActivatedAddsNothingAndTheOthersAreRead) {
   EXPECT_EQ(installation.xml->deactivations, 1);
 }
 
+TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
+  using testing::Return;
+  using testing::Throw;
+  Installation installation;
+  installation.Loaded();
+  for (const char* name : {"CodeWrap.xml", "GroupReplace.xml", "WebSearch_ENU.xml"}) {
+    installation.files.insert(text::AsciiLower(kDataFolder + name));
+  }
+  auto factory = installation.Factory();
+  auto xmlFile = std::make_shared<testing::StrictMock<MockXmlFileRepository>>();
+  ON_CALL(*factory, XmlFileRepository()).WillByDefault(Return(xmlFile));
+  {
+    testing::InSequence order;
+    EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "CodeWrap.xml"));
+    EXPECT_CALL(*xmlFile, Active(true));
+    EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(CodeWrapDocument()));
+    EXPECT_CALL(*xmlFile, Active(false));
+    // A file that fails to parse is not deactivated, and the next one is still read.
+    EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "GroupReplace.xml"));
+    EXPECT_CALL(*xmlFile, Active(true)).WillOnce(Throw(platform::xml::EXmlError("bad", "GroupReplace.xml")));
+    EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "WebSearch_ENU.xml"));
+    EXPECT_CALL(*xmlFile, Active(true));
+    EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(nullptr));
+    EXPECT_CALL(*xmlFile, Active(false));
+  }
+  auto element = std::make_shared<TCnWizards>(factory);
+  element->RetrieveShortCuts();
+  EXPECT_EQ(XmlItems(*element), (std::vector<Item>{{"Surround With:begin..end", 0xA042}}));
+}
+
 TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {
   struct Case {
     const char* name;
