@@ -35,4 +35,46 @@ public:
 
 using IOTAKeyboardServicesPtr = std::shared_ptr<IOTAKeyboardServices>;
 
+// The host's keyboard services. Bindings live in one table in registration order; within a keyboard the
+// earlier binding of a key lies higher in the stack and is found first.
+//
+// The record's Next field carries the cursor: it holds the table position of the next binding of the same
+// key in the same keyboard, or -1 when there is none. GetNextBindingRec follows it, so a walk needs no state
+// in the services and a record can be copied freely.
+class KeyboardServices final : public IOTAKeyboardServices {
+public:
+  // Adds an empty keyboard; the first keyboard added becomes the active one. False when the name is taken.
+  bool AddKeyboard(const std::string& AName);
+  // Makes a keyboard the active one; false when there is none of that name.
+  bool SetActiveKeyboard(const std::string& AName);
+  const std::string& ActiveKeyboard() const { return active_; }
+  // Adds a binding below the keyboard's existing ones; its Next is set by the services. False when the
+  // keyboard does not exist.
+  bool AddBinding(const std::string& AKeyboardName, const TKeyBindingRec& ABinding);
+  std::vector<std::string> KeyboardNames() const;
+  // The bindings of one keyboard in stack order, with their Next links; empty for an unknown keyboard.
+  std::vector<TKeyBindingRec> Bindings(const std::string& AKeyboardName) const;
+
+  // Only one-key sequences are bound here; a longer or empty sequence finds nothing. Keyboard names are
+  // compared without regard to ASCII case; an unknown keyboard finds nothing.
+  bool LookupKeyBinding(const std::vector<TShortCut>& Keys, TKeyBindingRec& BindingRec,
+                        const std::string& KeyboardName) override;
+  // Leaves the record unchanged and answers false when its Next leads nowhere or to another key.
+  bool GetNextBindingRec(TKeyBindingRec& BindingRec) override;
+
+private:
+  struct Entry {
+    std::size_t keyboard;
+    TKeyBindingRec binding;
+  };
+  int FindKeyboard(const std::string& AName) const;
+  // The table position of the first binding of the key in the keyboard at or after AFrom, or -1.
+  std::int32_t FindFrom(std::size_t AKeyboard, TShortCut AKey, std::size_t AFrom) const;
+  TKeyBindingRec Linked(std::size_t APosition) const;
+
+  std::vector<std::string> keyboards_;
+  std::string active_;
+  std::vector<Entry> table_;
+};
+
 }  // namespace quarn::platform::ide

@@ -1,0 +1,211 @@
+#include "platform/hotkey/X11HotKeyService.h"
+
+#include <X11/Xlib.h>
+#include <X11/XF86keysym.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace quarn::platform::hotkey {
+namespace {
+
+// The error handler is process-wide: a trap is installed only around our own grabs, records errors of our
+// display and passes any other display's errors to the handler it replaced.
+std::mutex gTrapMutex;
+::Display* gTrapDisplay = nullptr;
+int gTrapError = 0;
+XErrorHandler gPreviousHandler = nullptr;
+
+int TrapErrors(::Display* display, XErrorEvent* event) {
+  if (display == gTrapDisplay) {
+    if (gTrapError == 0) gTrapError = event->error_code;
+    return 0;
+  }
+  return gPreviousHandler ? gPreviousHandler(display, event) : 0;
+}
+
+// Runs `requests`, waits for the server to answer them, and returns the first X error they caused (0 for
+// none).
+template <typename Requests>
+int Trapped(::Display* display, Requests&& requests) {
+  std::lock_guard lock(gTrapMutex);
+  gTrapDisplay = display;
+  gTrapError = 0;
+  gPreviousHandler = XSetErrorHandler(TrapErrors);
+  requests();
+  XSync(display, False);
+  XSetErrorHandler(gPreviousHandler);
+  gTrapDisplay = nullptr;
+  return gTrapError;
+}
+
+unsigned NumLockMask(::Display* display) {
+  const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+  if (numLock == 0) return 0;
+  unsigned mask = 0;
+  if (XModifierKeymap* map = XGetModifierMapping(display)) {
+    for (int modifier = 0; modifier < 8; ++modifier) {
+      for (int i = 0; i < map->max_keypermod; ++i) {
+        if (map->modifiermap[modifier * map->max_keypermod + i] == numLock) mask = 1u << modifier;
+      }
+    }
+    XFreeModifiermap(map);
+  }
+  // A Num Lock that shares a modifier we grab with would change the combination's meaning.
+  if (mask & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask | LockMask)) return 0;
+  return mask;
+}
+
+}  // namespace
+
+unsigned long VirtualKeyToKeysym(std::uint32_t vk) {
+  if (vk >= 0x30 && vk <= 0x39) return XK_0 + (vk - 0x30);
+  if (vk >= 0x41 && vk <= 0x5A) return XK_a + (vk - 0x41);
+  if (vk >= 0x60 && vk <= 0x69) return XK_KP_0 + (vk - 0x60);
+  if (vk >= 0x70 && vk <= 0x87) return XK_F1 + (vk - 0x70);
+  switch (vk) {
+    case 0x08: return XK_BackSpace;
+    case 0x09: return XK_Tab;
+    case 0x0C: return XK_Clear;
+    case 0x0D: return XK_Return;
+    case 0x13: return XK_Pause;
+    case 0x14: return XK_Caps_Lock;
+    case 0x1B: return XK_Escape;
+    case 0x1C: return XK_Henkan;  // VK_CONVERT
+    case 0x1D: return XK_Muhenkan;  // VK_NONCONVERT
+    case 0x20: return XK_space;
+    case 0x21: return XK_Prior;
+    case 0x22: return XK_Next;
+    case 0x23: return XK_End;
+    case 0x24: return XK_Home;
+    case 0x25: return XK_Left;
+    case 0x26: return XK_Up;
+    case 0x27: return XK_Right;
+    case 0x28: return XK_Down;
+    case 0x29: return XK_Select;
+    case 0x2B: return XK_Execute;
+    case 0x2C: return XK_Print;  // VK_SNAPSHOT, the Print Screen key; VK_PRINT (0x2A) has no X key
+    case 0x2D: return XK_Insert;
+    case 0x2E: return XK_Delete;
+    case 0x2F: return XK_Help;
+    case 0x5B: return XK_Super_L;
+    case 0x5C: return XK_Super_R;
+    case 0x5D: return XK_Menu;
+    case 0x5F: return XF86XK_Sleep;
+    case 0x6A: return XK_KP_Multiply;
+    case 0x6B: return XK_KP_Add;
+    case 0x6C: return XK_KP_Separator;
+    case 0x6D: return XK_KP_Subtract;
+    case 0x6E: return XK_KP_Decimal;
+    case 0x6F: return XK_KP_Divide;
+    case 0x90: return XK_Num_Lock;
+    case 0x91: return XK_Scroll_Lock;
+    case 0xBA: return XK_semicolon;
+    case 0xBB: return XK_equal;
+    case 0xBC: return XK_comma;
+    case 0xBD: return XK_minus;
+    case 0xBE: return XK_period;
+    case 0xBF: return XK_slash;
+    case 0xC0: return XK_grave;
+    case 0xDB: return XK_bracketleft;
+    case 0xDC: return XK_backslash;
+    case 0xDD: return XK_bracketright;
+    case 0xDE: return XK_apostrophe;
+    default: return NoSymbol;
+  }
+}
+
+X11HotKeyService::X11HotKeyService(_XDisplay* display)
+    : display_(display), root_(DefaultRootWindow(display)) {
+  keycodes_.fill(-1);
+  const unsigned numLock = NumLockMask(display);
+  lockVariants_ = {0, LockMask};
+  if (numLock != 0) {
+    lockVariants_.push_back(numLock);
+    lockVariants_.push_back(numLock | LockMask);
+  }
+}
+
+X11HotKeyService::~X11HotKeyService() {
+  // Closing the connection drops its grabs; nothing is left held when we go.
+  XCloseDisplay(display_);
+}
+
+std::string X11HotKeyService::Description() const {
+  return std::string("X11 display ") + DisplayString(display_);
+}
+
+unsigned X11HotKeyService::Keycode(std::uint32_t vk) {
+  if (vk > 0xFF) return 0;
+  int& cached = keycodes_[vk];
+  if (cached < 0) {
+    const KeySym keysym = VirtualKeyToKeysym(vk);
+    cached = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+  }
+  return static_cast<unsigned>(cached);
+}
+
+unsigned X11HotKeyService::ModifierMask(std::uint32_t modifiers) {
+  unsigned mask = 0;
+  if (modifiers & MOD_SHIFT) mask |= ShiftMask;
+  if (modifiers & MOD_CONTROL) mask |= ControlMask;
+  if (modifiers & MOD_ALT) mask |= Mod1Mask;
+  if (modifiers & MOD_WIN) mask |= Mod4Mask;
+  return mask;
+}
+
+// Two virtual keys can share a keycode (the keypad's decimal and separator keys do on some layouts); the
+// server sees one grab for both, which must stay until neither is registered.
+bool X11HotKeyService::SharesGrab(const Combination& combination) const {
+  const unsigned keycode = keycodes_[combination.vk];
+  const unsigned mask = ModifierMask(combination.modifiers);
+  for (const auto& [key, held] : Registrations()) {
+    if (held.vk <= 0xFF && keycodes_[held.vk] > 0 && static_cast<unsigned>(keycodes_[held.vk]) == keycode &&
+        ModifierMask(held.modifiers) == mask && !(held == combination)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool X11HotKeyService::Acquire(const Combination& combination) {
+  const unsigned keycode = Keycode(combination.vk);
+  if (keycode == 0) return true;
+  if (SharesGrab(combination)) return true;
+  const unsigned mask = ModifierMask(combination.modifiers);
+  const int error = Trapped(display_, [&] {
+    for (unsigned lock : lockVariants_) {
+      XGrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
+    }
+  });
+  if (error == 0) return true;
+  // BadAccess: another client holds some variant. Give back the variants that we did get.
+  Ungrab(keycode, mask);
+  return false;
+}
+
+void X11HotKeyService::Release(const Combination& combination) {
+  const unsigned keycode = Keycode(combination.vk);
+  if (keycode == 0 || SharesGrab(combination)) return;
+  Ungrab(keycode, ModifierMask(combination.modifiers));
+}
+
+void X11HotKeyService::Ungrab(unsigned keycode, unsigned mask) {
+  for (unsigned lock : lockVariants_) XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
+  // Wait for the server: until it has read the ungrab, another client's grab of the combination still fails,
+  // so a probe that only sent it would leave the key held past its return.
+  XSync(display_, False);
+}
+
+std::shared_ptr<HotKeyService> MakeX11HotKeyService(const char* display) {
+  if (display == nullptr) {
+    const char* fromEnvironment = std::getenv("DISPLAY");
+    if (fromEnvironment == nullptr || *fromEnvironment == '\0') return nullptr;
+  }
+  ::Display* connection = XOpenDisplay(display);
+  if (connection == nullptr) return nullptr;
+  return std::make_shared<X11HotKeyService>(connection);
+}
+
+}  // namespace quarn::platform::hotkey

@@ -1,0 +1,83 @@
+#include "platform/ide/KeyboardServices.h"
+
+#include <limits>
+
+#include "platform/text/Text.h"
+
+namespace quarn::platform::ide {
+
+int KeyboardServices::FindKeyboard(const std::string& AName) const {
+  for (std::size_t i = 0; i < keyboards_.size(); ++i) {
+    if (text::SameTextAscii(keyboards_[i], AName)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool KeyboardServices::AddKeyboard(const std::string& AName) {
+  if (FindKeyboard(AName) >= 0) return false;
+  keyboards_.push_back(AName);
+  if (keyboards_.size() == 1) active_ = AName;
+  return true;
+}
+
+bool KeyboardServices::SetActiveKeyboard(const std::string& AName) {
+  const int index = FindKeyboard(AName);
+  if (index < 0) return false;
+  active_ = keyboards_[static_cast<std::size_t>(index)];
+  return true;
+}
+
+bool KeyboardServices::AddBinding(const std::string& AKeyboardName, const TKeyBindingRec& ABinding) {
+  const int index = FindKeyboard(AKeyboardName);
+  // Next is a signed 32-bit position; a table that outgrows it could not be walked.
+  if (index < 0 || table_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  table_.push_back({static_cast<std::size_t>(index), ABinding});
+  return true;
+}
+
+std::vector<std::string> KeyboardServices::KeyboardNames() const { return keyboards_; }
+
+std::vector<TKeyBindingRec> KeyboardServices::Bindings(const std::string& AKeyboardName) const {
+  std::vector<TKeyBindingRec> out;
+  const int index = FindKeyboard(AKeyboardName);
+  if (index < 0) return out;
+  for (std::size_t i = 0; i < table_.size(); ++i) {
+    if (table_[i].keyboard == static_cast<std::size_t>(index)) out.push_back(Linked(i));
+  }
+  return out;
+}
+
+std::int32_t KeyboardServices::FindFrom(std::size_t AKeyboard, TShortCut AKey, std::size_t AFrom) const {
+  for (std::size_t i = AFrom; i < table_.size(); ++i) {
+    if (table_[i].keyboard == AKeyboard && table_[i].binding.KeyCode == AKey) return static_cast<std::int32_t>(i);
+  }
+  return -1;
+}
+
+TKeyBindingRec KeyboardServices::Linked(std::size_t APosition) const {
+  const Entry& entry = table_[APosition];
+  TKeyBindingRec rec = entry.binding;
+  rec.Next = FindFrom(entry.keyboard, rec.KeyCode, APosition + 1);
+  return rec;
+}
+
+bool KeyboardServices::LookupKeyBinding(const std::vector<TShortCut>& Keys, TKeyBindingRec& BindingRec,
+                                        const std::string& KeyboardName) {
+  if (Keys.size() != 1) return false;
+  const int keyboard = FindKeyboard(KeyboardName.empty() ? active_ : KeyboardName);
+  if (keyboard < 0) return false;
+  const std::int32_t position = FindFrom(static_cast<std::size_t>(keyboard), Keys.front(), 0);
+  if (position < 0) return false;
+  BindingRec = Linked(static_cast<std::size_t>(position));
+  return true;
+}
+
+bool KeyboardServices::GetNextBindingRec(TKeyBindingRec& BindingRec) {
+  if (BindingRec.Next < 0 || static_cast<std::size_t>(BindingRec.Next) >= table_.size()) return false;
+  const auto position = static_cast<std::size_t>(BindingRec.Next);
+  if (table_[position].binding.KeyCode != BindingRec.KeyCode) return false;
+  BindingRec = Linked(position);
+  return true;
+}
+
+}  // namespace quarn::platform::ide

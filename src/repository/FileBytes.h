@@ -1,0 +1,15 @@
+#pragma once
+// Reads a whole file named as the platform names it: through the environment's drive map when there is one,
+// as a host path otherwise.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Environment.h"
+
+namespace quarn::shortcut::repository {
+
+// The file's bytes; nullopt when it is missing, a directory or unreadable.
+std::optional<std::string> ReadFileBytes(const platform::Environment* environment, std::string_view fileName);
+
+}  // namespace quarn::shortcut::repository

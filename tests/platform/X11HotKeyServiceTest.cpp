@@ -1,0 +1,158 @@
+// The X11 backend against a real X server (Xvfb under scripts/test). Other X clients are further
+// connections of this process: the server tells clients apart by connection, not by process.
+#include <gtest/gtest.h>
+// After gtest: Xlib defines None and Bool as macros.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/Environment.h"
+#include "platform/hotkey/X11HotKeyService.h"
+
+namespace quarn::platform::hotkey {
+namespace {
+
+constexpr std::uint32_t VK_PRINT = 0x2A;
+constexpr std::uint32_t VK_F10 = 0x79;
+constexpr std::uint32_t VK_F11 = 0x7A;
+constexpr std::uint32_t VK_F12 = 0x7B;
+
+// Errors of the test's own clients, by connection.
+std::map<Display*, int> gClientErrors;
+int RecordClientError(Display* display, XErrorEvent* event) {
+  gClientErrors[display] = event->error_code;
+  return 0;
+}
+
+// Another program on the same display.
+class Client {
+public:
+  Client() : display_(XOpenDisplay(nullptr)) {}
+  ~Client() {
+    if (display_) XCloseDisplay(display_);
+  }
+  explicit operator bool() const { return display_ != nullptr; }
+
+  // Grabs the key on the root window; the X error it caused, 0 for none.
+  int Grab(KeySym keysym, unsigned modifiers) {
+    XSetErrorHandler(RecordClientError);
+    gClientErrors.erase(display_);
+    XGrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_), True,
+             GrabModeAsync, GrabModeAsync);
+    XSync(display_, False);
+    return gClientErrors.contains(display_) ? gClientErrors[display_] : 0;
+  }
+  void Ungrab(KeySym keysym, unsigned modifiers) {
+    XUngrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_));
+    XSync(display_, False);
+  }
+
+private:
+  Display* display_;
+};
+
+bool DisplayMissing() {
+  const char* display = std::getenv("DISPLAY");
+  return display == nullptr || *display == '\0';
+}
+
+bool OnCi() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && std::strcmp(ci, "true") == 0;
+}
+
+// One test, so that no two processes of this suite grab on the shared display at once.
+TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
+  if (DisplayMissing()) {
+    if (OnCi()) FAIL() << "CI=true but DISPLAY is not set: the X11 hot-key backend went untested";
+    GTEST_SKIP() << "no DISPLAY";
+  }
+  Client holder;
+  ASSERT_TRUE(holder) << "cannot open DISPLAY " << std::getenv("DISPLAY");
+  auto made = MakeX11HotKeyService(nullptr);
+  ASSERT_NE(made, nullptr);
+  auto* service = dynamic_cast<X11HotKeyService*>(made.get());
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->Description().rfind("X11 display ", 0), 0u);
+  const unsigned numLock = service->LockVariants().size() == 4 ? service->LockVariants()[2] : 0;
+
+  ASSERT_EQ(holder.Grab(XK_F12, ControlMask | Mod1Mask), 0) << "Ctrl+Alt+F12 is held by something else already";
+  auto probe = [&](std::uint32_t modifiers, std::uint32_t vk) {
+    if (!service->Register(0, 0xC123, modifiers, vk)) return true;
+    EXPECT_TRUE(service->Unregister(0, 0xC123));
+    return false;
+  };
+
+  {
+    SCOPED_TRACE("held by another client: taken; free: free");
+    SetLastError(0);
+    EXPECT_TRUE(probe(MOD_CONTROL | MOD_ALT, VK_F12));
+    EXPECT_EQ(GetLastError(), ERROR_HOTKEY_ALREADY_REGISTERED);
+    EXPECT_FALSE(probe(MOD_CONTROL | MOD_ALT, VK_F11));
+    EXPECT_FALSE(probe(MOD_CONTROL, VK_F12));  // other modifiers, other combination
+    EXPECT_EQ(service->RegisteredCount(), 0u);
+  }
+  {
+    SCOPED_TRACE("no probe leaves a grab behind");
+    Client third;
+    ASSERT_TRUE(third);
+    for (unsigned lock : service->LockVariants()) {
+      EXPECT_EQ(third.Grab(XK_F11, ControlMask | Mod1Mask | lock), 0) << "lock " << lock;
+      third.Ungrab(XK_F11, ControlMask | Mod1Mask | lock);
+    }
+    // The refused probe may have got the lock variants before the server refused the plain one.
+    holder.Ungrab(XK_F12, ControlMask | Mod1Mask);
+    for (unsigned lock : service->LockVariants()) {
+      EXPECT_EQ(third.Grab(XK_F12, ControlMask | Mod1Mask | lock), 0) << "lock " << lock;
+      third.Ungrab(XK_F12, ControlMask | Mod1Mask | lock);
+    }
+  }
+  {
+    SCOPED_TRACE("a registration really holds the combination until it is unregistered");
+    Client third;
+    ASSERT_TRUE(service->Register(0, 1, MOD_CONTROL | MOD_SHIFT, VK_F10));
+    EXPECT_EQ(third.Grab(XK_F10, ControlMask | ShiftMask), BadAccess);
+    EXPECT_TRUE(service->Unregister(0, 1));
+    EXPECT_EQ(third.Grab(XK_F10, ControlMask | ShiftMask), 0);
+    third.Ungrab(XK_F10, ControlMask | ShiftMask);
+  }
+  if (numLock != 0) {
+    SCOPED_TRACE("a combination held only with Num Lock on counts as taken");
+    ASSERT_EQ(holder.Grab(XK_F10, ControlMask | Mod1Mask | numLock), 0);
+    EXPECT_TRUE(probe(MOD_CONTROL | MOD_ALT, VK_F10));
+    holder.Ungrab(XK_F10, ControlMask | Mod1Mask | numLock);
+    EXPECT_FALSE(probe(MOD_CONTROL | MOD_ALT, VK_F10));
+  }
+  {
+    SCOPED_TRACE("a key this keyboard lacks is free and grabs nothing");
+    EXPECT_EQ(service->Keycode(VK_PRINT), 0u);
+    EXPECT_FALSE(probe(MOD_CONTROL, VK_PRINT));
+  }
+  {
+    SCOPED_TRACE("with one combination held, a sweep of every examined key finds exactly that one");
+    ASSERT_EQ(holder.Grab(XK_F12, ControlMask | Mod1Mask), 0);
+    const std::uint32_t modifierOrder[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    std::vector<std::uint32_t> keys = {0x08, 0x09, 0x0C, 0x0D, 0x1B, 0x1C};
+    for (std::uint32_t k = 0x20; k <= 0x2F; ++k) keys.push_back(k);
+    for (std::uint32_t k = 0x30; k <= 0x39; ++k) keys.push_back(k);
+    for (std::uint32_t k = 0x41; k <= 0x5A; ++k) keys.push_back(k);
+    for (std::uint32_t k = 0x60; k <= 0x87; ++k) keys.push_back(k);
+    for (std::uint32_t k = 0xBA; k <= 0xC0; ++k) keys.push_back(k);
+    for (std::uint32_t k = 0xDB; k <= 0xDE; ++k) keys.push_back(k);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
+    for (std::uint32_t vk : keys) {
+      for (std::uint32_t modifiers : modifierOrder) {
+        if (probe(modifiers, vk)) taken.emplace_back(modifiers, vk);
+      }
+    }
+    EXPECT_EQ(taken, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{MOD_ALT | MOD_CONTROL, VK_F12}}));
+    EXPECT_EQ(service->RegisteredCount(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace quarn::platform::hotkey

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "platform/xml/XmlDocument.h"
+
+namespace quarn::platform::xml {
+namespace {
+
+using namespace std::string_literals;
+
+Node Root(std::string_view bytes) { return Document::Parse(bytes, "test.xml")->DocumentNode(); }
+
+std::vector<std::string> ChildNames(const Node& n) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < n.ChildCount(); ++i) names.push_back(n.Child(i).Name());
+  return names;
+}
+
+// Every value of every node and attribute below n, depth first.
+void Walk(const Node& n, const std::function<void(const Node&)>& visit) {
+  visit(n);
+  for (const Node& a : n.Attributes()) visit(a);
+  for (std::size_t i = 0; i < n.ChildCount(); ++i) Walk(n.Child(i), visit);
+}
+
+TEST(XmlDocumentTest, DeclarationIsTheFirstChildOfTheDocumentNode) {
+  const Node doc = Root("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Templates>\n<Template/>\n<Template/>\n</Templates>\n");
+  EXPECT_EQ(doc.Kind(), NodeKind::Document);
+  EXPECT_EQ(doc.Name(), "#document");
+  ASSERT_EQ(doc.ChildCount(), 2u);
+  const Node decl = doc.Child(0);
+  EXPECT_EQ(decl.Kind(), NodeKind::Declaration);
+  EXPECT_EQ(decl.Name(), "xml");
+  EXPECT_EQ(decl.Value(), "version=\"1.0\" encoding=\"UTF-8\"");
+  EXPECT_EQ(decl.Attribute("encoding").Value(), "UTF-8");
+  EXPECT_EQ(decl.Attribute("version").Value(), "1.0");
+  EXPECT_FALSE(decl.Attribute("standalone"));
+  EXPECT_EQ(decl.ChildCount(), 0u);
+  const Node templates = doc.FirstChildElement("Templates");
+  ASSERT_TRUE(templates);
+  EXPECT_EQ(templates, doc.Child(1));
+  EXPECT_EQ(templates.ChildCount(), 2u);
+  EXPECT_EQ(ChildNames(templates), (std::vector<std::string>{"Template", "Template"}));
+
+  // Without a declaration the root element comes first.
+  const Node bare = Root("<Templates><Template/></Templates>");
+  ASSERT_EQ(bare.ChildCount(), 1u);
+  EXPECT_EQ(bare.Child(0).Name(), "Templates");
+}
+
+TEST(XmlDocumentTest, ChildListsKeepCommentsAndInstructionsButNoBlankText) {
+  const Node doc = Root(
+      "<?xml version='1.0' standalone='yes'?>\n"
+      "<!-- top -->\n"
+      "<?app do this?>\n"
+      "<r>\n"
+      "  <!-- inner -->\n"
+      "  <a>text</a>\n"
+      "  \t\n"
+      "  <b> </b>\n"
+      "  mixed <i>in</i> text\n"
+      "  <![CDATA[  cdata  ]]>\n"
+      "</r>\n"
+      "<!-- after -->\n");
+  EXPECT_EQ(ChildNames(doc), (std::vector<std::string>{"xml", "#comment", "app", "r", "#comment"}));
+  EXPECT_EQ(doc.Child(0).Attribute("standalone").Value(), "yes");
+  EXPECT_EQ(doc.Child(1).Kind(), NodeKind::Comment);
+  EXPECT_EQ(doc.Child(1).Value(), " top ");
+  EXPECT_EQ(doc.Child(2).Kind(), NodeKind::ProcessingInstruction);
+  EXPECT_EQ(doc.Child(2).Value(), "do this");
+
+  const Node r = doc.FirstChildElement("r");
+  EXPECT_EQ(ChildNames(r), (std::vector<std::string>{"#comment", "a", "b", "#text", "i", "#text", "#cdata-section"}));
+  EXPECT_EQ(r.FirstChildElement("b").ChildCount(), 0u);
+  EXPECT_EQ(r.Child(3).Kind(), NodeKind::Text);
+  EXPECT_EQ(r.Child(3).Value(), "\n  mixed ");
+  EXPECT_EQ(r.Child(6).Kind(), NodeKind::CData);
+  EXPECT_EQ(r.Child(6).Value(), "  cdata  ");
+  EXPECT_FALSE(r.Child(7));
+  EXPECT_FALSE(r.FirstChildElement("A"));  // names are compared with case
+  EXPECT_FALSE(r.FirstChildElement("#comment"));
+}
+
+TEST(XmlDocumentTest, Values) {
+  const Node r = Root(
+                     "<r empty='' attr='a &amp; &#x42;' Attr='other case'>"
+                     "<text>x &lt; y</text>"
+                     "<none/>"
+                     "<blank>  \n </blank>"
+                     "<cdata>\n  <![CDATA[a <b> & c]]>\n</cdata>"
+                     "<parts>one<![CDATA[two]]>three</parts>"
+                     "<nested><x>1</x></nested>"
+                     "<commented>t<!--c--></commented>"
+                     "</r>")
+                     .FirstChildElement("r");
+  struct Case {
+    const char* element;
+    const char* value;
+  };
+  const Case cases[] = {{"text", "x < y"},       {"none", ""},   {"blank", ""},       {"cdata", "a <b> & c"},
+                        {"parts", "onetwothree"}, {"nested", ""}, {"commented", ""}};
+  for (const Case& c : cases) EXPECT_EQ(r.FirstChildElement(c.element).Value(), c.value) << c.element;
+  EXPECT_EQ(r.Value(), "");
+
+  const Node empty = r.Attribute("empty");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty.Kind(), NodeKind::Attribute);
+  EXPECT_EQ(empty.Value(), "");
+  EXPECT_EQ(r.Attribute("attr").Value(), "a & B");
+  EXPECT_EQ(r.Attribute("Attr").Value(), "other case");
+  EXPECT_FALSE(r.Attribute("absent"));
+  EXPECT_FALSE(r.Attribute("ATTR"));
+  EXPECT_EQ(r.Attributes().size(), 3u);
+  EXPECT_FALSE(r.FirstChildElement("text").Child(0).Attribute("attr"));  // text has no attributes
+}
+
+TEST(XmlDocumentTest, QualifiedNamesAndNamespaceDeclarations) {
+  const Node r = Root("<p:r xmlns:p='urn:p' xmlns='urn:d' p:a='1'><p:c/><c/></p:r>").FirstChildElement("p:r");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(ChildNames(r), (std::vector<std::string>{"p:c", "c"}));
+  EXPECT_EQ(r.Attribute("p:a").Value(), "1");
+  EXPECT_FALSE(r.Attribute("a"));
+  EXPECT_EQ(r.Attribute("xmlns:p").Value(), "urn:p");
+  EXPECT_EQ(r.Attribute("xmlns").Value(), "urn:d");
+}
+
+TEST(XmlDocumentTest, InternalEntitiesExpandExternalOnesDoNot) {
+  const Node r = Root(
+                     "<!DOCTYPE r [<!ENTITY who 'world'><!ENTITY greeting 'hello &who;'>]>"
+                     "<r a='[&greeting;]'>&greeting;!</r>")
+                     .FirstChildElement("r");
+  EXPECT_EQ(r.Value(), "hello world!");
+  EXPECT_EQ(r.Attribute("a").Value(), "[hello world]");
+  ASSERT_GE(r.ChildCount(), 1u);
+  EXPECT_EQ(r.Child(0).Kind(), NodeKind::EntityReference);
+  EXPECT_EQ(r.Child(0).Name(), "greeting");
+  EXPECT_EQ(r.Child(0).Value(), "hello world");
+}
+
+class XmlFilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vindra-xml-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return dir_ / name;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(XmlFilesTest, NothingOutsideTheBytesIsRead) {
+  const std::string secret = "SECRET-3f9a1c";
+  const std::string secretPath = Write("secret.txt", secret).string();
+  Write("secret.dtd", "<!ENTITY fromdtd '" + secret + "'>");
+  const std::string dtdPath = (dir_ / "secret.dtd").string();
+  const std::string documents[] = {
+      "<!DOCTYPE r [<!ENTITY e SYSTEM 'file://" + secretPath + "'>]><r a='x'>&e;</r>",
+      "<!DOCTYPE r [<!ENTITY e SYSTEM '" + secretPath + "'>]><r>before &e; after</r>",
+      "<!DOCTYPE r [<!ENTITY % p SYSTEM 'file://" + secretPath + "'> %p;]><r>x</r>",
+      "<!DOCTYPE r SYSTEM 'file://" + dtdPath + "'><r>&fromdtd;</r>",
+      "<!DOCTYPE r PUBLIC '-//x//y' 'http://127.0.0.1:9/none.dtd'><r>y</r>",
+      "<r xmlns:xi='http://www.w3.org/2001/XInclude'><xi:include href='file://" + secretPath + "' parse='text'/></r>",
+  };
+  for (const std::string& text : documents) {
+    SCOPED_TRACE(text);
+    std::shared_ptr<const Document> doc;
+    try {
+      doc = Document::Parse(text, "outside.xml");
+    } catch (const EXmlError&) {
+      continue;  // refusing the document is as good as not reading the file
+    }
+    Walk(doc->DocumentNode(), [&](const Node& n) {
+      EXPECT_EQ(n.Value().find(secret), std::string::npos) << n.Name();
+      EXPECT_EQ(n.Name().find(secret), std::string::npos);
+    });
+  }
+}
+
+TEST(XmlDocumentTest, EntityExpansionCannotBalloon) {
+  std::string laughs = "<!DOCTYPE lolz [<!ENTITY lol 'lol'>";
+  for (int i = 1; i <= 9; ++i) {
+    std::string body;
+    for (int k = 0; k < 10; ++k) body += i == 1 ? "&lol;" : "&lol" + std::to_string(i - 1) + ";";
+    laughs += "<!ENTITY lol" + std::to_string(i) + " '" + body + "'>";
+  }
+  laughs += "]>";
+  // Many references to one big flat entity: no nesting for the parser to object to.
+  const std::string big = "<!DOCTYPE r [<!ENTITY big '" + std::string(20000, 'x') + "'>]>";
+  std::string manyRefs;
+  for (int i = 0; i < 1000; ++i) manyRefs += "&big;";
+
+  const std::string documents[] = {
+      laughs + "<lolz>&lol9;</lolz>",
+      laughs + "<lolz a='&lol9;'/>",
+      big + "<r>" + manyRefs + "</r>",
+      big + "<r a='" + manyRefs + "'/>",
+  };
+  for (const std::string& text : documents) {
+    SCOPED_TRACE(text.substr(0, 60));
+    std::shared_ptr<const Document> doc;
+    try {
+      doc = Document::Parse(text, "laughs.xml");
+    } catch (const EXmlError& e) {
+      EXPECT_EQ(e.FileName(), "laughs.xml");
+      continue;
+    }
+    std::size_t total = 0;
+    Walk(doc->DocumentNode(), [&](const Node& n) { total += n.Value().size(); });
+    EXPECT_LE(total, 4 * Document::kMaxTextLength);
+  }
+}
+
+TEST(XmlDocumentTest, Encodings) {
+  auto utf16 = [](const std::u16string& s, bool bigEndian, bool bom) {
+    std::string out = bom ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+    for (char16_t u : s) {
+      const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+      out += bigEndian ? hi : lo;
+      out += bigEndian ? lo : hi;
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool declaration;
+  };
+  const std::string cafe = "caf\xC3\xA9 \xE2\x82\xAC";  // café €
+  const Case cases[] = {
+      {"UTF-8 without declaration", "<a>" + cafe + "</a>", false},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF<a>" + cafe + "</a>", false},
+      {"UTF-8 with BOM and declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a>" + cafe + "</a>", true},
+      {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9 \x80</a>", true},
+      {"UTF-16LE with BOM", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a>caf\u00E9 \u20AC</a>", false, true),
+       true},
+      {"UTF-16BE with BOM", utf16(u"<a>caf\u00E9 \u20AC</a>", true, true), false},
+      {"UTF-16LE without BOM, declared", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><a>caf\u00E9 \u20AC</a>", false, false),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Node doc = Root(c.bytes);
+    EXPECT_EQ(doc.Child(0).Kind(), c.declaration ? NodeKind::Declaration : NodeKind::Element);
+    EXPECT_EQ(doc.FirstChildElement("a").Value(), cafe);
+  }
+}
+
+TEST(XmlDocumentTest, MalformedDocumentsRaiseTheXmlErrorWithFileAndLine) {
+  const std::string documents[] = {
+      "",
+      "   ",
+      "<",
+      "<a>",
+      "<a></b>",
+      "<a/><b/>",
+      "plain text",
+      "<?xml version='1.0'?>",
+      "<a x='1' x='2'/>",
+      "<a>&undefined;</a>",
+      "<a>\xC3</a>",                        // truncated UTF-8
+      "<a>caf\xE9</a>",                     // Windows-1252 bytes without a declaration
+      std::string("<a>\0</a>", 8),          // NUL character
+      "\xFF\xFE<\0a\0>\0",                  // UTF-16 cut short
+      "<a><!-- unterminated </a>",
+      "<a><![CDATA[open</a>",
+      "<?xml version='1.0' encoding='no-such-encoding'?><a/>",
+      "<a b='<'/>",
+      "<!DOCTYPE a [<!ENTITY e '&e;'>]><a>&e;</a>",
+      "<a/>\n<?xml version='1.0'?>",
+  };
+  for (const std::string& text : documents) {
+    SCOPED_TRACE(text);
+    try {
+      Document::Parse(text, "C:\\broken.xml");
+      ADD_FAILURE() << "parsed";
+    } catch (const EXmlError& e) {
+      EXPECT_EQ(e.FileName(), "C:\\broken.xml");
+      EXPECT_EQ(std::string(e.what()).rfind("C:\\broken.xml: ", 0), 0u) << e.what();
+    }
+  }
+  try {
+    Document::Parse("<a>\n<b>\n</a>\n", "lines.xml");
+    ADD_FAILURE() << "parsed";
+  } catch (const EXmlError& e) {
+    EXPECT_NE(std::string(e.what()).find("lines.xml: line 3: "), std::string::npos) << e.what();
+  }
+}
+
+TEST(XmlDocumentTest, NodesKeepTheirDocumentAlive) {
+  Node text;
+  {
+    auto doc = Document::Parse("<a><b>kept</b></a>", "alive.xml");
+    text = doc->DocumentNode().FirstChildElement("a").FirstChildElement("b");
+  }
+  EXPECT_EQ(text.Value(), "kept");
+  EXPECT_EQ(text.GetDocument()->FileName(), "alive.xml");
+
+  const Node none;
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.Name(), "");
+  EXPECT_EQ(none.Value(), "");
+  EXPECT_EQ(none.ChildCount(), 0u);
+  EXPECT_FALSE(none.Child(0));
+  EXPECT_FALSE(none.FirstChildElement("a"));
+  EXPECT_FALSE(none.Attribute("a"));
+}
+
+}  // namespace
+}  // namespace quarn::platform::xml
