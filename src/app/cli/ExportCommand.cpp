@@ -1,0 +1,76 @@
+// `vindra export --format csv|html -o FILE`: the key allocation matrix, with a progress bar on a terminal.
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/cli/CliContext.h"
+#include "exports/MatrixExport.h"
+#include "exports/ShortcutExport.h"
+#include "factory/Repository.h"
+#include "platform/text/Text.h"
+
+namespace quarn::app {
+namespace {
+
+struct ExportOptions {
+  std::string format;
+  std::string file;
+  bool open = false;
+  bool json = false;
+};
+
+// A one-line bar on stderr, redrawn in place; nothing at all when stderr is not a terminal.
+shortcut::exports::TExportProgressCallback ProgressBar(std::ostream& err) {
+  if (!::isatty(STDERR_FILENO) || &err != &std::cerr) return {};
+  return [&err](const shortcut::exports::TExportProgress& p) {
+    if (!p.Visible) {
+      err << "\r" << std::string(60, ' ') << "\r" << std::flush;
+      return;
+    }
+    const int span = std::max(1, p.Maximum - p.Minimum);
+    const int done = (p.Position - p.Minimum) * 40 / span;
+    err << "\rexporting [" << std::string(static_cast<std::size_t>(done), '#') << std::string(static_cast<std::size_t>(40 - done), '.')
+        << "] " << (p.Position - p.Minimum) * 100 / span << "%" << std::flush;
+  };
+}
+
+}  // namespace
+
+void AddExportCommand(CLI::App& app, CliContext& context) {
+  auto options = std::make_shared<ExportOptions>();
+  auto* command = app.add_subcommand("export", "write the key allocation matrix as CSV or HTML");
+  command->add_option("--format", options->format, "csv or html")->required()->type_name("FORMAT");
+  command->add_option("-o,--output", options->file, "the file to write")->required()->type_name("FILE");
+  command->add_flag("--open", options->open, "open the written file with the desktop's opener");
+  command->add_flag("--json", options->json, "print a one-line JSON summary");
+  command->callback([&context, options] {
+    namespace ex = shortcut::exports;
+    const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
+    ex::IShortcutExportPtr format;
+    std::string formatName;
+    for (const auto& exportClass : ex::GetShortcutExportRepository()->ExportsList()) {
+      if (platform::text::SameTextAscii(exportClass.ExportName(), options->format)) {
+        format = exportClass.Create(factory);
+        formatName = exportClass.ExportName();
+        break;
+      }
+    }
+    if (!format) throw CliError("--format: '" + options->format + "' is not a format (csv, html)", 2);
+
+    ex::TMatrixExportOptions run;
+    run.OpenAfterwards = options->open;
+    run.Progress = ProgressBar(context.err);
+    const ex::TMatrixExportResult result = ex::TMatrixExport(factory).ExecuteTo(format.get(), options->file, run);
+    if (result.Status != ex::TMatrixExportStatus::Written) throw CliError(options->file + ": cannot be created", 1);
+    if (options->json) {
+      context.out << nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", 109}}.dump() << "\n";
+    } else {
+      context.out << "wrote " << options->file << " (" << formatName << ", 109 keys x 8 modifier combinations)\n";
+    }
+  });
+}
+
+}  // namespace quarn::app
