@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/files/FileSystem.h"
+#include "platform/registry/RegistryStore.h"
 
 #ifndef VINDRA_SAMPLES_DIR
 #define VINDRA_SAMPLES_DIR "samples"
@@ -30,6 +32,19 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
     environment->files->MapWinePrefix(*options.prefix);
   }
   for (const auto& [letter, directory] : options.drives) environment->files->MapDrive(letter, directory);
+
+  // HKEY_CURRENT_USER: the prefix's user.reg, then the --reg files in order (later ones win), then our overlay.
+  platform::registry::WarningSink warn = options.warning;
+  if (!warn) warn = [](const std::string& message) { std::cerr << "vindra: warning: " << message << '\n'; };
+  auto registry = std::make_shared<platform::registry::RegistryStore>(warn);
+  try {
+    if (options.prefix) registry->ImportFile((fs::path(*options.prefix) / "user.reg").string());
+    for (const std::string& file : options.regFiles) registry->ImportFile(file);
+  } catch (const platform::registry::RegistryFileError& e) {
+    throw EnvironmentError(e.what());
+  }
+  registry->AttachOverlay(options.overlay ? *options.overlay : platform::registry::RegistryStore::DefaultOverlayPath());
+  environment->registry = std::move(registry);
   if (options.appData) environment->files->SetAppDataDirectory(*options.appData);
   return environment;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds the environment the program runs in from the command line's environment options: registry files,
 // a Wine prefix, an IDE host profile, drive mappings, the application-data folder, or the embedded sample.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,7 @@ struct EnvironmentOptions {
   std::vector<std::pair<char, std::string>> drives;   // X=DIR
   std::optional<std::string> appData;                 // the roaming application-data folder
   std::optional<std::string> overlay;                 // where our own settings are kept (default: XDG config)
+  std::function<void(const std::string&)> warning;    // one-line warnings (default: stderr)
 
   bool NamesAnEnvironment() const { return !regFiles.empty() || prefix.has_value(); }
 };

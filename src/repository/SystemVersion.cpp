@@ -1,27 +1,59 @@
-// Placeholder for the version-resource operations: every one reports failure until the PE reader's
-// definitions replace this file.
+// The version-resource operations of the system services; the others are in System.cpp.
+#include <filesystem>
+#include <optional>
+
+#include "other/FileVersionInformation.h"
+#include "platform/Environment.h"
+#include "platform/files/FileSystem.h"
+#include "platform/pe/PeReader.h"
+#include "platform/pe/VersionApi.h"
 #include "repository/System.h"
 
 namespace quarn::shortcut::repository {
+namespace {
 
-bool TSystemRepository::GetVersionInformation(const std::string&, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) {
-  AVSFixedFileInfo = {};
-  return false;
+// The host file a platform path names: through the environment's drive map, or as given when there is none.
+std::optional<std::filesystem::path> HostPath(const std::shared_ptr<platform::Environment>& AEnvironment,
+                                              const std::string& AFileName) {
+  if (AEnvironment && AEnvironment->files) return AEnvironment->files->Resolve(AFileName);
+  return std::filesystem::path(AFileName);
 }
 
-other::IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string&) { return nullptr; }
+}  // namespace
 
-std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string&, std::uint32_t& lpdwHandle) {
+bool TSystemRepository::GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) {
+  const other::IFileVersionInformationPtr information = GetVersionInformation(AFileName);
+  AVSFixedFileInfo = information->GetFileVersion();
+  return !information->HasErrored();
+}
+
+other::IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
+  return std::make_shared<other::TFileVersionInformation>(AFileName, shared_from_this());
+}
+
+std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFilename, std::uint32_t& lpdwHandle) {
   lpdwHandle = 0;
-  return 0;
+  const auto path = HostPath(environment_, AFilename);
+  if (!path) {
+    platform::SetLastError(platform::pe::ERROR_PATH_NOT_FOUND);
+    return 0;
+  }
+  return platform::pe::GetFileVersionInfoSize(*path, lpdwHandle);
 }
 
-bool TSystemRepository::GetFileVersionInfo(const std::string&, std::uint32_t, std::uint32_t, void*) { return false; }
+bool TSystemRepository::GetFileVersionInfo(const std::string& AFilename, std::uint32_t AHandle, std::uint32_t ALength,
+                                           void* APointer) {
+  const auto path = HostPath(environment_, AFilename);
+  if (!path) {
+    platform::SetLastError(platform::pe::ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  return platform::pe::GetFileVersionInfo(*path, AHandle, ALength, APointer);
+}
 
-bool TSystemRepository::VerQueryValue(const void*, const std::string&, const void*& ABuffer, std::uint32_t& ALength) {
-  ABuffer = nullptr;
-  ALength = 0;
-  return false;
+bool TSystemRepository::VerQueryValue(const void* ABlock, const std::string& ASubBlock, const void*& ABuffer,
+                                      std::uint32_t& ALength) {
+  return platform::pe::VerQueryValue(ABlock, ASubBlock, ABuffer, ALength);
 }
 
 }  // namespace quarn::shortcut::repository

@@ -84,9 +84,9 @@ TEST_F(SampleHostTest, BindingsResolveToModulesAsTheSearchViewShowsThem) {
 }
 
 TEST_F(SampleHostTest, ModulesPackagesAndVersionFilesAgree) {
-  const auto files = nlohmann::json::parse(ReadAll(kSamples + "modules.json"));
+  const auto files = nlohmann::json::parse(ReadAll(kSamples + "modules/ide.json"));
   std::set<std::string> described;
-  for (const auto& m : files.at("modules")) {
+  for (const auto& m : files.at("files")) {
     std::string path = "C:\\" + m.at("output").get<std::string>();
     std::replace(path.begin(), path.end(), '/', '\\');
     described.insert(text::AsciiLower(path));

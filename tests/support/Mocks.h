@@ -11,6 +11,8 @@ namespace other = quarn::shortcut::other;
 
 class MockRegistryRepository : public repo::IRegistryRepository {
 public:
+  MockRegistryRepository();
+  ~MockRegistryRepository() override;
   MOCK_METHOD(void, CloseKey, (), (override));
   MOCK_METHOD(bool, OpenKeyReadOnly, (const std::string&), (override));
   MOCK_METHOD(bool, OpenKey, (const std::string&, bool), (override));
@@ -27,6 +29,8 @@ public:
 
 class MockIniFileRepository : public repo::IIniFileRepository {
 public:
+  MockIniFileRepository();
+  ~MockIniFileRepository() override;
   MOCK_METHOD(void, OpenFile, (const std::string&), (override));
   MOCK_METHOD(bool, Exists, (const std::string&, const std::string&), (override));
   MOCK_METHOD(std::string, ReadString, (const std::string&, const std::string&, const std::string&), (override));
@@ -34,6 +38,8 @@ public:
 
 class MockXmlFileRepository : public repo::IXmlFileRepository {
 public:
+  MockXmlFileRepository();
+  ~MockXmlFileRepository() override;
   MOCK_METHOD(void, OpenFile, (const std::string&), (override));
   MOCK_METHOD(void, Active, (bool), (override));
   MOCK_METHOD(other::INodeXmlPtr, GetRootNode, (), (override));
@@ -41,6 +47,8 @@ public:
 
 class MockSystemRepository : public repo::ISystemRepository {
 public:
+  MockSystemRepository();
+  ~MockSystemRepository() override;
   MOCK_METHOD(bool, FileExists, (const std::string&, bool), (override));
   MOCK_METHOD(bool, DirectoryExists, (const std::string&, bool), (override));
   MOCK_METHOD(bool, GetAppDataDirectory, (std::string&), (override));
@@ -73,6 +81,8 @@ public:
 
 class MockToolsApiRepository : public repo::IToolsApiRepository {
 public:
+  MockToolsApiRepository();
+  ~MockToolsApiRepository() override;
   MOCK_METHOD(int, GetBDSVersion, (), (override));
   MOCK_METHOD(int, GetPackageVersion, (), (override));
   MOCK_METHOD(std::string, GetIDEName, (), (override));
@@ -93,16 +103,8 @@ public:
   MOCK_METHOD(repo::IToolsApiRepositoryPtr, ToolsApiRepository, (), (override));
   MOCK_METHOD(repo::IXmlFileRepositoryPtr, XmlFileRepository, (), (override));
 
-  MockRepositoryFactory() {
-    using testing::_;
-    using testing::Invoke;
-    ON_CALL(*this, IniFileRepository()).WillByDefault(Invoke([] { return std::make_shared<testing::NiceMock<MockIniFileRepository>>(); }));
-    ON_CALL(*this, RegistryRepository()).WillByDefault(Invoke([] { return std::make_shared<testing::NiceMock<MockRegistryRepository>>(); }));
-    ON_CALL(*this, RegistryRepository(_)).WillByDefault(Invoke([](std::uint32_t) { return std::make_shared<testing::NiceMock<MockRegistryRepository>>(); }));
-    ON_CALL(*this, SystemRepository()).WillByDefault(Invoke([] { return std::make_shared<testing::NiceMock<MockSystemRepository>>(); }));
-    ON_CALL(*this, ToolsApiRepository()).WillByDefault(Invoke([] { return std::make_shared<testing::NiceMock<MockToolsApiRepository>>(); }));
-    ON_CALL(*this, XmlFileRepository()).WillByDefault(Invoke([] { return std::make_shared<testing::NiceMock<MockXmlFileRepository>>(); }));
-  }
+  MockRepositoryFactory();
+  ~MockRepositoryFactory() override;
 };
 
 }  // namespace quarn::test

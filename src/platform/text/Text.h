@@ -46,8 +46,8 @@ std::string_view Trim(std::string_view s);  // blanks and control characters at 
 std::string_view TrimLeft(std::string_view s);
 std::string_view TrimRight(std::string_view s);
 
-// The run-time library's integer conversion: optional sign, decimal digits, or "$"/"0x" hexadecimal;
-// surrounding blanks are not allowed; the value must fit a signed 32-bit integer.
+// The run-time library's integer conversion: leading blanks, optional sign, decimal digits, or "$"/"0x" hexadecimal;
+// trailing blanks are not allowed; the value must fit a signed 32-bit integer.
 std::optional<std::int32_t> TryStrToInt(std::string_view s);
 
 // printf-style formatting into a std::string.

@@ -1,0 +1,398 @@
+#include "platform/registry/Hive.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <cstring>
+
+#include "platform/text/Text.h"
+
+namespace quarn::platform::registry {
+namespace detail {
+
+void Arena::Free::operator()(char* p) const { std::free(p); }
+
+char* Arena::Allocate(std::size_t size) {
+  static char empty = 0;
+  if (size == 0) return &empty;
+  if (size > left_) {
+    // Blocks grow from small (many tiny hives in tests and overlays) to 2 MiB (imports of millions of
+    // values), which are asked to be huge pages: fewer page faults and TLB misses while a big file loads.
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t next = std::min(kHuge, std::max<std::size_t>(4096, reserved_ / 2));
+    if (size > next / 4) {
+      // Large data gets a block of its own, so the current block's rest is not wasted.
+      char* own = static_cast<char*>(std::malloc(size));
+      if (!own) throw std::bad_alloc();
+      blocks_.emplace_back(own);
+      reserved_ += size;
+      return own;
+    }
+    char* block = static_cast<char*>(next == kHuge ? std::aligned_alloc(kHuge, kHuge) : std::malloc(next));
+    if (!block) throw std::bad_alloc();
+    if (next == kHuge) ::madvise(block, kHuge, MADV_HUGEPAGE);
+    blocks_.emplace_back(block);
+    reserved_ += next;
+    cursor_ = block;
+    left_ = next;
+  }
+  char* p = cursor_;
+  cursor_ += size;
+  left_ -= size;
+  return p;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c | 0x20 : c; }
+
+bool EqualLower(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Lower(static_cast<unsigned char>(a[i])) != Lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+std::uint32_t HashLower(std::string_view s, std::uint32_t seed) {
+  std::uint64_t h = 0xcbf29ce484222325ull ^ (static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull);
+  for (char c : s) {
+    h ^= Lower(static_cast<unsigned char>(c));
+    h *= 0x100000001b3ull;
+  }
+  h ^= h >> 29;
+  h *= 0xbf58476d1ce4e5b9ull;
+  h ^= h >> 32;
+  return static_cast<std::uint32_t>(h);
+}
+
+bool IsAscii(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A name in the form it is compared in: ASCII names are compared with ASCII letters lowered on the fly
+// (their full folding is exactly that); other names are folded once through the Unicode case folding.
+class Hive::Folded {
+public:
+  explicit Folded(std::string_view name) : ascii_(IsAscii(name)) {
+    if (ascii_) {
+      text_ = name;
+    } else {
+      storage_ = text::FoldCase(name);
+      text_ = storage_;
+    }
+  }
+  std::string_view Text() const { return text_; }
+  bool Ascii() const { return ascii_; }
+
+private:
+  bool ascii_;
+  std::string storage_;
+  std::string_view text_;
+};
+
+Hive::Hive() {
+  keys_.Push(KeyRec{"", 0, 0, kNone, kNone, kNone, kNone, kNone, kNone, 0, 0});
+  liveKeys_ = 1;
+}
+Hive::Hive(Hive&&) noexcept = default;
+Hive& Hive::operator=(Hive&&) noexcept = default;
+Hive::~Hive() = default;
+
+const char* Hive::StoreName(std::string_view name, const Folded& folded, std::size_t extra, char** tail) {
+  const std::size_t foldedPart = folded.Ascii() ? 0 : sizeof(std::uint32_t) + folded.Text().size();
+  char* p = arena_.Allocate(name.size() + foldedPart + extra);
+  if (!name.empty()) std::memcpy(p, name.data(), name.size());
+  char* q = p + name.size();
+  if (!folded.Ascii()) {
+    const auto n = static_cast<std::uint32_t>(folded.Text().size());
+    std::memcpy(q, &n, sizeof n);
+    q += sizeof n;
+    if (n) std::memcpy(q, folded.Text().data(), n);
+    q += n;
+  }
+  if (tail) *tail = q;
+  return p;
+}
+
+std::string_view Hive::FoldedOf(const char* base, std::uint32_t nameBits) {
+  const std::uint32_t len = nameBits & kLengthMask;
+  if (!(nameBits & kNonAscii)) return {base, len};
+  std::uint32_t n;
+  std::memcpy(&n, base + len, sizeof n);
+  return {base + len + sizeof n, n};
+}
+
+const std::uint8_t* Hive::DataOf(const ValueRec& v) {
+  const std::string_view folded = FoldedOf(v.base, v.nameBits);
+  const char* end = (v.nameBits & kNonAscii) ? folded.data() + folded.size() : v.base + (v.nameBits & kLengthMask);
+  return reinterpret_cast<const std::uint8_t*>(end);
+}
+
+void Hive::Grow(std::vector<Slot>& slots, bool keys) {
+  const std::size_t size = slots.empty() ? 16 : slots.size() * 2;
+  std::vector<Slot> old;
+  old.swap(slots);
+  slots.assign(size, Slot{kNone, 0});
+  std::size_t& used = keys ? keySlotsUsed_ : valueSlotsUsed_;
+  used = 0;
+  const std::size_t mask = size - 1;
+  for (const Slot& slot : old) {
+    if (slot.id == kNone) continue;
+    // Dead records are dropped here, so deletions do not lengthen probes for ever.
+    const bool dead = keys ? (keys_[slot.id].nameBits & kDead) : (values_[slot.id].nameBits & kDead);
+    if (dead) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots[i].id != kNone) i = (i + 1) & mask;
+    slots[i] = slot;
+    ++used;
+  }
+}
+
+void Hive::InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys) {
+  std::size_t& used = keys ? keySlotsUsed_ : valueSlotsUsed_;
+  if ((used + 1) * 10 > slots.size() * 7) Grow(slots, keys);
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = hash & mask;
+  while (slots[i].id != kNone) i = (i + 1) & mask;
+  slots[i] = Slot{id, hash};
+  ++used;
+}
+
+KeyId Hive::FindSubKey(KeyId parent, const Folded& folded, std::uint32_t hash) const {
+  if (keySlots_.empty()) return kNone;
+  const std::size_t mask = keySlots_.size() - 1;
+  for (std::size_t i = hash & mask; keySlots_[i].id != kNone; i = (i + 1) & mask) {
+    if (keySlots_[i].hash != hash) continue;
+    const KeyRec& k = keys_[keySlots_[i].id];
+    if (k.parent == parent && !(k.nameBits & kDead) && EqualLower(FoldedOf(k.name, k.nameBits), folded.Text()))
+      return keySlots_[i].id;
+  }
+  return kNone;
+}
+
+KeyId Hive::FindSubKey(KeyId parent, std::string_view name) const {
+  if (!IsLive(parent)) return kNone;
+  const Folded folded(name);
+  return FindSubKey(parent, folded, HashLower(folded.Text(), parent));
+}
+
+KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
+  // As in Windows, a key name is never empty and never holds the path separator.
+  if (!IsLive(parent) || name.empty() || name.find('\\') != std::string_view::npos) return kNone;
+  const Folded folded(name);
+  const std::uint32_t hash = HashLower(folded.Text(), parent);
+  if (KeyId existing = FindSubKey(parent, folded, hash); existing != kNone) return existing;
+  const char* stored = StoreName(name, folded, 0, nullptr);
+  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
+                    (folded.Ascii() ? 0 : kNonAscii);
+  const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, 0});
+  KeyRec& p = keys_[parent];
+  if (p.lastChild == kNone) {
+    p.firstChild = id;
+  } else {
+    keys_[p.lastChild].nextSibling = id;
+  }
+  p.lastChild = id;
+  InsertSlot(keySlots_, hash, id, true);
+  ++liveKeys_;
+  return id;
+}
+
+template <typename Fn>
+static void ForEachName(std::string_view path, Fn&& fn) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start && !fn(path.substr(start, end - start))) return;
+    start = end + 1;
+  }
+}
+
+KeyId Hive::FindPath(std::string_view path) const {
+  KeyId key = Root();
+  ForEachName(path, [&](std::string_view name) {
+    key = FindSubKey(key, name);
+    return key != kNone;
+  });
+  return key;
+}
+
+KeyId Hive::CreatePath(std::string_view path) {
+  KeyId key = Root();
+  ForEachName(path, [&](std::string_view name) {
+    key = CreateSubKey(key, name);
+    return key != kNone;
+  });
+  return key;
+}
+
+bool Hive::IsLive(KeyId key) const { return key < keys_.Size() && !(keys_[key].nameBits & kDead); }
+
+void Hive::DeleteKey(KeyId key) {
+  if (!IsLive(key)) return;
+  std::vector<KeyId> pending;
+  if (key == Root()) {
+    KeyRec& root = keys_[Root()];
+    for (KeyId c = root.firstChild; c != kNone; c = keys_[c].nextSibling) pending.push_back(c);
+    for (ValueId v = root.firstValue; v != kNone; v = values_[v].next) {
+      values_[v].nameBits |= kDead;
+      --liveValues_;
+    }
+    root.firstChild = root.lastChild = root.firstValue = root.lastValue = kNone;
+    root.valueCount &= kIndexed;
+  } else {
+    KeyRec& parent = keys_[keys_[key].parent];
+    KeyId prev = kNone;
+    for (KeyId c = parent.firstChild; c != key; c = keys_[c].nextSibling) prev = c;
+    const KeyId next = keys_[key].nextSibling;
+    if (prev == kNone) {
+      parent.firstChild = next;
+    } else {
+      keys_[prev].nextSibling = next;
+    }
+    if (parent.lastChild == key) parent.lastChild = prev;
+    pending.push_back(key);
+  }
+  // An explicit stack: a deep tree from a hostile file must not exhaust the call stack.
+  while (!pending.empty()) {
+    const KeyId k = pending.back();
+    pending.pop_back();
+    KeyRec& rec = keys_[k];
+    rec.nameBits |= kDead;
+    --liveKeys_;
+    for (ValueId v = rec.firstValue; v != kNone; v = values_[v].next) {
+      values_[v].nameBits |= kDead;
+      --liveValues_;
+    }
+    for (KeyId c = rec.firstChild; c != kNone; c = keys_[c].nextSibling) pending.push_back(c);
+  }
+}
+
+ValueId Hive::FindValue(KeyId key, const Folded& folded, std::uint32_t hash) const {
+  const KeyRec& k = keys_[key];
+  if (!(k.valueCount & kIndexed)) {
+    if (!(k.valueBloom & (std::uint64_t{1} << (hash >> 26)))) return kNone;
+    for (ValueId id = k.firstValue; id != kNone; id = values_[id].next) {
+      const ValueRec& v = values_[id];
+      if (v.hash == hash && EqualLower(FoldedOf(v.base, v.nameBits), folded.Text())) return id;
+    }
+    return kNone;
+  }
+  const std::size_t mask = valueSlots_.size() - 1;
+  for (std::size_t i = hash & mask; valueSlots_[i].id != kNone; i = (i + 1) & mask) {
+    if (valueSlots_[i].hash != hash) continue;
+    const ValueRec& v = values_[valueSlots_[i].id];
+    if (v.key == key && !(v.nameBits & kDead) && EqualLower(FoldedOf(v.base, v.nameBits), folded.Text()))
+      return valueSlots_[i].id;
+  }
+  return kNone;
+}
+
+ValueId Hive::FindValue(KeyId key, std::string_view name) const {
+  if (!IsLive(key)) return kNone;
+  const Folded folded(name);
+  return FindValue(key, folded, HashLower(folded.Text(), key));
+}
+
+ValueView Hive::Value(ValueId value) const {
+  const ValueRec& v = values_[value];
+  return ValueView{std::string_view(v.base, v.nameBits & kLengthMask), v.type, {DataOf(v), v.dataLen}};
+}
+
+ValueId Hive::SetValue(KeyId key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
+  if (!IsLive(key)) return kNone;
+  const std::size_t dataLen = std::min<std::size_t>(data.size(), 0xFFFFFFFFu);
+  const Folded folded(name);
+  const std::uint32_t hash = HashLower(folded.Text(), key);
+  const ValueId existing = FindValue(key, folded, hash);
+  if (existing != kNone) {
+    // The first spelling of the name stays (copied with its folded form); a replacement only brings new data.
+    ValueRec& v = values_[existing];
+    const std::size_t nameArea = static_cast<std::size_t>(reinterpret_cast<const char*>(DataOf(v)) - v.base);
+    char* p = arena_.Allocate(nameArea + dataLen);
+    std::memcpy(p, v.base, nameArea);
+    if (dataLen) std::memcpy(p + nameArea, data.data(), dataLen);
+    v.base = p;
+    v.type = type;
+    v.dataLen = static_cast<std::uint32_t>(dataLen);
+    return existing;
+  }
+  char* tail = nullptr;
+  const char* stored = StoreName(name, folded, dataLen, &tail);
+  if (dataLen) std::memcpy(tail, data.data(), dataLen);
+  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
+                    (folded.Ascii() ? 0 : kNonAscii);
+  const ValueId id = values_.Push(ValueRec{stored, bits, static_cast<std::uint32_t>(dataLen), type, hash, key, kNone});
+  KeyRec& k = keys_[key];
+  if (k.lastValue == kNone) {
+    k.firstValue = id;
+  } else {
+    values_[k.lastValue].next = id;
+  }
+  k.lastValue = id;
+  ++k.valueCount;
+  k.valueBloom |= std::uint64_t{1} << (hash >> 26);
+  if (k.valueCount & kIndexed) {
+    InsertSlot(valueSlots_, hash, id, false);
+  } else if (k.valueCount >= kIndexThreshold) {
+    for (ValueId v = k.firstValue; v != kNone; v = values_[v].next) InsertSlot(valueSlots_, values_[v].hash, v, false);
+    keys_[key].valueCount |= kIndexed;
+  }
+  ++liveValues_;
+  return id;
+}
+
+bool Hive::DeleteValue(KeyId key, std::string_view name) {
+  const ValueId id = FindValue(key, name);
+  if (id == kNone) return false;
+  KeyRec& k = keys_[key];
+  ValueId prev = kNone;
+  for (ValueId v = k.firstValue; v != id; v = values_[v].next) prev = v;
+  const ValueId next = values_[id].next;
+  if (prev == kNone) {
+    k.firstValue = next;
+  } else {
+    values_[prev].next = next;
+  }
+  if (k.lastValue == id) k.lastValue = prev;
+  --k.valueCount;
+  values_[id].nameBits |= kDead;
+  --liveValues_;
+  return true;
+}
+
+std::string_view Hive::KeyName(KeyId key) const {
+  const KeyRec& k = keys_[key];
+  return {k.name, k.nameBits & kLengthMask};
+}
+
+KeyId Hive::Parent(KeyId key) const { return keys_[key].parent; }
+
+std::string Hive::KeyPath(KeyId key) const {
+  std::vector<std::string_view> names;
+  for (KeyId k = key; k != Root() && k != kNone; k = keys_[k].parent) names.push_back(KeyName(k));
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '\\';
+    path += *it;
+  }
+  return path;
+}
+
+KeyId Hive::FirstSubKey(KeyId key) const { return IsLive(key) ? keys_[key].firstChild : kNone; }
+KeyId Hive::NextSibling(KeyId key) const { return keys_[key].nextSibling; }
+ValueId Hive::FirstValue(KeyId key) const { return IsLive(key) ? keys_[key].firstValue : kNone; }
+ValueId Hive::NextValue(ValueId value) const { return values_[value].next; }
+
+}  // namespace quarn::platform::registry

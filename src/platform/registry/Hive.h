@@ -1,0 +1,167 @@
+#pragma once
+// One registry hive in memory: a tree of keys, each holding named values of any type with their raw bytes.
+// Key and value names are compared without regard to case (full Unicode folding) and keep the spelling they
+// were first given. Keys and values are listed in the order they were first created.
+//
+// Storage is flat, because hives imported from real files hold millions of values: names and data live in
+// a bump-allocated arena, records in paged arrays addressed by 32-bit ids; an open-addressing table finds a
+// child key by (parent id, folded name), and another the values of keys that hold many. Deleting marks records dead; their memory
+// is not reused, which suits hives that are loaded once and written rarely.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarn::platform::registry {
+
+using KeyId = std::uint32_t;
+using ValueId = std::uint32_t;
+inline constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+struct ValueView {
+  std::string_view name;  // UTF-8, as first spelled
+  std::uint32_t type = 0;
+  std::span<const std::uint8_t> data;
+};
+
+namespace detail {
+
+// Bump allocator for bytes; blocks never move, so pointers into it stay valid for the hive's life.
+class Arena {
+public:
+  char* Allocate(std::size_t size);
+  std::size_t BytesReserved() const { return reserved_; }
+
+private:
+  struct Free {
+    void operator()(char* p) const;
+  };
+  std::vector<std::unique_ptr<char, Free>> blocks_;
+  char* cursor_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t reserved_ = 0;
+};
+
+// Append-only array in fixed pages: growing never copies or doubles what is already there.
+template <typename T>
+class PagedArray {
+public:
+  // Pages stay below malloc's mmap threshold, so that small hives (tests, overlays) stay cheap.
+  static constexpr std::size_t kPageBits = 10;
+  static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
+
+  std::uint32_t Push(const T& item) {
+    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(std::make_unique_for_overwrite<T[]>(kPageSize));
+    pages_.back()[size_ & (kPageSize - 1)] = item;
+    return static_cast<std::uint32_t>(size_++);
+  }
+  T& operator[](std::uint32_t i) { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
+  const T& operator[](std::uint32_t i) const { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
+  std::size_t Size() const { return size_; }
+
+private:
+  std::vector<std::unique_ptr<T[]>> pages_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace detail
+
+class Hive {
+public:
+  Hive();
+  Hive(Hive&&) noexcept;
+  Hive& operator=(Hive&&) noexcept;
+  Hive(const Hive&) = delete;
+  Hive& operator=(const Hive&) = delete;
+  ~Hive();
+
+  static constexpr KeyId Root() { return 0; }
+
+  // kNone when there is no such live subkey.
+  KeyId FindSubKey(KeyId parent, std::string_view name) const;
+  // The existing subkey of that name, or a new one; kNone for an empty name or one holding "\".
+  KeyId CreateSubKey(KeyId parent, std::string_view name);
+  // Paths are "\"-separated names below the root; empty names (leading, trailing, doubled "\") are skipped.
+  KeyId FindPath(std::string_view path) const;
+  KeyId CreatePath(std::string_view path);
+  // Removes the key with everything below it; the root itself cannot go, so it is emptied instead.
+  void DeleteKey(KeyId key);
+  bool IsLive(KeyId key) const;
+
+  // kNone when the key has no value of that name ("" is the default value).
+  ValueId FindValue(KeyId key, std::string_view name) const;
+  ValueView Value(ValueId value) const;
+  // Creates or replaces; a replaced value keeps its place in the order and its first spelling.
+  ValueId SetValue(KeyId key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+  bool DeleteValue(KeyId key, std::string_view name);
+
+  std::string_view KeyName(KeyId key) const;
+  KeyId Parent(KeyId key) const;  // kNone for the root
+  std::string KeyPath(KeyId key) const;
+  KeyId FirstSubKey(KeyId key) const;
+  KeyId NextSibling(KeyId key) const;
+  ValueId FirstValue(KeyId key) const;
+  ValueId NextValue(ValueId value) const;
+
+  std::size_t KeyCount() const { return liveKeys_; }      // including the root
+  std::size_t ValueCount() const { return liveValues_; }
+  bool Empty() const { return liveKeys_ == 1 && liveValues_ == 0; }
+
+private:
+  struct KeyRec {
+    const char* name;
+    std::uint32_t nameBits;  // length, plus the flags below
+    std::uint32_t hash;
+    KeyId parent, firstChild, lastChild, nextSibling;
+    ValueId firstValue, lastValue;
+    std::uint32_t valueCount;  // live values, plus kIndexed once they are in the value table
+    std::uint64_t valueBloom;  // one bit per value name hash: a clear bit means no such value, no walk
+  };
+  struct ValueRec {
+    const char* base;        // name, [folded name], data
+    std::uint32_t nameBits;
+    std::uint32_t dataLen;
+    std::uint32_t type;
+    std::uint32_t hash;
+    KeyId key;
+    ValueId next;
+  };
+  class Folded;
+
+  static constexpr std::uint32_t kDead = 0x80000000u;
+  static constexpr std::uint32_t kNonAscii = 0x40000000u;
+  static constexpr std::uint32_t kLengthMask = 0x3FFFFFFFu;
+  static constexpr std::uint32_t kIndexed = 0x80000000u;
+  // A key's values are found by walking its list (its records lie together in memory, hot while a file
+  // fills the key) until it has this many; from then on through the value table.
+  static constexpr std::uint32_t kIndexThreshold = 32;
+
+  // A slot of the lookup tables keeps the hash beside the id: probes compare it without touching the record.
+  struct Slot {
+    std::uint32_t id;
+    std::uint32_t hash;
+  };
+
+  const char* StoreName(std::string_view name, const Folded& folded, std::size_t extra, char** tail);
+  KeyId FindSubKey(KeyId parent, const Folded& folded, std::uint32_t hash) const;
+  ValueId FindValue(KeyId key, const Folded& folded, std::uint32_t hash) const;
+  static std::string_view FoldedOf(const char* base, std::uint32_t nameBits);
+  static const std::uint8_t* DataOf(const ValueRec& v);
+  void InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
+  void Grow(std::vector<Slot>& slots, bool keys);
+
+  detail::Arena arena_;
+  detail::PagedArray<KeyRec> keys_;
+  detail::PagedArray<ValueRec> values_;
+  std::vector<Slot> keySlots_;
+  std::vector<Slot> valueSlots_;
+  std::size_t keySlotsUsed_ = 0;
+  std::size_t valueSlotsUsed_ = 0;
+  std::size_t liveKeys_ = 0;
+  std::size_t liveValues_ = 0;
+};
+
+}  // namespace quarn::platform::registry

@@ -1,0 +1,146 @@
+#include "platform/registry/Registry.h"
+
+#include <cstring>
+
+#include "platform/text/Text.h"
+
+namespace quarn::platform::registry {
+
+namespace {
+
+std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
+
+[[noreturn]] void Raise(const char* what, std::string_view name) {
+  throw ERegistryException(std::string(what) + " " + Quoted(name), std::string(name));
+}
+
+// The path with empty names dropped, so that equal keys get equal paths.
+std::string Normalise(std::string_view path) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (!out.empty()) out += '\\';
+      out.append(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+Registry::Registry(std::shared_ptr<RegistryStore> store, std::uint32_t access)
+    : store_(store ? std::move(store) : std::make_shared<RegistryStore>()), access_(access) {}
+
+Registry::~Registry() { CloseKey(); }
+
+std::string Registry::Resolve(std::string_view key) const {
+  const bool relative = key.empty() || key.front() != '\\';
+  if (relative && open_) return Normalise(path_ + "\\" + std::string(key));
+  return Normalise(key);
+}
+
+bool Registry::OpenKey(std::string_view key, bool canCreate) {
+  const std::string path = Resolve(key);
+  bool created = false;
+  if (!store_->KeyExists(path)) {
+    // Our imported files are read only, but a reader must not create keys in the overlay either.
+    if (!canCreate || !(access_ & KEY_CREATE_SUB_KEY)) return false;
+    if (store_->CreateOverlayKey(path) == kNone) return false;
+    created = true;
+  }
+  CloseKey();
+  open_ = true;
+  path_ = path;
+  currentAccess_ = access_;
+  written_ = created;
+  return true;
+}
+
+bool Registry::OpenKeyReadOnly(std::string_view key) {
+  const std::string path = Resolve(key);
+  if (!store_->KeyExists(path)) return false;
+  CloseKey();
+  open_ = true;
+  path_ = path;
+  currentAccess_ = KEY_READ;
+  written_ = false;
+  return true;
+}
+
+void Registry::CloseKey() {
+  if (open_ && written_) store_->SaveOverlay();
+  open_ = false;
+  path_.clear();
+  currentAccess_ = 0;
+  written_ = false;
+}
+
+std::optional<ValueView> Registry::Find(std::string_view name) const {
+  // A key opened without the right to query values reads as one without values, as Windows answers.
+  if (!open_ || !(currentAccess_ & KEY_QUERY_VALUE)) return std::nullopt;
+  return store_->FindValue(path_, name);
+}
+
+std::optional<DataInfo> Registry::GetDataInfo(std::string_view name) const {
+  const std::optional<ValueView> v = Find(name);
+  if (!v) return std::nullopt;
+  return DataInfo{v->type, static_cast<int>(std::min<std::size_t>(v->data.size(), 0x7FFFFFFF))};
+}
+
+int Registry::GetDataSize(std::string_view name) const {
+  const std::optional<DataInfo> info = GetDataInfo(name);
+  return info ? info->size : -1;
+}
+
+bool Registry::ValueExists(std::string_view name) const { return Find(name).has_value(); }
+
+std::string Registry::ReadString(std::string_view name) const {
+  const std::optional<ValueView> v = Find(name);
+  if (!v) return {};
+  if (v->type != REG_SZ && v->type != REG_EXPAND_SZ) Raise("Invalid data type for", name);
+  // The text runs to its first null character; expandable strings are not expanded.
+  std::u16string units(v->data.size() / 2, u'\0');
+  if (!units.empty()) std::memcpy(units.data(), v->data.data(), units.size() * 2);
+  const std::size_t end = units.find(u'\0');
+  if (end != std::u16string::npos) units.resize(end);
+  return text::Utf16ToUtf8(units);
+}
+
+std::int32_t Registry::ReadInteger(std::string_view name) const {
+  const std::optional<ValueView> v = Find(name);
+  if (!v) Raise("Failed to get data for", name);
+  if (v->type != REG_DWORD) Raise("Invalid data type for", name);
+  if (v->data.size() > 4) Raise("Failed to get data for", name);
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < v->data.size(); ++i) value |= static_cast<std::uint32_t>(v->data[i]) << (8 * i);
+  return static_cast<std::int32_t>(value);
+}
+
+bool Registry::ReadBool(std::string_view name) const { return ReadInteger(name) != 0; }
+
+int Registry::ReadBinaryData(std::string_view name, void* buffer, int bufferSize) const {
+  const std::optional<ValueView> v = Find(name);
+  if (!v) return 0;
+  // Binary is REG_BINARY and every type the accessor does not classify as a string or an integer.
+  if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_DWORD) Raise("Invalid data type for", name);
+  if (bufferSize < 0 || v->data.size() > static_cast<std::size_t>(bufferSize)) {
+    Raise("Buffer too small for the data of", name);
+  }
+  if (!v->data.empty()) std::memcpy(buffer, v->data.data(), v->data.size());
+  return static_cast<int>(v->data.size());
+}
+
+void Registry::WriteInteger(std::string_view name, std::int32_t value) {
+  if (!open_ || !(currentAccess_ & KEY_SET_VALUE)) Raise("Failed to set data for", name);
+  const auto u = static_cast<std::uint32_t>(value);
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
+                                 static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
+  store_->WriteValue(path_, name, REG_DWORD, bytes);
+  written_ = true;
+}
+
+}  // namespace quarn::platform::registry
