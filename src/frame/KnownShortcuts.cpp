@@ -227,7 +227,14 @@ void TfrmKnownShortcuts::FilterShortCuts() {
   SetDescriptionInvalid(false, {});
   FItemModel->ApplyVisibility();
   // What a filter leaves should be in sight without opening every group by hand.
-  if (FilterActive(filter)) vtAssignments->expandAll();
+  // (Group by group: the tree's expandAll keeps a persistent index for every item, which makes each later
+  // pass slow.)
+  if (FilterActive(filter)) {
+    for (int g = 0; g < FItemModel->rowCount(); ++g) {
+      const QModelIndex group = FItemModel->index(g, 0);
+      if (!vtAssignments->isExpanded(group)) vtAssignments->expand(group);
+    }
+  }
 }
 
 void TfrmKnownShortcuts::SetDescriptionInvalid(bool AInvalid, const QString& AMessage) {
@@ -267,7 +274,7 @@ void TfrmKnownShortcuts::ShowDetails(const std::string& AText) {
 }
 
 void TfrmKnownShortcuts::OpenLink(int AIndex) {
-  if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= FLinks.size()) return;
+  if (AIndex < 0 || static_cast<std::size_t>(AIndex) >= FLinks.size() || !FRepositoryFactory) return;
   try {
     auto system = FRepositoryFactory->SystemRepository();
     if (system) system->ShellExecute(static_cast<platform::HWND>(effectiveWinId()), "open", FLinks[AIndex], "", "", 1);
