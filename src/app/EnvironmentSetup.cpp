@@ -2,50 +2,117 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
+#include "platform/Desktop.h"
+#include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
+#include "platform/hotkey/HotKeyService.h"
+#include "platform/ide/HostProfile.h"
+#include "platform/registry/RegistryQuery.h"
 #include "platform/registry/RegistryStore.h"
 
 #ifndef VINDRA_SAMPLES_DIR
 #define VINDRA_SAMPLES_DIR "samples"
 #endif
+#ifndef VINDRA_SAMPLE_DRIVE_C
+#define VINDRA_SAMPLE_DRIVE_C "sample-env/drive_c"
+#endif
 
 namespace quarn::app {
 namespace fs = std::filesystem;
+namespace {
 
-std::string SamplesDirectory() {
-  if (const char* dir = std::getenv("VINDRA_SAMPLES"); dir && *dir) return dir;
-  return VINDRA_SAMPLES_DIR;
+constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+std::string FromEnvironmentOr(const char* variable, const char* fallback) {
+  if (const char* value = std::getenv(variable); value && *value) return value;
+  return fallback;
 }
+
+// The sample's registry: the IDE's user.reg, then each add-on expert's file in name order.
+std::vector<std::string> SampleRegistryFiles(const fs::path& samples) {
+  std::vector<std::string> files{(samples / "user.reg").string()};
+  std::vector<std::string> experts;
+  std::error_code ec;
+  for (fs::directory_iterator it(samples / "registry", ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".reg") experts.push_back(it->path().string());
+  }
+  std::sort(experts.begin(), experts.end());
+  files.insert(files.end(), experts.begin(), experts.end());
+  return files;
+}
+
+}  // namespace
+
+std::string SamplesDirectory() { return FromEnvironmentOr("VINDRA_SAMPLES", VINDRA_SAMPLES_DIR); }
+std::string SampleDriveC() { return FromEnvironmentOr("VINDRA_SAMPLE_DRIVE_C", VINDRA_SAMPLE_DRIVE_C); }
 
 std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions& options) {
   auto environment = std::make_shared<platform::Environment>();
   environment->processId = static_cast<std::uint32_t>(::getpid());
   environment->files = std::make_shared<platform::FileSystem>();
+  const bool sample = !options.NamesAnEnvironment();
+  const fs::path samples = SamplesDirectory();
 
+  // Drives: the sample's drive C:, or the prefix's drives; --drive mappings come last and win.
+  std::vector<std::string> registryFiles;
+  if (sample) {
+    std::error_code ec;
+    if (!fs::is_directory(SampleDriveC(), ec)) {
+      throw EnvironmentError(SampleDriveC() + ": the sample environment has not been built (run scripts/build)");
+    }
+    environment->files->MapDrive('c', SampleDriveC());
+    registryFiles = SampleRegistryFiles(samples);
+  }
   if (options.prefix) {
     std::error_code ec;
     if (!fs::is_directory(*options.prefix, ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
+    const fs::path userReg = fs::path(*options.prefix) / "user.reg";
+    if (!fs::is_regular_file(userReg, ec)) throw EnvironmentError(*options.prefix + ": no user.reg in this Wine prefix");
     environment->files->MapWinePrefix(*options.prefix);
+    registryFiles.push_back(userReg.string());
   }
   for (const auto& [letter, directory] : options.drives) environment->files->MapDrive(letter, directory);
+  registryFiles.insert(registryFiles.end(), options.regFiles.begin(), options.regFiles.end());
 
-  // HKEY_CURRENT_USER: the prefix's user.reg, then the --reg files in order (later ones win), then our overlay.
+  // HKEY_CURRENT_USER: the files in order (later ones win), then our own settings over them.
   platform::registry::WarningSink warn = options.warning;
   if (!warn) warn = [](const std::string& message) { std::cerr << "vindra: warning: " << message << '\n'; };
   auto registry = std::make_shared<platform::registry::RegistryStore>(warn);
   try {
-    if (options.prefix) registry->ImportFile((fs::path(*options.prefix) / "user.reg").string());
-    for (const std::string& file : options.regFiles) registry->ImportFile(file);
+    for (const std::string& file : registryFiles) registry->ImportFile(file);
   } catch (const platform::registry::RegistryFileError& e) {
     throw EnvironmentError(e.what());
   }
   registry->AttachOverlay(options.overlay ? *options.overlay : platform::registry::RegistryStore::DefaultOverlayPath());
+
+  // The IDE: the host profile given, else the sample's, which stands for a default RAD Studio 10.3.
+  const std::string hostProfile = options.host ? *options.host : (samples / "host.json").string();
+  try {
+    platform::ide::HostProfile profile = platform::ide::LoadHostProfile(hostProfile);
+    environment->ide = std::move(profile.host);
+    environment->modules = std::move(profile.modules);
+  } catch (const platform::ide::HostProfileError& e) {
+    throw EnvironmentError(e.what());
+  }
+
+  // The roaming application-data folder: as given, else where the user's own registry says it is.
+  if (options.appData) {
+    environment->files->SetAppDataDirectory(*options.appData);
+  } else if (const auto value = registry->FindValue(kShellFolders, "AppData");
+             value && (value->type == platform::REG_SZ || value->type == platform::REG_EXPAND_SZ)) {
+    environment->files->SetAppDataDirectory(
+        platform::registry::DecodeText(std::vector<std::uint8_t>(value->data.begin(), value->data.end())));
+  }
   environment->registry = std::move(registry);
-  if (options.appData) environment->files->SetAppDataDirectory(*options.appData);
+
+  environment->hotKeys = options.noGlobalHotKeys ? platform::hotkey::MakeNoGlobalHotKeyService()
+                                                 : platform::hotkey::MakeDefaultHotKeyService();
+  environment->desktop = std::make_shared<platform::Desktop>();
   return environment;
 }
 

@@ -21,6 +21,7 @@ struct EnvironmentOptions {
   std::optional<std::string> appData;                 // the roaming application-data folder
   std::optional<std::string> overlay;                 // where our own settings are kept (default: XDG config)
   std::function<void(const std::string&)> warning;    // one-line warnings (default: stderr)
+  bool noGlobalHotKeys = false;                       // probe no global hot keys (no X11 display is asked)
 
   bool NamesAnEnvironment() const { return !regFiles.empty() || prefix.has_value(); }
 };
@@ -33,6 +34,8 @@ public:
 
 // The folder of the embedded sample environment: $VINDRA_SAMPLES, else the one this build was made from.
 std::string SamplesDirectory();
+// The sample's drive C: as the build assembles it: $VINDRA_SAMPLE_DRIVE_C, else this build's.
+std::string SampleDriveC();
 
 std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions& options);
 

@@ -1,18 +1,30 @@
 #include "app/Package.h"
 
 #include "core/ShortCutRepository.h"
+#include "element/Castalia2014.h"
+#include "element/DDevExtensions2.h"
 #include "element/DelphiMenu.h"
+#include "element/DocumentInsight3.h"
 #include "element/EditorKeymapRegistration.h"
 #include "element/OSRegisteredHotKeys.h"
+#include "element/ParnassusOUBookmarks.h"
+#include "element/SmartInspect.h"
+#include "element/XExPlusPack.h"
 
 namespace quarn::shortcut::package {
 
 void Startup() {
   // The element units, in package order; each adds its class(es) to the element registry.
   core::IShortCutRepository& elements = *core::GetShortCutRepository();
+  element::RegisterCastalia2014Element(elements);
+  element::RegisterDDevExtensions2Element(elements);
   element::RegisterEditorKeymapElements(elements);  // Brief, Classic, Default, Epsilon, Visual Basic, Visual Studio
   element::RegisterDelphiMenuElement(elements);
+  element::RegisterDocumentInsight3Element(elements);
   element::RegisterOSRegisteredHotKeysElement(elements);
+  element::RegisterParnassusOUBookmarksElement(elements);
+  element::RegisterSmartInspectElement(elements);
+  element::RegisterXExPlusPackElement(elements);
 }
 
 void Shutdown() { core::ReleaseShortCutRepository(); }

@@ -4,9 +4,15 @@ namespace quarn::shortcut::core {
 std::vector<IShortCutListPtr> TShortCutRepository::GetShortCutElements() {
   std::vector<IShortCutListPtr> elements;
   for (const TShortCutListClass& elementClass : FShortCutListClassList) {
-    std::shared_ptr<TShortCutList> element = elementClass.Create(FRepositoryFactory);
-    if (!element->IsUseable()) continue;
-    element->RetrieveShortCuts();
+    std::shared_ptr<TShortCutList> element;
+    try {
+      element = elementClass.Create(FRepositoryFactory);
+      if (!element->IsUseable()) continue;
+      element->RetrieveShortCuts();
+    } catch (const std::exception& e) {
+      // The collection ends here, as before; the error now also says which element it came from.
+      std::throw_with_nested(EElementError(element ? element->GetName() : elementClass.ClassName, e.what()));
+    }
     if (element->Count() != 0) elements.push_back(std::move(element));
   }
   return elements;

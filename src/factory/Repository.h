@@ -11,7 +11,8 @@ class TRepositoryFactory final : public IRepositoryFactory {
 public:
   explicit TRepositoryFactory(std::shared_ptr<platform::Environment> environment) : environment_(std::move(environment)) {}
 
-  // A new factory over the process's current environment.
+  // A new factory over the process's current environment, looked up afresh for every repository it makes (the
+  // element registry makes its factory at package load, before the front end has set the environment up).
   static IRepositoryFactoryPtr New();
   // A new factory over a given environment (tests, tools).
   static IRepositoryFactoryPtr New(std::shared_ptr<platform::Environment> environment);
@@ -24,7 +25,9 @@ public:
   repository::IXmlFileRepositoryPtr XmlFileRepository() override;
 
 private:
-  std::shared_ptr<platform::Environment> environment_;
+  std::shared_ptr<platform::Environment> Environment() const;
+
+  std::shared_ptr<platform::Environment> environment_;  // empty: the current one
 };
 
 }  // namespace quarn::shortcut::factory

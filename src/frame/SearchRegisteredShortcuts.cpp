@@ -12,15 +12,8 @@
 #include <cstdio>
 #include <exception>
 
-// The export registry and the matrix driver arrive with the exports layer; until then the format list stays
-// empty and the export action disabled.
-#if __has_include("exports/MatrixExport.h")
-#define VINDRA_FRAME_EXPORTS 1
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
-#else
-#define VINDRA_FRAME_EXPORTS 0
-#endif
 
 namespace quarn::shortcut::frame {
 
@@ -248,14 +241,12 @@ void TfrmSearchRegisteredShortcuts::FrameResize() {
 }
 
 void TfrmSearchRegisteredShortcuts::FillExportFormats() {
-#if VINDRA_FRAME_EXPORTS
   if (cbbExports->count() != 0) return;
   const QSignalBlocker blocker(cbbExports);
   FFormatChoice = std::make_unique<exports::TExportFormatChoice>(
       FRepositoryFactory, exports::GetShortcutExportRepository()->ExportsList());
   for (const std::string& name : FFormatChoice->Names()) cbbExports->addItem(QString::fromStdString(name));
   cbbExports->setCurrentIndex(-1);  // nothing chosen: the export waits for the user's choice
-#endif
 }
 
 void TfrmSearchRegisteredShortcuts::FindShortCutInformation() {
@@ -267,23 +258,16 @@ void TfrmSearchRegisteredShortcuts::FindShortCutInformation() {
 }
 
 void TfrmSearchRegisteredShortcuts::ActionListChange() {
-#if VINDRA_FRAME_EXPORTS
   if (FFormatChoice) FFormatChoice->ActionListChange(cbbExports->currentIndex());
-#endif
   actExportUpdate();
 }
 
 void TfrmSearchRegisteredShortcuts::actExportUpdate() {
-#if VINDRA_FRAME_EXPORTS
   actExport->setEnabled(FFormatChoice && FFormatChoice->ExportEnabled());
-#else
-  actExport->setEnabled(false);
-#endif
   btnExport->setEnabled(actExport->isEnabled());
 }
 
 void TfrmSearchRegisteredShortcuts::actExportExecute() {
-#if VINDRA_FRAME_EXPORTS
   if (!FFormatChoice || !FFormatChoice->CurrentShortcutExport() || !FRepositoryFactory) return;
   exports::TMatrixExportOptions options;
   options.WindowHandle = static_cast<platform::HWND>(effectiveWinId());
@@ -301,7 +285,6 @@ void TfrmSearchRegisteredShortcuts::actExportExecute() {
     pbProgressBar->setVisible(false);
     ShowError(this, e.what());
   }
-#endif
 }
 
 QString QtFileFilter(const std::string& AWindowsFilter) {

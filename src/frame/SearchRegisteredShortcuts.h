@@ -100,7 +100,7 @@ private:
   void FillExportFormats();
 
   TModuleDetailsItemModel* FItemModel;
-  std::shared_ptr<exports::TExportFormatChoice> FFormatChoice;
+  std::unique_ptr<exports::TExportFormatChoice> FFormatChoice;
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };

@@ -84,7 +84,13 @@ TEST_F(ShortCutRepositoryTest, ElementFailureReachesTheCaller) {
     void PopulateShortCuts() override { throw std::runtime_error("bad value"); }
   };
   registry.Add(ShortCutListClassOf<Failing>("TFailing"));
-  EXPECT_THROW(registry.GetShortCutElements(), std::runtime_error);
+  try {
+    registry.GetShortCutElements();
+    FAIL() << "no error";
+  } catch (const EElementError& e) {
+    EXPECT_STREQ(e.what(), "Failing: bad value");  // names the element, keeps the original text
+    EXPECT_THROW(std::rethrow_if_nested(e), std::runtime_error);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -84,17 +85,19 @@ TEST_F(SampleHostTest, BindingsResolveToModulesAsTheSearchViewShowsThem) {
 }
 
 TEST_F(SampleHostTest, ModulesPackagesAndVersionFilesAgree) {
-  const auto files = nlohmann::json::parse(ReadAll(kSamples + "modules/ide.json"));
   std::set<std::string> described;
-  for (const auto& m : files.at("files")) {
-    std::string path = "C:\\" + m.at("output").get<std::string>();
-    std::replace(path.begin(), path.end(), '/', '\\');
-    described.insert(text::AsciiLower(path));
-    EXPECT_EQ(m.at("language"), 0x409);
-    EXPECT_EQ(m.at("codePage"), 1252);
-    for (const char* field : {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
-                              "OriginalFilename", "ProductName", "ProductVersion"})
-      EXPECT_TRUE(m.at("strings").contains(field)) << path << " " << field;
+  for (const auto& entry : std::filesystem::directory_iterator(kSamples + "modules")) {
+    const auto files = nlohmann::json::parse(ReadAll(entry.path().string()));
+    for (const auto& m : files.at("files")) {
+      std::string path = m.contains("path") ? m.at("path").get<std::string>() : "C:\\" + m.at("output").get<std::string>();
+      std::replace(path.begin(), path.end(), '/', '\\');
+      described.insert(text::AsciiLower(path));
+      EXPECT_EQ(m.at("language"), 0x409);
+      EXPECT_EQ(m.at("codePage"), 1252);
+      for (const char* field : {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
+                                "OriginalFilename", "ProductName", "ProductVersion"})
+        EXPECT_TRUE(m.at("strings").contains(field)) << path << " " << field;
+    }
   }
   std::set<std::string> names;
   for (const ModuleEntry& module : profile->modules) {

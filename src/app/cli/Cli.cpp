@@ -61,6 +61,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   app.fallthrough();  // environment options may stand after the subcommand too
   AddEnvironmentOptions(app, context);
   AddElementsCommand(app, context);
+  AddListCommand(app, context);
+  AddLookupCommand(app, context);
+  AddRegCommand(app, context);
+  AddFileInfoCommand(app, context);
 
   shortcut::package::Startup();
   struct Shutdown {

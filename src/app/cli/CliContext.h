@@ -38,5 +38,9 @@ private:
 
 // Each subcommand adds itself to the application; its callback does the work.
 void AddElementsCommand(CLI::App& app, CliContext& context);
+void AddListCommand(CLI::App& app, CliContext& context);
+void AddLookupCommand(CLI::App& app, CliContext& context);
+void AddRegCommand(CLI::App& app, CliContext& context);
+void AddFileInfoCommand(CLI::App& app, CliContext& context);
 
 }  // namespace quarn::app

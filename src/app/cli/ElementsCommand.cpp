@@ -17,9 +17,16 @@ void AddElementsCommand(CLI::App& app, CliContext& context) {
     nlohmann::json elements = nlohmann::json::array();
     for (const auto& elementClass : shortcut::core::GetShortCutRepository()->Classes()) {
       const auto element = elementClass.Create(factory);
-      const bool usable = element->IsUseable();
+      bool usable = false;
+      std::string reason;
+      try {
+        usable = element->IsUseable();
+        reason = element->UnusableReason();
+      } catch (const std::exception& e) {
+        reason = std::string("its settings cannot be read: ") + e.what();
+      }
       nlohmann::json entry = {{"class", elementClass.ClassName}, {"name", element->GetName()}, {"usable", usable}};
-      if (!usable) entry["reason"] = "not present in this environment";
+      if (!usable) entry["reason"] = reason.empty() ? "not present in this IDE" : reason;
       elements.push_back(std::move(entry));
     }
     if (*json) {
@@ -32,7 +39,9 @@ void AddElementsCommand(CLI::App& app, CliContext& context) {
     }
     for (const auto& entry : elements) {
       context.out << (entry["usable"].get<bool>() ? "usable      " : "not usable  ") << entry["name"].get<std::string>()
-                  << "  (" << entry["class"].get<std::string>() << ")\n";
+                  << "  (" << entry["class"].get<std::string>() << ")";
+      if (entry.contains("reason")) context.out << ": " << entry["reason"].get<std::string>();
+      context.out << "\n";
     }
   });
 }

@@ -10,8 +10,10 @@ namespace {
 
 std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"; }
 
-[[noreturn]] void Raise(const char* what, std::string_view name) {
-  throw ERegistryException(std::string(what) + " " + Quoted(name), std::string(name));
+// The message names the value and its key, so that whoever reads it can find the value that is wrong.
+[[noreturn]] void Raise(const char* what, std::string_view name, std::string_view key) {
+  throw ERegistryException(std::string(what) + " " + Quoted(name) + " in HKEY_CURRENT_USER\\" + std::string(key),
+                           std::string(name));
 }
 
 // The path with empty names dropped, so that equal keys get equal paths.
@@ -101,7 +103,7 @@ bool Registry::ValueExists(std::string_view name) const { return Find(name).has_
 std::string Registry::ReadString(std::string_view name) const {
   const std::optional<ValueView> v = Find(name);
   if (!v) return {};
-  if (v->type != REG_SZ && v->type != REG_EXPAND_SZ) Raise("Invalid data type for", name);
+  if (v->type != REG_SZ && v->type != REG_EXPAND_SZ) Raise("Invalid data type for", name, path_);
   // The text runs to its first null character; expandable strings are not expanded.
   std::u16string units(v->data.size() / 2, u'\0');
   if (!units.empty()) std::memcpy(units.data(), v->data.data(), units.size() * 2);
@@ -112,9 +114,9 @@ std::string Registry::ReadString(std::string_view name) const {
 
 std::int32_t Registry::ReadInteger(std::string_view name) const {
   const std::optional<ValueView> v = Find(name);
-  if (!v) Raise("Failed to get data for", name);
-  if (v->type != REG_DWORD) Raise("Invalid data type for", name);
-  if (v->data.size() > 4) Raise("Failed to get data for", name);
+  if (!v) Raise("Failed to get data for", name, path_);
+  if (v->type != REG_DWORD) Raise("Invalid data type for", name, path_);
+  if (v->data.size() > 4) Raise("Failed to get data for", name, path_);
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < v->data.size(); ++i) value |= static_cast<std::uint32_t>(v->data[i]) << (8 * i);
   return static_cast<std::int32_t>(value);
@@ -126,16 +128,16 @@ int Registry::ReadBinaryData(std::string_view name, void* buffer, int bufferSize
   const std::optional<ValueView> v = Find(name);
   if (!v) return 0;
   // Binary is REG_BINARY and every type the accessor does not classify as a string or an integer.
-  if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_DWORD) Raise("Invalid data type for", name);
+  if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_DWORD) Raise("Invalid data type for", name, path_);
   if (bufferSize < 0 || v->data.size() > static_cast<std::size_t>(bufferSize)) {
-    Raise("Buffer too small for the data of", name);
+    Raise("Buffer too small for the data of", name, path_);
   }
   if (!v->data.empty()) std::memcpy(buffer, v->data.data(), v->data.size());
   return static_cast<int>(v->data.size());
 }
 
 void Registry::WriteInteger(std::string_view name, std::int32_t value) {
-  if (!open_ || !(currentAccess_ & KEY_SET_VALUE)) Raise("Failed to set data for", name);
+  if (!open_ || !(currentAccess_ & KEY_SET_VALUE)) Raise("Failed to set data for", name, path_);
   const auto u = static_cast<std::uint32_t>(value);
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
                                  static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};

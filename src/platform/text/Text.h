@@ -22,7 +22,7 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-8 to Windows-1252; characters outside it become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
 
-// Full Unicode case folding, for comparisons "without regard to case".
+// Simple (one character to one character) Unicode case folding, for comparisons "without regard to case".
 std::string FoldCase(std::string_view utf8);
 bool SameText(std::string_view a, std::string_view b);
 

@@ -1,0 +1,57 @@
+// `vindra fileinfo FILE`: a file's version resource as the program reads it.
+#include <nlohmann/json.hpp>
+
+#include "app/cli/CliContext.h"
+#include "factory/Repository.h"
+#include "other/FileVersionInformation.h"
+
+namespace quarn::app {
+
+void AddFileInfoCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand("fileinfo", "a file's version resource (a Windows path is resolved through the drives)");
+  auto file = std::make_shared<std::string>();
+  auto json = std::make_shared<bool>(false);
+  command->add_option("FILE", *file, "the file")->required();
+  command->add_flag("--json", *json, "print JSON (see docs/cli.md)");
+  command->callback([&context, file, json] {
+    const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
+    const auto info = factory->SystemRepository()->GetVersionInformation(*file);
+    const bool ok = !info->HasErrored();
+    const auto fixed = shortcut::other::FixedFileInfoFields(info->GetFileVersion());
+    if (*json) {
+      nlohmann::json fixedJson = nlohmann::json::object();
+      for (const auto& [name, value] : fixed) fixedJson[name] = value;
+      nlohmann::json fields = nlohmann::json::array();
+      if (ok) {
+        for (int i = 0; i < static_cast<int>(info->GetCount()); ++i) {
+          std::string kind;
+          for (std::size_t k = 1; k < shortcut::other::kVersionInformationCount; ++k) {
+            if (info->GetFieldName(i) == shortcut::other::TVersionInformationDetails[k]) kind = shortcut::other::TVersionInformationNames[k];
+          }
+          fields.push_back({{"kind", kind}, {"name", info->GetFieldName(i)}, {"value", info->GetFieldValue(i)}});
+        }
+      }
+      context.out << nlohmann::json{{"file", *file}, {"ok", ok}, {"fixed", std::move(fixedJson)}, {"fields", std::move(fields)}}.dump(2) << "\n";
+      return;
+    }
+    context.out << *file << "\n";
+    if (!ok) {
+      context.out << "  no readable version resource\n";
+      return;
+    }
+    const auto record = info->GetFileVersion();
+    context.out << "  File version     " << shortcut::other::FormatVersion(record.dwFileVersionMS, record.dwFileVersionLS) << "\n"
+                << "  Product version  " << shortcut::other::FormatVersion(record.dwProductVersionMS, record.dwProductVersionLS) << "\n";
+    for (const auto& [name, value] : fixed) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "0x%08X", value);
+      context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') << hex << "\n";
+    }
+    for (int i = 0; i < static_cast<int>(info->GetCount()); ++i) {
+      const std::string name = info->GetFieldName(i);
+      context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') << info->GetFieldValue(i) << "\n";
+    }
+  });
+}
+
+}  // namespace quarn::app

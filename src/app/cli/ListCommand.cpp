@@ -1,0 +1,92 @@
+// `vindra list`: the Known Shortcuts view as text or JSON, with options mirroring the view's filter controls.
+#include <nlohmann/json.hpp>
+
+#include "app/cli/CliContext.h"
+#include "app/cli/KeyText.h"
+#include "app/cli/TextLayout.h"
+#include "core/ShortCutRepository.h"
+#include "platform/keys/ShortCutText.h"
+#include "platform/regex/Regex.h"
+#include "view/KnownShortcutsModel.h"
+
+namespace quarn::app {
+namespace {
+
+struct ListOptions {
+  std::string primary, secondary, text;
+  bool regex = false, caseSensitive = false, conflicts = false, details = false, json = false;
+};
+
+}  // namespace
+
+void AddListCommand(CLI::App& app, CliContext& context) {
+  auto options = std::make_shared<ListOptions>();
+  auto* command = app.add_subcommand("list", "the known shortcuts, one group per element, sorted by name");
+  command->add_option("--primary", options->primary, "only items whose primary matches KEY (Ctrl alone, F5, Ctrl+Shift+K)")->type_name("KEY");
+  command->add_option("--secondary", options->secondary, "only items whose secondary matches KEY")->type_name("KEY");
+  command->add_option("--text", options->text, "only items whose details or description contain TEXT")->type_name("TEXT");
+  command->add_flag("--regex", options->regex, "TEXT is a regular expression (multi-line)");
+  command->add_flag("--case-sensitive", options->caseSensitive, "TEXT is compared with case");
+  command->add_flag("--conflicts", options->conflicts, "only items whose primary and secondary both equal another item's");
+  command->add_flag("--details", options->details, "include each element's description");
+  command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
+  command->callback([&context, options] {
+    shortcut::view::TKnownShortcutsFilter filter;
+    filter.primary = ParseKeyFilterText(options->primary, "--primary");
+    filter.secondary = ParseKeyFilterText(options->secondary, "--secondary");
+    filter.text = options->text;
+    filter.regularExpression = options->regex;
+    filter.caseSensitive = options->caseSensitive;
+    filter.conflictsOnly = options->conflicts;
+
+    context.Environment();
+    shortcut::view::TKnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
+    model.RescanShortCutKeys();
+    try {
+      model.FilterShortCuts(filter);
+    } catch (const platform::regex::ERegularExpressionError& e) {
+      throw CliError(std::string("--text: ") + e.what(), 2);
+    }
+
+    if (options->json) {
+      nlohmann::json elements = nlohmann::json::array();
+      for (int g = 0; g < model.GroupCount(); ++g) {
+        nlohmann::json items = nlohmann::json::array();
+        for (int i = 0; i < model.ItemCount(g); ++i) {
+          if (!model.IsVisible(g, i)) continue;
+          const auto item = model.Item(g, i);
+          items.push_back({{"details", item->Details()},
+                           {"primary", item->Primary()},
+                           {"primaryText", model.CellText(g, i, shortcut::view::TColumn::Primary)},
+                           {"secondary", item->Secondary()},
+                           {"secondaryText", model.CellText(g, i, shortcut::view::TColumn::Secondary)},
+                           {"description", item->Description()}});
+        }
+        elements.push_back({{"name", model.Group(g)->GetName()},
+                            {"description", model.Group(g)->GetDescription()},
+                            {"items", std::move(items)}});
+      }
+      context.out << nlohmann::json{{"elements", std::move(elements)}}.dump(2) << "\n";
+      return;
+    }
+
+    TextLayout layout(context.out, context.terminalWidth);
+    for (int g = 0; g < model.GroupCount(); ++g) {
+      const int visible = model.VisibleItemCount(g);
+      if (visible == 0 && (filter.primary || filter.secondary || filter.conflictsOnly || !filter.text.empty())) continue;
+      layout.Heading(model.Group(g)->GetName() + "  (" + std::to_string(visible) + " of " +
+                     std::to_string(model.ItemCount(g)) + ")");
+      if (options->details && !model.Group(g)->GetDescription().empty()) layout.Paragraph(model.Group(g)->GetDescription(), 2);
+      for (int i = 0; i < model.ItemCount(g); ++i) {
+        if (!model.IsVisible(g, i)) continue;
+        const auto item = model.Item(g, i);
+        layout.Row(model.CellText(g, i, shortcut::view::TColumn::Primary), model.CellText(g, i, shortcut::view::TColumn::Secondary),
+                   item->Details());
+        if (!item->Description().empty()) layout.Paragraph(item->Description(), 38);
+      }
+      layout.Blank();
+    }
+  });
+}
+
+}  // namespace quarn::app

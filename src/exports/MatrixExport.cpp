@@ -1,0 +1,139 @@
+#include "exports/MatrixExport.h"
+
+#include "other/VirtualKeys.h"
+
+namespace quarn::shortcut::exports {
+
+namespace {
+
+constexpr int kProgressMaximum = static_cast<int>(other::VirtualKeyCount);
+
+void Report(const TMatrixExportOptions& AOptions, const TExportProgress& AProgress) {
+  if (AOptions.Progress) AOptions.Progress(AProgress);
+}
+
+}  // namespace
+
+TMatrixExport::TMatrixExport(const factory::IRepositoryFactoryPtr& ARepositoryFactory)
+    : FSystemRepository(ARepositoryFactory->SystemRepository()),
+      FToolsApiRepository(ARepositoryFactory->ToolsApiRepository()) {}
+
+TMatrixExport::TMatrixExport(repository::ISystemRepositoryPtr ASystemRepository,
+                             repository::IToolsApiRepositoryPtr AToolsApiRepository)
+    : FSystemRepository(std::move(ASystemRepository)), FToolsApiRepository(std::move(AToolsApiRepository)) {}
+
+TMatrixExportResult TMatrixExport::Execute(IShortcutExport* AFormat, const TMatrixExportOptions& AOptions) {
+  if (!AFormat) return {};
+  std::string extension = AFormat->FileExtension();
+  std::string fileName;
+  if (!FSystemRepository->GetSaveFileName(AOptions.WindowHandle, extension, fileName))
+    return {TMatrixExportStatus::Cancelled, {}, std::move(extension), false};
+  return Run(*AFormat, std::move(extension), fileName, AOptions);
+}
+
+TMatrixExportResult TMatrixExport::ExecuteTo(IShortcutExport* AFormat, const std::string& AFileName,
+                                             const TMatrixExportOptions& AOptions) {
+  if (!AFormat) return {};
+  return Run(*AFormat, AFormat->FileExtension(), AFileName, AOptions);
+}
+
+TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFileExtension,
+                                       const std::string& AFileName, const TMatrixExportOptions& AOptions) {
+  TMatrixExportResult result{TMatrixExportStatus::NotCreated, AFileName, std::move(AFileExtension), false};
+  TExportDataPtr data;
+  if (!AFormat.InitialiseExport(AFileName, data)) return result;
+  // A format that needs no state of its own still gets something to be handed back.
+  if (!data) data = std::make_unique<TExportData>();
+  try {
+    WriteMatrix(AFormat, *data, AOptions);
+  } catch (...) {
+    // The first error is the one to report; the format drops its unfinished file.
+    try {
+      AFormat.FinaliseExport(std::move(data));
+    } catch (...) {
+    }
+    throw;
+  }
+  AFormat.FinaliseExport(std::move(data));
+  result.Status = TMatrixExportStatus::Written;
+  if (AOptions.OpenAfterwards && FSystemRepository->FileExists(AFileName, true)) {
+    FSystemRepository->ShellExecute(AOptions.WindowHandle, "open", AFileName, "", "", platform::SW_SHOWNORMAL);
+    result.Opened = true;
+  }
+  return result;
+}
+
+void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
+  repository::ISystemRepository& system = *FSystemRepository;
+  // The atom is the identifier of every probe of the run: it keeps our trial registrations apart from hot
+  // keys that other code of the process holds.
+  const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
+  TExportProgress progress{0, kProgressMaximum, 0, true};
+  try {
+    Report(AOptions, progress);
+    AFormat.StartHeader(AData);
+    AFormat.AddHeader(AData, "Value/Constant");
+    AFormat.AddHeader(AData, "Description");
+    for (const std::uint32_t modifiers : other::TModifterCheckingOrder)
+      AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
+    AFormat.EndHeader(AData);
+
+    for (const other::TVirtualKeyDetail& row : other::TVirtualKeys) {
+      try {
+        if (row.CheckedBy.Contains(other::TCheck::Matrix)) {
+          AFormat.StartKey(AData, row);
+          for (const std::uint32_t modifiers : other::TModifterCheckingOrder) {
+            AFormat.StartKeyWithModifier(AData);
+            if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
+              AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);
+            const platform::TShortCut shortCut =
+                system.ShortCut(row.Value, system.ModifiersToShiftState(static_cast<int>(modifiers)));
+            for (const repository::TModuleDetail& detail : FToolsApiRepository->GetKeyboardBindingsDetails(shortCut))
+              AFormat.AddKeyWithModifierDetails(AData, detail.GetDisplayText(), TDetailsType::IDE);
+            AFormat.EndKeyWithModifier(AData);
+          }
+          AFormat.EndKey(AData);
+        }
+      } catch (...) {
+        ++progress.Position;
+        Report(AOptions, progress);
+        throw;
+      }
+      ++progress.Position;
+      Report(AOptions, progress);
+    }
+  } catch (...) {
+    system.GlobalDeleteAtom(atom);
+    progress.Visible = false;
+    try {
+      Report(AOptions, progress);
+    } catch (...) {
+    }
+    throw;
+  }
+  system.GlobalDeleteAtom(atom);
+  progress.Visible = false;
+  Report(AOptions, progress);
+}
+
+TExportFormatChoice::TExportFormatChoice(factory::IRepositoryFactoryPtr ARepositoryFactory,
+                                         std::vector<TShortcutExportClass> AClasses)
+    : FRepositoryFactory(std::move(ARepositoryFactory)), FClasses(std::move(AClasses)) {}
+
+std::vector<std::string> TExportFormatChoice::Names() const {
+  std::vector<std::string> names;
+  names.reserve(FClasses.size());
+  for (const TShortcutExportClass& c : FClasses) names.push_back(c.ExportName ? c.ExportName() : std::string());
+  return names;
+}
+
+void TExportFormatChoice::ActionListChange(int AIndex) {
+  FCurrentShortcutExport.reset();
+  FChosenIndex = -1;
+  if (AIndex < 0 || AIndex >= Count()) return;
+  FChosenIndex = AIndex;
+  if (FClasses[static_cast<std::size_t>(AIndex)].Create)
+    FCurrentShortcutExport = FClasses[static_cast<std::size_t>(AIndex)].Create(FRepositoryFactory);
+}
+
+}  // namespace quarn::shortcut::exports

@@ -1,0 +1,122 @@
+#include "exports/ShortcutExport.h"
+
+#include <gtest/gtest.h>
+
+#include "exports/Csv.h"
+#include "exports/Html.h"
+#include "exports/MatrixExport.h"
+#include "support/Mocks.h"
+
+namespace quarn::shortcut::exports {
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<TShortcutExportClass>& AClasses) {
+  std::vector<std::string> names;
+  for (const auto& c : AClasses) names.push_back(c.ExportName());
+  return names;
+}
+
+TEST(ShortcutExportRepositoryTest, EmptyRegistryListsNothing) {
+  TShortcutExportRepository repository;
+  EXPECT_EQ(repository.Count(), 0);
+  EXPECT_TRUE(repository.ExportsList().empty());
+}
+
+TEST(ShortcutExportRepositoryTest, ListsInOrderOfAdditionWithDuplicatesAndHandsOutCopies) {
+  TShortcutExportRepository repository;
+  repository.Add(ShortcutExportClassOf<THtmlShortcutExport>());
+  const auto before = repository.ExportsList();
+  repository.Add(ShortcutExportClassOf<TCsvShortcutExport>());
+  repository.Add(ShortcutExportClassOf<THtmlShortcutExport>());
+
+  EXPECT_EQ(repository.Count(), 3);
+  EXPECT_EQ(NamesOf(repository.ExportsList()), (std::vector<std::string>{"HTML", "CSV", "HTML"}));
+  // An array already handed out does not see later additions.
+  EXPECT_EQ(NamesOf(before), (std::vector<std::string>{"HTML"}));
+}
+
+TEST(ShortcutExportRepositoryTest, PackageRegistersCsvThenHtmlAndEachClassMakesItsFormat) {
+  TShortcutExportRepository repository;
+  RegisterExportFormats(repository);
+  const auto classes = repository.ExportsList();
+  ASSERT_EQ(NamesOf(classes), (std::vector<std::string>{"CSV", "HTML"}));
+  auto factory = std::make_shared<testing::NiceMock<test::MockRepositoryFactory>>();
+  const auto csv = classes[0].Create(factory);
+  const auto html = classes[1].Create(factory);
+  EXPECT_NE(dynamic_cast<TCsvShortcutExport*>(csv.get()), nullptr);
+  EXPECT_NE(dynamic_cast<THtmlShortcutExport*>(html.get()), nullptr);
+  EXPECT_EQ(csv->FileExtension(), "csv");
+  EXPECT_EQ(html->FileExtension(), "htm");
+}
+
+TEST(ShortcutExportRepositoryTest, ProcessWideRegistryIsOneObjectUntilReleased) {
+  ReleaseShortcutExportRepository();
+  const auto first = GetShortcutExportRepository();
+  RegisterExportFormats(*first);
+  EXPECT_EQ(GetShortcutExportRepository(), first);
+  EXPECT_EQ(GetShortcutExportRepository()->Count(), 2);
+  ReleaseShortcutExportRepository();
+  EXPECT_EQ(GetShortcutExportRepository()->Count(), 0);
+  ReleaseShortcutExportRepository();
+}
+
+TEST(ShortcutExportTest, BaseHasNoNameNorExtensionAndRefusesEveryRun) {
+  TShortcutExport base(nullptr);
+  EXPECT_EQ(TShortcutExport::ExportName(), "");
+  EXPECT_EQ(base.FileExtension(), "");
+  // Whatever the out argument held before, a refused run leaves it empty.
+  TExportDataPtr data = std::make_unique<TExportData>();
+  EXPECT_FALSE(base.InitialiseExport("/tmp/anything.txt", data));
+  EXPECT_EQ(data, nullptr);
+  TExportData stray;
+  EXPECT_THROW(base.StartHeader(stray), EAbstractError);
+  EXPECT_THROW(base.FinaliseExport(std::make_unique<TExportData>()), EAbstractError);
+}
+
+TEST(ShortcutExportTest, FormatRefusesTheRunDataOfAnotherFormat) {
+  TCsvShortcutExport csv(nullptr);
+  THtmlShortcutExport html(nullptr);
+  TExportData foreign;
+  EXPECT_THROW(csv.StartHeader(foreign), std::logic_error);
+  EXPECT_THROW(html.StartKeyWithModifier(foreign), std::logic_error);
+}
+
+TEST(ExportFormatChoiceTest, NoEntriesMeansTheActionStaysDisabled) {
+  TExportFormatChoice choice(nullptr, {});
+  EXPECT_TRUE(choice.Names().empty());
+  choice.ActionListChange(0);
+  EXPECT_FALSE(choice.ExportEnabled());
+}
+
+TEST(ExportFormatChoiceTest, ChoosingMakesAFreshFormatAndReleasesThePreviousOne) {
+  TShortcutExportRepository repository;
+  RegisterExportFormats(repository);
+  auto factory = std::make_shared<testing::NiceMock<test::MockRepositoryFactory>>();
+  TExportFormatChoice choice(factory, repository.ExportsList());
+  EXPECT_EQ(choice.Names(), (std::vector<std::string>{"CSV", "HTML"}));
+  EXPECT_FALSE(choice.ExportEnabled());  // nothing is chosen when the view opens
+
+  choice.ActionListChange(1);
+  ASSERT_TRUE(choice.ExportEnabled());
+  EXPECT_EQ(choice.CurrentShortcutExport()->FileExtension(), "htm");
+  std::weak_ptr<IShortcutExport> html = choice.CurrentShortcutExport();
+
+  choice.ActionListChange(0);
+  EXPECT_TRUE(html.expired());
+  EXPECT_EQ(choice.CurrentShortcutExport()->FileExtension(), "csv");
+  EXPECT_EQ(choice.ChosenIndex(), 0);
+
+  choice.ActionListChange(-1);
+  EXPECT_FALSE(choice.ExportEnabled());
+  EXPECT_EQ(choice.ChosenIndex(), -1);
+}
+
+TEST(ExportFormatChoiceTest, AnEntryWithoutAClassChoosesNoFormat) {
+  TExportFormatChoice choice(nullptr, {TShortcutExportClass{[] { return std::string("Broken"); }, nullptr}});
+  choice.ActionListChange(0);
+  EXPECT_EQ(choice.ChosenIndex(), 0);
+  EXPECT_FALSE(choice.ExportEnabled());
+}
+
+}  // namespace
+}  // namespace quarn::shortcut::exports
