@@ -133,6 +133,8 @@ QDialog* TVindraRegistration::NewVindraWindow(QWidget* AParent) const {
   auto* layout = new QVBoxLayout(form);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
+  // The stored size holds even where the controls would like more room.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   form->resize(size);
   // Centred over the window it belongs to.
   if (AParent) {
