@@ -210,8 +210,6 @@ private slots:
     auto environment = quarn::app::BuildEnvironment(options);
     quarn::platform::Environment::SetCurrent(environment);
     quarn::shortcut::package::Startup();
-    auto formats = quarn::shortcut::exports::GetShortcutExportRepository();
-    if (formats->Count() == 0) quarn::shortcut::exports::RegisterExportFormats(*formats);
     frame::TFrameServices services{[environment] { return quarn::shortcut::factory::TRepositoryFactory::New(environment); },
                                    [] { return quarn::shortcut::core::GetShortCutRepository(); }};
     auto sampleHost = environment->ide ? environment->ide : std::make_shared<ide::IdeHost>();

@@ -240,9 +240,6 @@ int RunGui(int argc, char** argv) {
   auto host = environment->ide ? environment->ide : std::make_shared<ide::IdeHost>();
 
   shortcut::package::Startup();
-  // The export formats belong to the package's start-up; registered here only while it does not do so yet.
-  auto formats = shortcut::exports::GetShortcutExportRepository();
-  if (formats->Count() == 0) shortcut::exports::RegisterExportFormats(*formats);
   frame::TFrameServices services{[] { return shortcut::factory::TRepositoryFactory::New(); },
                                  [] { return shortcut::core::GetShortCutRepository(); }};
   frame::RegisterPackage(host, services);
