@@ -5,10 +5,10 @@
 #include <QApplication>
 #include <QTreeView>
 
-#include <random>
 
 #include "frame/KnownShortcuts.h"
 #include "platform/keys/ShortCutText.h"
+#include "GeneratedShortcuts.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace {
@@ -16,50 +16,9 @@ namespace {
 using namespace quarn::shortcut;
 namespace platform = quarn::platform;
 
-constexpr int kItems = 100000;
-constexpr int kElements = 20;
+using quarn::bench::SharedGeneratedRegistry;
 
-class GeneratedElement : public core::TShortCutList {
-public:
-  GeneratedElement(int index, int count, std::mt19937& random)
-      : TShortCutList(nullptr), name_("Element " + std::to_string(index)) {
-    static const char* words[] = {"Find", "Replace", "Toggle", "Bookmark", "Line", "Block", "Indent", "Comment",
-                                  "Select", "Word", "Navigate", "Symbol", "Refactor", "Rename", "Unit", "Class"};
-    for (int i = 0; i < count; ++i) {
-      std::string details = std::string(words[random() % 16]) + " " + words[random() % 16] + " " + words[random() % 16];
-      const auto primary = static_cast<platform::TShortCut>((0x30 + random() % 0x50) | (random() % 8) << 13);
-      Add(core::NewShortCut(details, primary, 0, random() % 3 == 0 ? "Configuration: Options -> Editor" : ""));
-    }
-  }
-  std::string GetName() const override { return name_; }
-  bool IsUseable() override { return true; }
-
-protected:
-  void PopulateShortCuts() override {}
-
-private:
-  std::string name_;
-};
-
-class GeneratedRegistry : public core::IShortCutRepository {
-public:
-  GeneratedRegistry() {
-    std::mt19937 random(42);
-    for (int e = 0; e < kElements; ++e)
-      elements_.push_back(std::make_shared<GeneratedElement>(e, kItems / kElements, random));
-  }
-  void Add(const core::TShortCutListClass&) override {}
-  std::vector<core::IShortCutListPtr> GetShortCutElements() override { return elements_; }
-  std::vector<core::TShortCutListClass> Classes() const override { return {}; }
-
-private:
-  std::vector<core::IShortCutListPtr> elements_;
-};
-
-std::shared_ptr<GeneratedRegistry> Registry() {
-  static auto registry = std::make_shared<GeneratedRegistry>();
-  return registry;
-}
+std::shared_ptr<quarn::bench::GeneratedRegistry> Registry() { return SharedGeneratedRegistry(); }
 
 // The texts typed: each differs from the one before by one character.
 const char* const kTexts[] = {"Bo", "Boo", "Book", "Boo"};
