@@ -2,9 +2,9 @@
 // details, and building the conflict table against inserting the same pairs into a hash map.
 #include <benchmark/benchmark.h>
 
-#include <random>
 #include <unordered_map>
 
+#include "GeneratedShortcuts.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace {
@@ -12,50 +12,7 @@ namespace {
 using namespace quarn::shortcut;
 namespace platform = quarn::platform;
 
-constexpr int kItems = 100000;
-constexpr int kElements = 20;
-
-class GeneratedElement : public core::TShortCutList {
-public:
-  GeneratedElement(int index, int count, std::mt19937& random) : TShortCutList(nullptr), name_("Element " + std::to_string(index)) {
-    static const char* words[] = {"Find", "Replace", "Toggle", "Bookmark", "Line", "Block", "Indent", "Comment",
-                                  "Select", "Word", "Navigate", "Symbol", "Refactor", "Rename", "Unit", "Class"};
-    for (int i = 0; i < count; ++i) {
-      std::string details = std::string(words[random() % 16]) + " " + words[random() % 16] + " " + words[random() % 16];
-      const auto primary = static_cast<platform::TShortCut>((0x30 + random() % 0x50) | (random() % 8) << 13);
-      const auto secondary = static_cast<platform::TShortCut>(random() % 4 == 0 ? 0x41 + random() % 26 : 0);
-      Add(core::NewShortCut(details, primary, secondary, random() % 3 == 0 ? "Configuration: Options -> Editor" : ""));
-    }
-  }
-  std::string GetName() const override { return name_; }
-  bool IsUseable() override { return true; }
-
-protected:
-  void PopulateShortCuts() override {}
-
-private:
-  std::string name_;
-};
-
-class GeneratedRegistry : public core::IShortCutRepository {
-public:
-  GeneratedRegistry() {
-    std::mt19937 random(42);
-    for (int e = 0; e < kElements; ++e) elements_.push_back(std::make_shared<GeneratedElement>(e, kItems / kElements, random));
-  }
-  void Add(const core::TShortCutListClass&) override {}
-  std::vector<core::IShortCutListPtr> GetShortCutElements() override { return elements_; }
-  std::vector<core::TShortCutListClass> Classes() const override { return {}; }
-  const std::vector<core::IShortCutListPtr>& Elements() const { return elements_; }
-
-private:
-  std::vector<core::IShortCutListPtr> elements_;
-};
-
-GeneratedRegistry& Registry() {
-  static GeneratedRegistry registry;
-  return registry;
-}
+quarn::bench::GeneratedRegistry& Registry() { return *quarn::bench::SharedGeneratedRegistry(); }
 
 void BM_Baseline_SubstringPerItemDetails(benchmark::State& state) {
   std::size_t hits = 0;
@@ -67,14 +24,14 @@ void BM_Baseline_SubstringPerItemDetails(benchmark::State& state) {
 }
 
 void BM_FilterPass_TextWithoutCase(benchmark::State& state) {
-  auto registry = std::shared_ptr<GeneratedRegistry>(&Registry(), [](auto*) {});
+  auto registry = quarn::bench::SharedGeneratedRegistry();
   view::TKnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
   model.RescanShortCutKeys();
   for (auto _ : state) model.FilterShortCuts({.text = "bookmark"});
 }
 
 void BM_FilterPass_PrimaryKey(benchmark::State& state) {
-  auto registry = std::shared_ptr<GeneratedRegistry>(&Registry(), [](auto*) {});
+  auto registry = quarn::bench::SharedGeneratedRegistry();
   view::TKnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
   model.RescanShortCutKeys();
   for (auto _ : state) model.FilterShortCuts({.primary = 0x4000});
@@ -93,7 +50,7 @@ void BM_Baseline_HashMapInsertOfThePairs(benchmark::State& state) {
 }
 
 void BM_ConflictTableBuild(benchmark::State& state) {
-  auto registry = std::shared_ptr<GeneratedRegistry>(&Registry(), [](auto*) {});
+  auto registry = quarn::bench::SharedGeneratedRegistry();
   view::TKnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
   model.RescanShortCutKeys();
   for (auto _ : state) model.PopulateConflicts();

@@ -16,7 +16,7 @@ endfunction()
 
 # A GoogleTest executable per layer, made of every test file in tests/<folder>.
 function(vindra_layer_tests name folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -28,5 +28,12 @@ function(vindra_layer_tests name folder)
     VINDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VINDRA_REALDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/realdata"
     VINDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "VINDRA_TEST=1")
+  set(properties ENVIRONMENT "VINDRA_TEST=1")
+  if(ARG_RESOURCE_LOCK)
+    list(APPEND properties RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+  endif()
+  if(ARG_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

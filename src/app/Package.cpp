@@ -2,6 +2,7 @@
 
 #include "core/ShortCutRepository.h"
 #include "element/Castalia2014.h"
+#include "element/CnWizards.h"
 #include "element/DDevExtensions2.h"
 #include "element/DelphiMenu.h"
 #include "element/DocumentInsight3.h"
@@ -21,6 +22,7 @@ void Startup() {
   // The element units, in package order; each adds its class(es) to the element registry.
   core::IShortCutRepository& elements = *core::GetShortCutRepository();
   element::RegisterCastalia2014Element(elements);
+  element::RegisterCnWizardsElement(elements);
   element::RegisterDDevExtensions2Element(elements);
   element::RegisterEditorKeymapElements(elements);  // Brief, Classic, Default, Epsilon, Visual Basic, Visual Studio
   element::RegisterDelphiMenuElement(elements);

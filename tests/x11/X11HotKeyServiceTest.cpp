@@ -12,58 +12,19 @@
 
 #include "platform/Environment.h"
 #include "platform/hotkey/X11HotKeyService.h"
+#include "support/X11Client.h"
 
 namespace quarn::platform::hotkey {
 namespace {
+
+using test::Client;
+using test::DisplayMissing;
+using test::OnCi;
 
 constexpr std::uint32_t VK_PRINT = 0x2A;
 constexpr std::uint32_t VK_F10 = 0x79;
 constexpr std::uint32_t VK_F11 = 0x7A;
 constexpr std::uint32_t VK_F12 = 0x7B;
-
-// Errors of the test's own clients, by connection.
-std::map<Display*, int> gClientErrors;
-int RecordClientError(Display* display, XErrorEvent* event) {
-  gClientErrors[display] = event->error_code;
-  return 0;
-}
-
-// Another program on the same display.
-class Client {
-public:
-  Client() : display_(XOpenDisplay(nullptr)) {}
-  ~Client() {
-    if (display_) XCloseDisplay(display_);
-  }
-  explicit operator bool() const { return display_ != nullptr; }
-
-  // Grabs the key on the root window; the X error it caused, 0 for none.
-  int Grab(KeySym keysym, unsigned modifiers) {
-    XSetErrorHandler(RecordClientError);
-    gClientErrors.erase(display_);
-    XGrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_), True,
-             GrabModeAsync, GrabModeAsync);
-    XSync(display_, False);
-    return gClientErrors.contains(display_) ? gClientErrors[display_] : 0;
-  }
-  void Ungrab(KeySym keysym, unsigned modifiers) {
-    XUngrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_));
-    XSync(display_, False);
-  }
-
-private:
-  Display* display_;
-};
-
-bool DisplayMissing() {
-  const char* display = std::getenv("DISPLAY");
-  return display == nullptr || *display == '\0';
-}
-
-bool OnCi() {
-  const char* ci = std::getenv("CI");
-  return ci != nullptr && std::strcmp(ci, "true") == 0;
-}
 
 // One test, so that no two processes of this suite grab on the shared display at once.
 TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {

@@ -1,0 +1,268 @@
+#include "app/gui/GuiShell.h"
+
+#include <CLI/CLI.hpp>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSplashScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cctype>
+#include <iostream>
+#include <map>
+
+#include "app/EnvironmentSetup.h"
+#include "app/Package.h"
+#include "core/ShortCutRepository.h"
+#include "exports/ShortcutExport.h"
+#include "factory/Repository.h"
+#include "frame/Base.h"
+#include "frame/Registration.h"
+#include "frame/SearchRegisteredShortcuts.h"
+#include "platform/Desktop.h"
+#include "platform/keys/ShortCutText.h"
+
+namespace quarn::app {
+
+namespace ide = platform::ide;
+namespace frame = shortcut::frame;
+
+namespace {
+
+void AddMenuItems(QMenu& AMenu, const ide::TMenuItem& AItem, ide::IdeHost& AHost) {
+  for (const auto& child : AItem.Items) {
+    if (!child) continue;
+    if (child->IsLine()) {
+      AMenu.addSeparator();
+      continue;
+    }
+    const QString caption = QString::fromStdString(child->Caption);
+    if (!child->Items.empty()) {
+      AddMenuItems(*AMenu.addMenu(caption), *child, AHost);
+      continue;
+    }
+    QAction* action = AMenu.addAction(caption);
+    if (child->ShortCut != 0) {
+      action->setShortcut(QKeySequence::fromString(QString::fromStdString(platform::keys::ShortCutToText(child->ShortCut))));
+    }
+    // An entry bound to an action of the IDE's action list runs it; the others do nothing here.
+    const std::string actionName = child->Action;
+    ide::IdeHost* host = &AHost;
+    QObject::connect(action, &QAction::triggered, action, [host, actionName] {
+      if (actionName.empty() || !host->NTA) return;
+      for (const auto& candidate : host->NTA->ActionList.Actions()) {
+        if (candidate && candidate->Name == actionName && candidate->OnExecute) {
+          candidate->OnExecute();
+          return;
+        }
+      }
+    });
+  }
+}
+
+QPixmap SplashPixmap(const ide::IdeHost& AHost) {
+  QPixmap pixmap(420, 220);
+  pixmap.fill(QColor(0x20, 0x2a, 0x44));
+  QPainter painter(&pixmap);
+  painter.setPen(Qt::white);
+  QFont font = painter.font();
+  font.setPointSize(16);
+  painter.setFont(font);
+  painter.drawText(QRect(16, 16, 388, 40), Qt::AlignLeft, QStringLiteral("RAD Studio host"));
+  font.setPointSize(10);
+  painter.setFont(font);
+  int y = 80;
+  if (AHost.SplashScreen) {
+    for (const auto& entry : AHost.SplashScreen->Entries()) {
+      painter.drawText(QRect(16, y, 388, 20), Qt::AlignLeft,
+                       QString::fromStdString(entry.Caption + "  —  " + entry.LicenseStatus));
+      y += 22;
+    }
+  }
+  return pixmap;
+}
+
+}  // namespace
+
+TIdeShellWindow::TIdeShellWindow(std::shared_ptr<ide::IdeHost> AHost) : FHost(std::move(AHost)) {
+  setWindowTitle(QStringLiteral("RAD Studio host - vindra-gui"));
+  resize(800, 500);
+  auto* text = new QLabel(QStringLiteral("The IDE stand-in. Tools > IDE Tools > Vindra opens the Vindra window."), this);
+  text->setAlignment(Qt::AlignCenter);
+  setCentralWidget(text);
+  RebuildMenus();
+}
+
+void TIdeShellWindow::RebuildMenus() {
+  menuBar()->clear();
+  if (FHost && FHost->NTA && FHost->NTA->MainMenu && FHost->NTA->MainMenu->Items) {
+    for (const auto& top : FHost->NTA->MainMenu->Items->Items) {
+      if (!top || top->IsLine()) continue;
+      QMenu* menu = menuBar()->addMenu(QString::fromStdString(top->Caption));
+      AddMenuItems(*menu, *top, *FHost);
+    }
+  }
+  QMenu* shell = menuBar()->addMenu(QStringLiteral("&Host"));
+  connect(shell->addAction(QStringLiteral("&Options...")), &QAction::triggered, this, &TIdeShellWindow::ShowOptions);
+  connect(shell->addAction(QStringLiteral("&About...")), &QAction::triggered, this, &TIdeShellWindow::ShowAbout);
+  shell->addSeparator();
+  connect(shell->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);
+}
+
+void TIdeShellWindow::ShowAbout() {
+  QString text = QStringLiteral("<b>RAD Studio host</b><br><br>Installed products:<ul>");
+  if (FHost && FHost->AboutBox) {
+    for (const auto& entry : FHost->AboutBox->Entries()) {
+      text += QStringLiteral("<li><b>%1</b> — %2 (%3)</li>")
+                  .arg(QString::fromStdString(entry.Title).toHtmlEscaped(),
+                       QString::fromStdString(entry.Description).toHtmlEscaped(),
+                       QString::fromStdString(entry.LicenseStatus).toHtmlEscaped());
+    }
+  }
+  text += QStringLiteral("</ul>");
+  QMessageBox::about(this, QStringLiteral("About"), text);
+}
+
+void TIdeShellWindow::ShowOptions() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("Options"));
+  dialog.resize(760, 520);
+  auto* tree = new QTreeWidget(&dialog);
+  tree->setHeaderHidden(true);
+  tree->setFixedWidth(220);
+  auto* pages = new QStackedWidget(&dialog);
+  pages->addWidget(new QLabel(QStringLiteral("Choose a page."), pages));
+  std::map<QString, QTreeWidgetItem*> nodes;
+  std::vector<ide::INTAAddInOptionsPtr> options;
+  if (FHost && FHost->EnvironmentOptions) options = FHost->EnvironmentOptions->Pages();
+  std::vector<std::unique_ptr<frame::TQtOptionsFrame>> frames(options.size());
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    const QString caption = QString::fromStdString(options[i]->GetCaption());
+    const qsizetype dot = caption.indexOf(QLatin1Char('.'));
+    QTreeWidgetItem* item;
+    if (dot > 0) {
+      QTreeWidgetItem*& node = nodes[caption.left(dot)];
+      if (!node) {
+        node = new QTreeWidgetItem(tree, QStringList{caption.left(dot)});
+        node->setExpanded(true);
+      }
+      item = new QTreeWidgetItem(node, QStringList{caption.mid(dot + 1)});
+    } else {
+      item = new QTreeWidgetItem(tree, QStringList{caption});
+    }
+    item->setData(0, Qt::UserRole, static_cast<int>(i));
+  }
+  tree->expandAll();
+  connect(tree, &QTreeWidget::currentItemChanged, &dialog, [&](QTreeWidgetItem* current) {
+    if (!current || !current->data(0, Qt::UserRole).isValid()) return;
+    const auto i = static_cast<std::size_t>(current->data(0, Qt::UserRole).toInt());
+    if (!frames[i]) {
+      // The page's frame is made when it is first shown and lives until the dialog closes.
+      auto* widget = new QWidget(pages);
+      frames[i] = std::make_unique<frame::TQtOptionsFrame>(widget);
+      pages->addWidget(widget);
+      options[i]->FrameCreated(*frames[i]);
+    }
+    pages->setCurrentWidget(frames[i]->Widget);
+  });
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* row = new QHBoxLayout;
+  row->addWidget(tree);
+  row->addWidget(pages, 1);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addLayout(row, 1);
+  layout->addWidget(buttons);
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (frames[i]) options[i]->DialogClosed(accepted);
+  }
+  // The page widgets go with the dialog; their views store their layout then.
+}
+
+namespace {
+
+std::pair<char, std::string> ParseDrive(const std::string& text) {
+  if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
+    throw CLI::ValidationError("--drive", "expects X=DIR, got '" + text + "'");
+  return {text[0], text.substr(2)};
+}
+
+}  // namespace
+
+int RunGui(int argc, char** argv) {
+  CLI::App cli{"vindra-gui: the Vindra window in a small IDE host", "vindra-gui"};
+  EnvironmentOptions options;
+  bool windowOnly = false;
+  cli.add_flag("--window", windowOnly, "open the Vindra window directly, without the host window");
+  auto* group = cli.add_option_group("Environment");
+  group->add_option("--reg", options.regFiles, "a Wine registry file or a regedit export (repeatable)")->type_name("FILE");
+  group->add_option("--prefix", options.prefix, "a Wine prefix: its user.reg and its drives")->type_name("DIR");
+  group->add_option("--host", options.host, "an IDE host profile (JSON)")->type_name("FILE");
+  group->add_option_function<std::vector<std::string>>(
+           "--drive",
+           [&options](const std::vector<std::string>& texts) {
+             for (const std::string& text : texts) options.drives.push_back(ParseDrive(text));
+           },
+           "map a drive letter onto a folder (repeatable)")
+      ->type_name("X=DIR");
+  group->add_option("--appdata", options.appData, "the roaming application-data folder")->type_name("DIR");
+  group->add_option("--settings", options.overlay, "the file that keeps Vindra's own settings")->type_name("FILE");
+  // Qt takes its own options (-platform, -style) from the same line first.
+  QApplication application(argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+
+  std::shared_ptr<platform::Environment> environment;
+  try {
+    environment = BuildEnvironment(options);
+  } catch (const std::exception& e) {
+    std::cerr << "vindra-gui: " << e.what() << "\n";
+    return 1;
+  }
+  platform::Environment::SetCurrent(environment);
+  if (environment->desktop) environment->desktop->SetSaveFileChooser(frame::QtSaveFileChooser());
+  frame::TBaseFrame::SetErrorDisplay([](QWidget* AParent, const std::string& AMessage) {
+    QMessageBox::critical(AParent, QStringLiteral("Error"), QString::fromStdString(AMessage));
+  });
+  auto host = environment->ide ? environment->ide : std::make_shared<ide::IdeHost>();
+
+  shortcut::package::Startup();
+  frame::TFrameServices services{[] { return shortcut::factory::TRepositoryFactory::New(); },
+                                 [] { return shortcut::core::GetShortCutRepository(); }};
+  frame::RegisterPackage(host, services);
+  int code = 0;
+  try {
+    if (windowOnly) {
+      frame::VindraRegistration::Wizard()->Execute();
+    } else {
+      QSplashScreen splash(SplashPixmap(*host));
+      splash.show();
+      application.processEvents();
+      TIdeShellWindow window(host);
+      QTimer::singleShot(1200, &splash, [&] { splash.finish(&window); });
+      window.show();
+      code = application.exec();
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "vindra-gui: " << e.what() << "\n";
+    code = 1;
+  }
+  frame::UnregisterPackage();
+  shortcut::package::Shutdown();
+  return code;
+}
+
+}  // namespace quarn::app

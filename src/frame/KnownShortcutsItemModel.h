@@ -1,0 +1,53 @@
+#pragma once
+// The Known Shortcuts tree as a Qt item model over the widget-free model: one row per group, its visible items
+// as children. Texts are made when a cell is painted; a filter pass moves rows without resetting the model,
+// so expanded groups and the selected item (when it stays visible) survive it.
+#include <QAbstractItemModel>
+
+#include <functional>
+#include <vector>
+
+#include "view/KnownShortcutsModel.h"
+
+namespace quarn::shortcut::frame {
+
+class TKnownShortcutsItemModel : public QAbstractItemModel {
+  Q_OBJECT
+
+public:
+  explicit TKnownShortcutsItemModel(view::TKnownShortcutsModel& AModel, QObject* AParent = nullptr);
+
+  // Runs AChange, a change of the model's groups (a scan), inside a reset of every row; the rows are rebuilt
+  // also when AChange raises.
+  void Reload(const std::function<void()>& AChange);
+  // After a filter pass of the model: rows appear and disappear, the groups stay.
+  void ApplyVisibility();
+
+  // The group of an index and its item's index in the element (-1 for the group row itself); group -1 for
+  // an invalid index.
+  struct TNode {
+    int Group = -1;
+    int Item = -1;
+  };
+  TNode NodeOf(const QModelIndex& AIndex) const;
+  // The row of an element's item, or an invalid index when it is hidden.
+  QModelIndex IndexOf(int AGroup, int AItem, int AColumn = 0) const;
+
+  QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
+  QModelIndex parent(const QModelIndex& AChild) const override;
+  int rowCount(const QModelIndex& AParent = {}) const override;
+  int columnCount(const QModelIndex& AParent = {}) const override;
+  bool hasChildren(const QModelIndex& AParent = {}) const override;
+  QVariant data(const QModelIndex& AIndex, int ARole = Qt::DisplayRole) const override;
+  QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
+
+private:
+  // Per group: the element's item indexes of the visible rows, in item order.
+  std::vector<std::vector<int>> ComputeRows() const;
+
+  view::TKnownShortcutsModel& FModel;
+  std::vector<std::vector<int>> FRows;
+};
+
+}  // namespace quarn::shortcut::frame

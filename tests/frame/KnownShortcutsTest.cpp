@@ -1,0 +1,346 @@
+// The Known Shortcuts view driven through its widgets: keys typed into the hot-key edits, text typed into the
+// description edit, boxes clicked; the rows the tree then shows, the details pane, the scan on first showing
+// and the stored layout.
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "frame/HotKeyEdit.h"
+#include "frame/KnownShortcuts.h"
+#include "frame/FrameFixtures.h"
+
+using namespace quarn::test;
+using quarn::shortcut::frame::TfrmKnownShortcuts;
+using quarn::shortcut::frame::THotKeyEdit;
+using core::NewShortCut;
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+std::shared_ptr<FixedRegistry> SampleRegistry() {
+  auto registry = std::make_shared<FixedRegistry>();
+  registry->elements = {
+      std::make_shared<FixedElement>(
+          "editor", "lower case sorts last",
+          std::vector<core::IShortCutItemPtr>{NewShortCut("GoTo line", Ctrl | 0x47, 0, ""),
+                                              NewShortCut("Run", F5, 0, "Find it\nFind more"),
+                                              NewShortCut("Kill too", Ctrl | K, 0, "")}),
+      std::make_shared<FixedElement>(
+          "Menu", "see https://example.invalid/menu, or www.example.invalid.",
+          std::vector<core::IShortCutItemPtr>{NewShortCut("Shift run", Shift | F5, 0, ""),
+                                              NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
+                                              NewShortCut("Kill", Ctrl | K, 0, "Find at start"),
+                                              NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
+                                              NewShortCut("Everything J", Alt | Ctrl | Shift | J, 0, ""),
+                                              NewShortCut("Secondary only", 0, Shift | J, "")}),
+  };
+  return registry;
+}
+
+// Details of the rows the tree shows, group by group.
+QStringList Rows(TfrmKnownShortcuts& frame) {
+  QStringList rows;
+  auto& model = frame.ItemModel();
+  for (int g = 0; g < model.rowCount(); ++g) {
+    const QModelIndex group = model.index(g, 0);
+    rows << "[" + model.data(group).toString() + "]";
+    for (int i = 0; i < model.rowCount(group); ++i) rows << model.data(model.index(i, 0, group)).toString();
+  }
+  return rows;
+}
+
+}  // namespace
+
+class KnownShortcutsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<FakeFactory> factory;
+  std::shared_ptr<FixedRegistry> registry;
+  std::unique_ptr<TfrmKnownShortcuts> frame;
+
+  void Open() {
+    frame = std::make_unique<TfrmKnownShortcuts>(nullptr, factory, registry);
+    frame->resize(600, 500);
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+  }
+
+private slots:
+  void init() {
+    factory = std::make_shared<FakeFactory>();
+    registry = SampleRegistry();
+  }
+  void cleanup() { frame.reset(); }
+
+  // One combination per edit: the last pressed wins; modifiers alone are a value.
+  void hotKeyEditTakesOneCombination_data() {
+    QTest::addColumn<QList<int>>("keys");  // key, modifiers, key, modifiers...
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letter") << QList<int>{Qt::Key_A, 0} << 0x41 << "A";
+    QTest::newRow("Ctrl+F5") << QList<int>{Qt::Key_F5, int(Qt::ControlModifier)} << int(Ctrl | F5) << "Ctrl+F5";
+    QTest::newRow("Ctrl alone") << QList<int>{Qt::Key_Control, int(Qt::ControlModifier)} << int(Ctrl) << "Ctrl+";
+    QTest::newRow("Alt+Shift alone") << QList<int>{Qt::Key_Alt, int(Qt::AltModifier | Qt::ShiftModifier)}
+                                     << int(Alt | Shift) << "Shift+Alt+";
+    QTest::newRow("second combination replaces the first")
+        << QList<int>{Qt::Key_K, int(Qt::ControlModifier), Qt::Key_J, int(Qt::ControlModifier)} << int(Ctrl | J)
+        << "Ctrl+J";
+    QTest::newRow("shifted digit is the digit key") << QList<int>{Qt::Key_Exclam, int(Qt::ShiftModifier)}
+                                                    << int(Shift | 0x31) << "Shift+1";
+    QTest::newRow("punctuation") << QList<int>{Qt::Key_Semicolon, int(Qt::ControlModifier)} << int(Ctrl | 0xBA)
+                                 << "Ctrl+;";
+    QTest::newRow("keypad digit") << QList<int>{Qt::Key_5, int(Qt::KeypadModifier)} << 0x65 << "Num 5";
+    QTest::newRow("Backspace empties") << QList<int>{Qt::Key_F5, 0, Qt::Key_Backspace, 0} << 0 << "";
+    QTest::newRow("Ctrl+Backspace is a combination") << QList<int>{Qt::Key_Backspace, int(Qt::ControlModifier)}
+                                                     << int(Ctrl | 0x08) << "Ctrl+BkSp";
+    QTest::newRow("Ctrl+Tab is a combination") << QList<int>{Qt::Key_Tab, int(Qt::ControlModifier)}
+                                               << int(Ctrl | 0x09) << "Ctrl+Tab";
+    QTest::newRow("a key without a code changes nothing") << QList<int>{Qt::Key_F5, 0, Qt::Key_LaunchMail, 0}
+                                                          << int(F5) << "F5";
+  }
+  void hotKeyEditTakesOneCombination() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    THotKeyEdit edit;
+    edit.show();
+    edit.setFocus();
+    for (int k = 0; k + 1 < keys.size(); k += 2)
+      QTest::keyClick(&edit, static_cast<Qt::Key>(keys[k]), Qt::KeyboardModifiers(keys[k + 1]));
+    QCOMPARE(int(edit.HotKey()), value);
+    QCOMPARE(edit.text(), text);
+  }
+
+  void hotKeyEditSignalsOnlyChanges() {
+    THotKeyEdit edit;
+    QSignalSpy changed(&edit, &THotKeyEdit::HotKeyChanged);
+    QTest::keyClick(&edit, Qt::Key_F5);
+    QTest::keyClick(&edit, Qt::Key_F5);
+    QCOMPARE(changed.count(), 1);
+    edit.SetHotKey(0);  // a programmatic set is no user change
+    QCOMPARE(changed.count(), 1);
+  }
+
+  void scansOnFirstShowingOnly() {
+    frame = std::make_unique<TfrmKnownShortcuts>(nullptr, factory, registry);
+    QCOMPARE(registry->collections, 0);
+    QCOMPARE(frame->ItemModel().rowCount(), 0);
+    frame->show();
+    QCOMPARE(registry->collections, 1);
+    frame->hide();
+    frame->show();
+    QCOMPARE(registry->collections, 1);
+    // Upper case sorts before lower case.
+    QCOMPARE(Rows(*frame).first(), QString("[Menu]"));
+    QCOMPARE(frame->ItemModel().data(frame->ItemModel().index(1, 0)).toString(), QString("editor"));
+  }
+
+  void scanThatFoundNothingIsRepeatedAtNextShowing() {
+    auto saved = registry->elements;
+    registry->elements.clear();
+    Open();
+    QCOMPARE(registry->collections, 1);
+    registry->elements = saved;
+    frame->hide();
+    frame->show();
+    QCOMPARE(registry->collections, 2);
+    QCOMPARE(frame->ItemModel().rowCount(), 2);
+  }
+
+  void rescanButtonCollectsAgainAndKeepsTheFilter() {
+    Open();
+    QTest::keyClicks(frame->edtDesc, "run");
+    QCOMPARE(Rows(*frame), (QStringList{"[Menu]", "Shift run", "Ctrl run", "[editor]", "Run"}));
+    registry->elements.erase(registry->elements.begin());  // "editor" went away
+    QTest::mouseClick(frame->btnRescan, Qt::LeftButton);
+    QCOMPARE(registry->collections, 2);
+    QCOMPARE(Rows(*frame), (QStringList{"[Menu]", "Shift run", "Ctrl run"}));
+  }
+
+  void filters_data() {
+    QTest::addColumn<QList<int>>("primaryKeys");    // key, modifiers pairs typed into Primary
+    QTest::addColumn<QList<int>>("secondaryKeys");  // the same for Secondary
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("regExp");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QStringList>("rows");
+    const QList<int> none;
+    QTest::newRow("no filter") << none << none << "" << false << false
+                               << QStringList{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J",
+                                              "Secondary only", "[editor]", "GoTo line", "Run", "Kill too"};
+    QTest::newRow("Ctrl alone: every primary holding Ctrl")
+        << QList<int>{Qt::Key_Control, int(Qt::ControlModifier)} << none << "" << false << false
+        << QStringList{"[Menu]", "Ctrl run", "Kill", "Two keys", "Everything J", "[editor]", "GoTo line", "Kill too"};
+    QTest::newRow("F5 alone: with any modifiers")
+        << QList<int>{Qt::Key_F5, 0} << none << "" << false << false
+        << QStringList{"[Menu]", "Shift run", "Ctrl run", "[editor]", "Run"};
+    QTest::newRow("Ctrl+F5: exactly") << QList<int>{Qt::Key_F5, int(Qt::ControlModifier)} << none << "" << false
+                                      << false << QStringList{"[Menu]", "Ctrl run", "[editor]"};
+    QTest::newRow("secondary Ctrl+J: exactly") << none << QList<int>{Qt::Key_J, int(Qt::ControlModifier)} << ""
+                                               << false << false << QStringList{"[Menu]", "Two keys", "[editor]"};
+    QTest::newRow("secondary Shift alone") << none << QList<int>{Qt::Key_Shift, int(Qt::ShiftModifier)} << ""
+                                           << false << false << QStringList{"[Menu]", "Secondary only", "[editor]"};
+    QTest::newRow("both edits") << QList<int>{Qt::Key_K, int(Qt::ControlModifier)}
+                                << QList<int>{Qt::Key_J, int(Qt::ControlModifier)} << "" << false << false
+                                << QStringList{"[Menu]", "Two keys", "[editor]"};
+    QTest::newRow("blanks only apply no text filter")
+        << none << none << "   " << false << false
+        << QStringList{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J", "Secondary only",
+                       "[editor]", "GoTo line", "Run", "Kill too"};
+    QTest::newRow("goto without case") << none << none << "goto" << false << false
+                                       << QStringList{"[Menu]", "[editor]", "GoTo line"};
+    QTest::newRow("goto with case") << none << none << "goto" << false << true << QStringList{"[Menu]", "[editor]"};
+    QTest::newRow("text in the description") << none << none << "at start" << false << false
+                                             << QStringList{"[Menu]", "Kill", "[editor]"};
+    QTest::newRow("regular expression at line starts")
+        << none << none << "^Find" << true << false << QStringList{"[Menu]", "Kill", "[editor]", "Run"};
+    QTest::newRow("regular expression with case") << none << none << "^find" << true << true
+                                                  << QStringList{"[Menu]", "[editor]"};
+    QTest::newRow("key and text together") << QList<int>{Qt::Key_K, int(Qt::ControlModifier)} << none << "too"
+                                           << false << false << QStringList{"[Menu]", "[editor]", "Kill too"};
+  }
+  void filters() {
+    QFETCH(QList<int>, primaryKeys);
+    QFETCH(QList<int>, secondaryKeys);
+    QFETCH(QString, text);
+    QFETCH(bool, regExp);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QStringList, rows);
+    Open();
+    if (regExp) QTest::mouseClick(frame->chkRegExp, Qt::LeftButton);
+    if (caseSensitive) QTest::mouseClick(frame->chkCaseSensitive, Qt::LeftButton);
+    for (int k = 0; k + 1 < primaryKeys.size(); k += 2)
+      QTest::keyClick(frame->hkPrimary, static_cast<Qt::Key>(primaryKeys[k]), Qt::KeyboardModifiers(primaryKeys[k + 1]));
+    for (int k = 0; k + 1 < secondaryKeys.size(); k += 2)
+      QTest::keyClick(frame->hkSecondary, static_cast<Qt::Key>(secondaryKeys[k]),
+                      Qt::KeyboardModifiers(secondaryKeys[k + 1]));
+    QTest::keyClicks(frame->edtDesc, text);
+    QCOMPARE(Rows(*frame), rows);
+  }
+
+  void conflictFilterShowsEqualPairsAcrossElements() {
+    Open();
+    QVERIFY(frame->Model().Conflicts() == nullptr);
+    QTest::mouseClick(frame->chkConficts, Qt::LeftButton);
+    QVERIFY(frame->Model().Conflicts() != nullptr);
+    // Ctrl+K alone twice (two elements); Ctrl+K with Ctrl+J once: not a conflict.
+    QCOMPARE(Rows(*frame), (QStringList{"[Menu]", "Kill", "[editor]", "Kill too"}));
+    QTest::mouseClick(frame->chkConficts, Qt::LeftButton);
+    QCOMPARE(Rows(*frame).size(), 11);
+  }
+
+  void invalidRegularExpressionKeepsTheRowsAndMarksTheText() {
+    Open();
+    QTest::mouseClick(frame->chkRegExp, Qt::LeftButton);
+    QTest::keyClicks(frame->edtDesc, "Kill");
+    const QStringList before = Rows(*frame);
+    QCOMPARE(before, (QStringList{"[Menu]", "Kill", "[editor]", "Kill too"}));
+    QTest::keyClicks(frame->edtDesc, "(");
+    QVERIFY(frame->DescriptionInvalid());
+    QCOMPARE(frame->edtDesc->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(!frame->edtDesc->toolTip().isEmpty());
+    QCOMPARE(Rows(*frame), before);
+    QTest::keyClick(frame->edtDesc, Qt::Key_Backspace);
+    QVERIFY(!frame->DescriptionInvalid());
+    QVERIFY(frame->edtDesc->palette().color(QPalette::Text) != QColor(Qt::red));
+  }
+
+  void selectedItemStaysSelectedThroughAFilterPass() {
+    Open();
+    auto& model = frame->ItemModel();
+    const QModelIndex kill = model.IndexOf(0, 2);  // "Kill" in Menu
+    frame->vtAssignments->setCurrentIndex(kill);
+    QTest::keyClicks(frame->edtDesc, "Kil");
+    const auto node = model.NodeOf(frame->vtAssignments->currentIndex());
+    QCOMPARE(node.Group, 0);
+    QCOMPARE(node.Item, 2);
+    QCOMPARE(frame->vtAssignments->currentIndex().row(), 0);
+  }
+
+  void detailsPaneAndLinks() {
+    Open();
+    auto& model = frame->ItemModel();
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 0));  // no description: its details show
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Shift run"));
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(1, 1));  // the description, lines kept
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find it\nFind more"));
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, -1));  // a group: its element's description
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("see https://example.invalid/menu, or www.example.invalid."));
+    QCOMPARE(frame->Links(), (std::vector<std::string>{"https://example.invalid/menu", "www.example.invalid"}));
+    QVERIFY(frame->mmoExtraInfo->toHtml().contains("href=\"#link1\""));
+    emit frame->mmoExtraInfo->anchorClicked(QUrl("#link1"));
+    QCOMPARE(factory->system->shellCalls.size(), std::size_t{1});
+    const ShellCall& call = factory->system->shellCalls[0];
+    QCOMPARE(call.operation, std::string("open"));
+    QCOMPARE(call.file, std::string("www.example.invalid"));
+    QCOMPARE(call.parameters, std::string());
+    QCOMPARE(call.show, 1);
+    // An opener that fails is not worth a message.
+    ON_CALL(*factory->system, ShellExecute).WillByDefault([](auto&&...) -> quarn::platform::NativeUInt {
+      throw std::runtime_error("no opener");
+    });
+    frame->OpenLink(0);
+  }
+
+  void htmlOfTheDetailsIsEscaped() {
+    std::vector<std::string> links;
+    const QString html = quarn::shortcut::frame::DetailsHtml("<b>bold</b> & http://x.invalid/?a=1&b=<2>", links);
+    QVERIFY(html.contains("&lt;b&gt;bold&lt;/b&gt; &amp; "));
+    QCOMPARE(links, std::vector<std::string>{"http://x.invalid/?a=1&b="});
+  }
+
+  void tooltipOfTheDescriptionColumn() {
+    Open();
+    auto& model = frame->ItemModel();
+    QCOMPARE(model.data(model.IndexOf(1, 1, 3), Qt::ToolTipRole).toString(), QString("Find it\nFind more"));
+    QVERIFY(!model.data(model.IndexOf(1, 1, 0), Qt::ToolTipRole).isValid());
+    QVERIFY(frame->vtAssignments->isColumnHidden(3));
+  }
+
+  void layoutWithoutStoredSettingsIsTheDesignAndIsWrittenAtDestruction() {
+    Open();
+    QCOMPARE(frame->vtAssignments->header()->sectionSize(1), 150);
+    QCOMPARE(frame->vtAssignments->header()->sectionSize(2), 150);
+    QCOMPARE(frame->mmoExtraInfo->height(), 83);
+    frame->vtAssignments->header()->resizeSection(1, 170);
+    frame.reset();
+    const std::string key = SettingsKeyOf("TfrmKnownShortcuts");
+    QVERIFY(factory->hive->Has("Software\\Embarcadero\\BDS\\20.0\\quarn.toolsapi"));  // parents created
+    QCOMPARE(factory->hive->Integer(key, "Column1"), std::optional<std::int32_t>(170));
+    QCOMPARE(factory->hive->Integer(key, "Column2"), std::optional<std::int32_t>(150));
+    QCOMPARE(factory->hive->Integer(key, "Column3"), std::optional<std::int32_t>(180));
+    QVERIFY(factory->hive->Integer(key, "Column0").has_value());
+    QCOMPARE(factory->hive->Integer(key, "MemoHeight"), std::optional<std::int32_t>(83));
+    QCOMPARE(factory->registryAccesses.back(), quarn::platform::KEY_ALL_ACCESS);
+  }
+
+  void storedLayoutIsRestoredAndMistypedValuesIgnored() {
+    const std::string key = Lower(SettingsKeyOf("TfrmKnownShortcuts"));
+    factory->hive->keys[key]["column1"] = 120;
+    factory->hive->keys[key]["column2"] = std::string("200");
+    factory->hive->keys[key]["memoheight"] = 140;
+    Open();
+    QCOMPARE(frame->vtAssignments->header()->sectionSize(1), 120);
+    QCOMPARE(frame->vtAssignments->header()->sectionSize(2), 150);
+    QCOMPARE(frame->mmoExtraInfo->height(), 140);
+  }
+
+  void withoutIdeServicesNoKeyIsTouched() {
+    factory->toolsApi->baseKey.reset();
+    Open();
+    frame.reset();
+    QCOMPARE(factory->hive->opens, 0);
+    QVERIFY(factory->hive->keys.empty());
+  }
+
+  void keyThatCannotBeWrittenLosesOnlyTheLayout() {
+    factory->hive->denyWrites = true;
+    Open();
+    frame.reset();  // no exception, nothing written
+    QVERIFY(factory->hive->keys.empty());
+  }
+};
+
+QTEST_MAIN(KnownShortcutsTest)
+#include "KnownShortcutsTest.moc"

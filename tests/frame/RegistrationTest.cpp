@@ -1,0 +1,261 @@
+// Loading and unloading the package in an IDE host: the splash-screen and About-box entries, the action and
+// the Tools > IDE Tools > Vindra entry, the Options pages; the Vindra window and its stored size, on doubles
+// and on the sample environment, with screenshots of both tabs kept under build/artifacts/.
+#include <QDir>
+#include <QTimer>
+#include <QTest>
+#include <QTreeView>
+
+#include <filesystem>
+
+#include "app/EnvironmentSetup.h"
+#include "app/Package.h"
+#include "exports/ShortcutExport.h"
+#include "factory/Repository.h"
+#include "frame/FrameFixtures.h"
+#include "frame/Registration.h"
+#include "frame/ShortCutKeyAllocation.h"
+#include "platform/ide/IdeHost.h"
+
+using namespace quarn::test;
+namespace ide = quarn::platform::ide;
+namespace frame = quarn::shortcut::frame;
+
+namespace {
+
+ide::TMenuItemPtr Item(std::string name, std::string caption, std::vector<ide::TMenuItemPtr> items = {}) {
+  auto item = std::make_shared<ide::TMenuItem>();
+  item->Name = std::move(name);
+  item->Caption = std::move(caption);
+  item->Items = std::move(items);
+  return item;
+}
+
+// The captions of a menu, submenus in brackets.
+QString Shape(const ide::TMenuItem& menu) {
+  QStringList parts;
+  for (const auto& item : menu.Items) {
+    QString text = QString::fromStdString(item->Caption);
+    if (!item->Items.empty()) text += "[" + Shape(*item) + "]";
+    parts << text;
+  }
+  return parts.join(",");
+}
+
+}  // namespace
+
+class RegistrationTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<ide::IdeHost> host;
+  ide::TMenuItemPtr tools;
+  std::shared_ptr<FakeFactory> factory;
+  std::shared_ptr<FixedRegistry> registry;
+
+  frame::TFrameServices Services() {
+    return {[this] {
+              // A fresh factory for each window and page, over the same registry.
+              auto fresh = std::make_shared<FakeFactory>();
+              fresh->hive = factory->hive;
+              fresh->toolsApi = factory->toolsApi;
+              return std::static_pointer_cast<quarn::shortcut::factory::IRepositoryFactory>(fresh);
+            },
+            [this] { return std::static_pointer_cast<core::IShortCutRepository>(registry); }};
+  }
+
+private slots:
+  void init() {
+    host = std::make_shared<ide::IdeHost>();
+    tools = Item("ToolsMenu", "&Tools", {Item("mmiOptions", "&Options..."), Item("", "-"), Item("mmiConfigure", "&Configure Tools..."), Item("", "-")});
+    host->NTA->MainMenu->Items->Items = {Item("FileMenu", "&File", {Item("mmiNew", "&New")}), tools};
+    factory = std::make_shared<FakeFactory>();
+    registry = std::make_shared<FixedRegistry>();
+    registry->elements = {std::make_shared<FixedElement>(
+        "Menu", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Run", F5, 0, "")})};
+  }
+  void cleanup() { frame::UnregisterPackage(); }
+
+  void loadingAddsEveryEntry() {
+    frame::RegisterPackage(host, Services());
+    auto* wizard = frame::VindraRegistration::Wizard();
+    QVERIFY(wizard);
+    QCOMPARE(wizard->GetIDString(), std::string("quarn.toolsapi.shortcut.Vindra"));
+    QCOMPARE(host->SplashScreen->Entries().size(), std::size_t{1});
+    QCOMPARE(host->SplashScreen->Entries()[0].Caption, std::string("Vindra"));
+    QCOMPARE(host->SplashScreen->Entries()[0].LicenseStatus, std::string("Freeware"));
+    QCOMPARE(host->AboutBox->Entries().size(), std::size_t{1});
+    QCOMPARE(host->AboutBox->Entries()[0].Description, std::string("Finds registered and conflicting shortcuts"));
+    QCOMPARE(host->NTA->ActionList.Actions().size(), std::size_t{1});
+    const auto& action = host->NTA->ActionList.Actions()[0];
+    QCOMPARE(action->Caption, std::string("Vindra"));
+    QCOMPARE(action->Hint, std::string("Show the Vindra window"));
+    // After the first separator: the new submenu, then a new separator.
+    QCOMPARE(Shape(*tools), QString("&Options...,-,IDE Tools[Vindra],-,&Configure Tools...,-"));
+    QCOMPARE(wizard->ExplorerMenuItem()->Action, action->Name);
+    const auto& pages = host->EnvironmentOptions->Pages();
+    QCOMPARE(pages.size(), std::size_t{2});
+    QCOMPARE(pages[0]->GetCaption(), std::string("Vindra.Known Shortcuts"));
+    QCOMPARE(pages[1]->GetCaption(), std::string("Vindra.Search Registered Shortcuts"));
+
+    frame::UnregisterPackage();
+    QVERIFY(host->AboutBox->Entries().empty());
+    QVERIFY(host->NTA->ActionList.Actions().empty());
+    QVERIFY(host->EnvironmentOptions->Pages().empty());
+    QCOMPARE(host->SplashScreen->Entries().size(), std::size_t{1});  // the splash line stays
+    // The submenu goes with its only entry; its separator line stays.
+    QCOMPARE(Shape(*tools), QString("&Options...,-,-,&Configure Tools...,-"));
+  }
+
+  void existingIdeToolsSubmenuIsShared() {
+    tools->Items.insert(tools->Items.begin() + 2, Item("mmiIdeTools", "&IDE Tools", {Item("mmiOther", "Other add-on")}));
+    const QString before = Shape(*tools);
+    frame::RegisterPackage(host, Services());
+    QCOMPARE(Shape(*tools), QString("&Options...,-,&IDE Tools[Vindra,Other add-on],&Configure Tools...,-"));
+    frame::UnregisterPackage();
+    QCOMPARE(Shape(*tools), before);
+  }
+
+  void toolsMenuWithoutSeparatorStillReachesTheEntry() {
+    tools->Items = {Item("mmiOptions", "&Options...")};
+    frame::RegisterPackage(host, Services());
+    QCOMPARE(Shape(*tools), QString("&Options...,-,IDE Tools[Vindra]"));
+  }
+
+  void noToolsMenuMeansAnActionWithoutEntry() {
+    host->NTA->MainMenu->Items->Items = {Item("FileMenu", "&File", {Item("mmiNew", "&New")})};
+    frame::RegisterPackage(host, Services());
+    QCOMPARE(host->NTA->ActionList.Actions().size(), std::size_t{1});
+    QVERIFY(!frame::VindraRegistration::Wizard()->ExplorerMenuItem());
+    frame::UnregisterPackage();
+    QVERIFY(host->NTA->ActionList.Actions().empty());
+  }
+
+  void missingServicesSkipTheirSteps() {
+    host->AboutBox.reset();
+    host->NTA.reset();
+    host->EnvironmentOptions.reset();
+    frame::RegisterPackage(host, Services());
+    QCOMPARE(host->SplashScreen->Entries().size(), std::size_t{1});
+    QVERIFY(!frame::VindraRegistration::Wizard()->ExplorerAction());
+    frame::UnregisterPackage();
+  }
+
+  void aboutEntryWithIndexZeroIsNotRemoved() {
+    host->AboutBox = std::make_shared<ide::AboutBoxServices>(0);
+    frame::RegisterPackage(host, Services());
+    QCOMPARE(frame::VindraRegistration::Wizard()->AddPluginInfoIndex(), 0);
+    frame::UnregisterPackage();
+    QCOMPARE(host->AboutBox->Entries().size(), std::size_t{1});
+  }
+
+  void windowOpensAtDesignSizeThenAtTheStoredOne() {
+    frame::RegisterPackage(host, Services());
+    auto* wizard = frame::VindraRegistration::Wizard();
+    std::unique_ptr<QDialog> form(wizard->NewVindraWindow(nullptr));
+    QCOMPARE(form->windowTitle(), QString("Vindra"));
+    QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->size(), QSize(435, 323));
+    auto* tabs = form->findChild<frame::TfrmShortCutKeyAllocation*>();
+    QVERIFY(tabs);
+    QCOMPARE(tabs->pgc1->currentWidget(), tabs->tsKnownShortcuts);
+    QCOMPARE(tabs->pgc1->tabText(0), QString("&Known Shortcuts"));
+    QCOMPARE(tabs->pgc1->tabText(1), QString("&Search Registered Shortcuts"));
+    form->resize(600, 400);
+    QApplication::processEvents();
+    QCOMPARE(tabs->size(), QSize(600, 400));
+    form.reset();
+    QCOMPARE(factory->hive->Integer(SettingsKeyOf("TfrmShortCutKeyAllocation"), "Width"), std::optional<std::int32_t>(600));
+    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmKnownShortcuts")));
+    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
+    form.reset(wizard->NewVindraWindow(nullptr));
+    form->show();
+    QCOMPARE(form->size(), QSize(600, 400));
+  }
+
+  void actionOfTheMenuEntryOpensTheModalWindow() {
+    frame::RegisterPackage(host, Services());
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      seen = form && form->windowTitle() == "Vindra";
+      if (form) form->reject();
+    });
+    host->NTA->ActionList.Actions()[0]->OnExecute();
+    QVERIFY(seen);
+  }
+
+  void optionsPagesGetTheirViewsAndStoreTheirLayout() {
+    frame::RegisterPackage(host, Services());
+    for (const auto& page : host->EnvironmentOptions->Pages()) {
+      auto widget = std::make_unique<QWidget>();
+      frame::TQtOptionsFrame options(widget.get());
+      page->FrameCreated(options);
+      QCOMPARE(widget->findChildren<frame::TBaseFrame*>().size(), 1);
+      QVERIFY(page->ValidateContents());
+    }
+    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmKnownShortcuts")));
+    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
+  }
+
+  // The sample environment: the real registry overlay for the settings, the real elements, and pictures of
+  // both tabs.
+  void sampleEnvironmentWindowAndScreenshots() {
+    const auto scratch = std::filesystem::temp_directory_path() / ("vindra-gui-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(scratch);
+    quarn::app::EnvironmentOptions options;
+    options.overlay = (scratch / "settings.reg").string();
+    auto environment = quarn::app::BuildEnvironment(options);
+    quarn::platform::Environment::SetCurrent(environment);
+    quarn::shortcut::package::Startup();
+    frame::TFrameServices services{[environment] { return quarn::shortcut::factory::TRepositoryFactory::New(environment); },
+                                   [] { return quarn::shortcut::core::GetShortCutRepository(); }};
+    auto sampleHost = environment->ide ? environment->ide : std::make_shared<ide::IdeHost>();
+    frame::RegisterPackage(sampleHost, services);
+    auto* wizard = frame::VindraRegistration::Wizard();
+    {
+      std::unique_ptr<QDialog> form(wizard->NewVindraWindow(nullptr));
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+      QCOMPARE(form->size(), QSize(435, 323));
+      form->resize(900, 600);
+      auto* tabs = form->findChild<frame::TfrmShortCutKeyAllocation*>();
+      QApplication::processEvents();
+      QVERIFY(tabs->KnownShortcuts->ItemModel().rowCount() > 0);
+      tabs->KnownShortcuts->vtAssignments->expand(tabs->KnownShortcuts->ItemModel().index(0, 0));
+      tabs->KnownShortcuts->vtAssignments->setCurrentIndex(tabs->KnownShortcuts->ItemModel().index(0, 0));
+      QApplication::processEvents();
+      const QString artifacts = QStringLiteral(VINDRA_BINARY_DIR "/artifacts");
+      QDir().mkpath(artifacts);
+      QVERIFY(form->grab().save(artifacts + "/vindra-known-shortcuts.png"));
+      tabs->pgc1->setCurrentWidget(tabs->tsSearchRegisteredShortcuts);
+      auto* search = tabs->SearchRegisteredShortcuts;
+      QTest::keyClick(search->hkAdvance, Qt::Key_S, Qt::ControlModifier);
+      search->vtShortCutModuleDetails->expandRecursively(search->ItemModel().index(0, 0));
+      QApplication::processEvents();
+      QVERIFY(form->grab().save(artifacts + "/vindra-search-registered-shortcuts.png"));
+      QVERIFY(search->cbbExports->count() >= 2);
+      QCOMPARE(search->cbbExports->currentIndex(), -1);
+      QVERIFY(!search->actExport->isEnabled());
+      search->cbbExports->setCurrentIndex(0);
+      QVERIFY(search->actExport->isEnabled());
+      form->resize(600, 400);
+      QApplication::processEvents();
+    }
+    {
+      // The real overlay kept the size.
+      std::unique_ptr<QDialog> form(wizard->NewVindraWindow(nullptr));
+      form->show();
+      QCOMPARE(form->size(), QSize(600, 400));
+    }
+    frame::UnregisterPackage();
+    quarn::shortcut::package::Shutdown();
+    quarn::shortcut::exports::ReleaseShortcutExportRepository();
+    std::filesystem::remove_all(scratch);
+  }
+};
+
+QTEST_MAIN(RegistrationTest)
+#include "RegistrationTest.moc"

@@ -1,0 +1,156 @@
+// The Search Registered Shortcuts view: the rows of a looked-up combination, the export group, the stored
+// column widths and the split of the top panel.
+#include <QHeaderView>
+#include <QTest>
+
+#include "frame/FrameFixtures.h"
+#include "frame/SearchRegisteredShortcuts.h"
+
+using namespace quarn::test;
+using quarn::shortcut::frame::TfrmSearchRegisteredShortcuts;
+using quarn::shortcut::frame::QtFileFilter;
+
+namespace {
+
+class FixedVersionInformation : public other::IFileVersionInformation {
+public:
+  explicit FixedVersionInformation(std::vector<std::pair<std::string, std::string>> fields) : fields_(std::move(fields)) {}
+  quarn::platform::tagVS_FIXEDFILEINFO GetFileVersion() override { return {}; }
+  std::uint32_t GetCount() override { return static_cast<std::uint32_t>(fields_.size()); }
+  std::string GetFieldName(int i) override { return fields_.at(static_cast<std::size_t>(i)).first; }
+  std::string GetFieldValue(int i) override { return fields_.at(static_cast<std::size_t>(i)).second; }
+  std::string GetFieldString(other::TVersionInformation which) override {
+    for (const auto& [name, value] : fields_)
+      if (name == other::TVersionInformationDetails[static_cast<std::size_t>(which)]) return value;
+    return {};
+  }
+  bool HasErrored() override { return false; }
+
+private:
+  std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+repo::TModuleDetail Binding(std::string module, std::string path, std::uint32_t code, std::int32_t next,
+                            other::IFileVersionInformationPtr info) {
+  repo::TModuleDetail detail;
+  detail.Module = std::move(module);
+  detail.Path = std::move(path);
+  detail.FileVersionInformation = std::move(info);
+  detail.KeyBindingRec.KeyCode = Ctrl | K;
+  detail.KeyBindingRec.KeyProc = {code, 0x00A0B0C0};
+  detail.KeyBindingRec.Context = 0;
+  detail.KeyBindingRec.Next = next;
+  detail.KeyBindingRec.Reserved = 7;
+  return detail;
+}
+
+QStringList Texts(QAbstractItemModel& model, const QModelIndex& parent) {
+  QStringList texts;
+  for (int r = 0; r < model.rowCount(parent); ++r)
+    texts << model.index(r, 0, parent).data().toString() + "=" + model.index(r, 1, parent).data().toString();
+  return texts;
+}
+
+}  // namespace
+
+class SearchRegisteredShortcutsTest : public QObject {
+  Q_OBJECT
+
+  std::shared_ptr<FakeFactory> factory;
+  std::unique_ptr<TfrmSearchRegisteredShortcuts> frame;
+
+  void Open() {
+    frame = std::make_unique<TfrmSearchRegisteredShortcuts>(nullptr, factory);
+    frame->show();
+  }
+
+private slots:
+  void init() {
+    factory = std::make_shared<FakeFactory>();
+    factory->toolsApi->bindings[Ctrl | K] = {
+        Binding("coreide260.bpl", "C:\\Program Files\\bin\\coreide260.bpl", 0x20401000, -1,
+                std::make_shared<FixedVersionInformation>(std::vector<std::pair<std::string, std::string>>{
+                    {"File Description", "Core IDE Package"}, {"File Version", "26.0.36039.7899"}})),
+        Binding("<ide?>", "<unknown>", 0x00001234, 3, nullptr),
+    };
+  }
+  void cleanup() { frame.reset(); }
+
+  void combinationBoundTwiceShowsTwoRows() {
+    Open();
+    QTest::keyClick(frame->hkAdvance, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(factory->toolsApi->lookups.back(), TShortCut(Ctrl | K));
+    auto& model = frame->ItemModel();
+    QCOMPARE(Texts(model, {}), (QStringList{"Core IDE Package=", "<ide?>="}));
+    const QModelIndex first = model.index(0, 0);
+    QCOMPARE(Texts(model, first), (QStringList{"Module=coreide260.bpl", "Path=C:\\Program Files\\bin\\coreide260.bpl",
+                                               "Advance=", "File Information="}));
+    QCOMPARE(Texts(model, model.index(2, 0, first)),
+             (QStringList{"KeyProc=$20401000 (Code: $20401000, Data: $00A0B0C0)", "Context=$00000000",
+                          "Next=$FFFFFFFF (-1)", "Reserved=$00000007 (7)"}));
+    QCOMPARE(Texts(model, model.index(3, 0, first)),
+             (QStringList{"File Description=Core IDE Package", "File Version=26.0.36039.7899"}));
+    // A handler in no loaded module: no version information, so no File Information row.
+    const QModelIndex second = model.index(1, 0);
+    QCOMPARE(Texts(model, second), (QStringList{"Module=<ide?>", "Path=<unknown>", "Advance="}));
+    QCOMPARE(model.index(2, 1, model.index(2, 0, second)).data().toString(), QString("$00000003 (3)"));
+    QCOMPARE(model.parent(model.index(1, 0, model.index(2, 0, second))), model.index(2, 0, second));
+    QCOMPARE(model.parent(model.index(2, 0, second)), second);
+  }
+
+  void modifiersAloneEmptyTheTree() {
+    Open();
+    QTest::keyClick(frame->hkAdvance, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(frame->ItemModel().rowCount(), 2);
+    QTest::keyClick(frame->hkAdvance, Qt::Key_Control, Qt::ControlModifier);
+    QCOMPARE(frame->ItemModel().rowCount(), 0);
+    QTest::keyClick(frame->hkAdvance, Qt::Key_J, Qt::ControlModifier);  // bound nowhere
+    QCOMPARE(frame->ItemModel().rowCount(), 0);
+  }
+
+  void columnWidthsAreStoredAndRestored() {
+    Open();
+    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(0), 113);
+    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(1), 287);
+    frame.reset();
+    const std::string key = SettingsKeyOf("TfrmSearchRegisteredShortcuts");
+    QCOMPARE(factory->hive->Integer(key, "Column0"), std::optional<std::int32_t>(113));
+    factory->hive->keys[Lower(key)]["column0"] = 150;
+    factory->hive->keys[Lower(key)]["column1"] = 250;
+    Open();
+    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(0), 150);
+    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(1), 250);
+  }
+
+  void leftGroupTakesHalfThePanel_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("left");
+    QTest::newRow("even") << 500 << 250;
+    QTest::newRow("odd") << 501 << 250;
+  }
+  void leftGroupTakesHalfThePanel() {
+    QFETCH(int, width);
+    QFETCH(int, left);
+    Open();
+    frame->resize(width, 300);
+    QApplication::processEvents();
+    QCOMPARE(frame->pnlTop->width(), width);
+    QCOMPARE(frame->grpAdvanceFiltering->width(), left);
+    QCOMPARE(frame->grpExport->x(), left);
+  }
+
+  void progressBarHiddenAndExportDisabledAtFirst() {
+    Open();
+    QVERIFY(frame->pbProgressBar->isHidden());
+    QVERIFY(!frame->actExport->isEnabled());
+    QVERIFY(!frame->btnExport->isEnabled());
+  }
+
+  void saveDialogFilterForQt() {
+    QCOMPARE(QtFileFilter("csv files (*.csv)|*.csv*|All files (*.*)|*.*"), QString("csv files (*.csv*);;All files (*)"));
+    QCOMPARE(QtFileFilter("htm files (*.htm)|*.htm*|All files (*.*)|*.*"), QString("htm files (*.htm*);;All files (*)"));
+  }
+};
+
+QTEST_MAIN(SearchRegisteredShortcutsTest)
+#include "SearchRegisteredShortcutsTest.moc"
