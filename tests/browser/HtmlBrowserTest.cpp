@@ -235,10 +235,16 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
   const fs::path pagePath = folder.Path() / "page.htm";
   WriteWholeFile(pagePath, page);
 
-  auto args = BrowserArguments(folder.Path() / "profile-dom");
-  args.push_back("--dump-dom");
-  args.push_back("file://" + pagePath.string());
-  const ProcessResult dump = RunProcess(args, folder.Path() / "chromium-dom.log", std::chrono::seconds(180));
+  // Headless Chromium now and then hangs at start on a loaded machine; such a run is retried with a fresh
+  // profile, a page that loads and gives wrong positions is not.
+  ProcessResult dump;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    auto args = BrowserArguments(folder.Path() / ("profile-dom-" + std::to_string(attempt)));
+    args.push_back("--dump-dom");
+    args.push_back("file://" + pagePath.string());
+    dump = RunProcess(args, folder.Path() / "chromium-dom.log", std::chrono::seconds(60));
+    if (!dump.timedOut) break;
+  }
   ASSERT_FALSE(dump.timedOut) << ReadWholeFile(folder.Path() / "chromium-dom.log");
   const std::size_t start = dump.out.find("<pre id=\"vindra-results\">");
   ASSERT_NE(start, std::string::npos) << "no results; chromium said:\n" << ReadWholeFile(folder.Path() / "chromium-dom.log");
@@ -296,10 +302,14 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
   // window is captured as it shows.
   const fs::path framePath = folder.Path() / "frame.htm";
   WriteWholeFile(framePath, R"(<html><body style="margin:0"><iframe src="page.htm" style="border:0;width:1024px;height:768px"></iframe></body></html>)");
-  auto shot = BrowserArguments(folder.Path() / "profile-shot");
-  shot.push_back("--screenshot=" + picture.string());
-  shot.push_back("file://" + framePath.string());
-  const ProcessResult taken = RunProcess(shot, folder.Path() / "chromium-shot.log", std::chrono::seconds(180));
+  ProcessResult taken;
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    auto shot = BrowserArguments(folder.Path() / ("profile-shot-" + std::to_string(attempt)));
+    shot.push_back("--screenshot=" + picture.string());
+    shot.push_back("file://" + framePath.string());
+    taken = RunProcess(shot, folder.Path() / "chromium-shot.log", std::chrono::seconds(60));
+    if (!taken.timedOut) break;
+  }
   ASSERT_FALSE(taken.timedOut);
   const std::string png = fs::exists(picture) ? ReadWholeFile(picture) : std::string();
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n") << ReadWholeFile(folder.Path() / "chromium-shot.log");
