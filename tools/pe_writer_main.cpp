@@ -7,7 +7,7 @@
 //     "files": [
 //       {
 //         "output": "drive_c/Program Files/Acme/acme.dll",  // relative to OUTPUT_DIR, no "..", or instead
-//         "path": "C:\\Program Files\\Acme\\acme.dll",        // a path on drive C:, OUTPUT_DIR standing for C:\
+//         "path": "C:\\Program Files\\Acme\\acme.dll",        // a path on drive C:, OUTPUT_DIR standing for drive C:
 //         "machine": "i386",                // optional: "i386" (PE32, the default) or "amd64" (PE32+)
 //         "fileType": "dll",                // optional: "dll" (the default) or "app"
 //         "fileVersion": "1.2.3.4",         // required: one to four parts, each 0 to 65535

@@ -141,12 +141,19 @@ TEST_F(MatrixExportTest, OneHeaderOfTenCellsAnd109RowsOfEightCellsInTableOrder) 
   // The strict nesting a format may rely on.
   int depth = 0;
   for (const auto& entry : log) {
-    if (entry == "StartHeader" || entry.rfind("StartKey ", 0) == 0) EXPECT_EQ(depth++, 0) << entry;
-    else if (entry == "StartCell") EXPECT_EQ(depth++, 1);
-    else if (entry == "EndCell") EXPECT_EQ(--depth, 1);
-    else if (entry == "EndHeader" || entry == "EndKey") EXPECT_EQ(--depth, 0) << entry;
-    else if (entry.rfind("OS ", 0) == 0 || entry.rfind("IDE ", 0) == 0) EXPECT_EQ(depth, 2) << entry;
-    else if (entry.rfind("AddHeader", 0) == 0) EXPECT_EQ(depth, 1);
+    if (entry == "StartHeader" || entry.rfind("StartKey ", 0) == 0) {
+      EXPECT_EQ(depth++, 0) << entry;
+    } else if (entry == "StartCell") {
+      EXPECT_EQ(depth++, 1);
+    } else if (entry == "EndCell") {
+      EXPECT_EQ(--depth, 1);
+    } else if (entry == "EndHeader" || entry == "EndKey") {
+      EXPECT_EQ(--depth, 0) << entry;
+    } else if (entry.rfind("OS ", 0) == 0 || entry.rfind("IDE ", 0) == 0) {
+      EXPECT_EQ(depth, 2) << entry;
+    } else if (entry.rfind("AddHeader", 0) == 0) {
+      EXPECT_EQ(depth, 1);
+    }
   }
 }
 
