@@ -84,7 +84,9 @@ TEST_F(DDevExtensions2Test, ComponentSelectorNeedsTheToolbarSwitchInItsLastByte)
     EXPECT_EQ(KeyOf(*element, "Component Selector"),
               c.reported ? std::optional<platform::TShortCut>(Key("Ctrl+Alt+C")) : std::nullopt)
         << c.name;
-    if (c.reported) EXPECT_EQ(element->GetShortCut(0)->Description(), "Component Selector");
+    if (c.reported) {
+      EXPECT_EQ(element->GetShortCut(0)->Description(), "Component Selector");
+    }
     EXPECT_EQ(ide.registry->opened, ide.registry->closed) << c.name;
   }
 }
