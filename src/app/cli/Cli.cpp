@@ -7,6 +7,7 @@
 
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
+#include "app/cli/EnvironmentOptions.h"
 
 namespace quarn::app {
 
@@ -22,40 +23,6 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
   return environment_;
 }
 
-namespace {
-
-// Parses "X=DIR" for --drive.
-std::pair<char, std::string> ParseDrive(const std::string& text) {
-  if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0]))) {
-    throw CliError("--drive expects X=DIR, got '" + text + "'", 2);
-  }
-  return {text[0], text.substr(2)};
-}
-
-void AddEnvironmentOptions(CLI::App& app, CliContext& context) {
-  auto* group = app.add_option_group("Environment");
-  group->add_option("--reg", context.options.regFiles,
-                    "a Wine registry file or a regedit export (repeatable; later files override earlier ones)")
-      ->type_name("FILE")
-      ->allow_extra_args(false);  // one file per --reg: the word after it is the command or an argument
-  group->add_option("--prefix", context.options.prefix, "a Wine prefix: its user.reg and its drives")->type_name("DIR");
-  group->add_option("--host", context.options.host, "an IDE host profile (JSON)")->type_name("FILE");
-  group->add_option_function<std::vector<std::string>>(
-           "--drive",
-           [&context](const std::vector<std::string>& texts) {
-             for (const std::string& text : texts) context.options.drives.push_back(ParseDrive(text));
-           },
-           "map a drive letter onto a folder (repeatable)")
-      ->type_name("X=DIR")
-      ->allow_extra_args(false);
-  group->add_option("--appdata", context.options.appData, "the roaming application-data folder")->type_name("DIR");
-  group->add_option("--settings", context.options.overlay, "the file that keeps Vindra's own settings")->type_name("FILE");
-  // Hidden: for tests and benchmarks that must not depend on an X display.
-  app.add_flag("--no-global-hotkeys", context.options.noGlobalHotKeys, "probe no global hot keys")->group("");
-}
-
-}  // namespace
-
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
   CliContext context(out, err);
   context.terminalWidth = terminalWidth;
@@ -64,7 +31,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                "vindra"};
   app.require_subcommand(1);
   app.fallthrough();  // environment options may stand after the subcommand too
-  AddEnvironmentOptions(app, context);
+  AddEnvironmentOptions(app, context.options);
   AddElementsCommand(app, context);
   AddListCommand(app, context);
   AddLookupCommand(app, context);

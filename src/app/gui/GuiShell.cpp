@@ -1,5 +1,7 @@
 #include "app/gui/GuiShell.h"
 
+#include "app/cli/EnvironmentOptions.h"
+
 #include <CLI/CLI.hpp>
 
 #include <QApplication>
@@ -189,34 +191,12 @@ void TIdeShellWindow::ShowOptions() {
   // The page widgets go with the dialog; their views store their layout then.
 }
 
-namespace {
-
-std::pair<char, std::string> ParseDrive(const std::string& text) {
-  if (text.size() < 3 || text[1] != '=' || !std::isalpha(static_cast<unsigned char>(text[0])))
-    throw CLI::ValidationError("--drive", "expects X=DIR, got '" + text + "'");
-  return {text[0], text.substr(2)};
-}
-
-}  // namespace
-
 int RunGui(int argc, char** argv) {
   CLI::App cli{"vindra-gui: the Vindra window in a small IDE host", "vindra-gui"};
   EnvironmentOptions options;
   bool windowOnly = false;
   cli.add_flag("--window", windowOnly, "open the Vindra window directly, without the host window");
-  auto* group = cli.add_option_group("Environment");
-  group->add_option("--reg", options.regFiles, "a Wine registry file or a regedit export (repeatable)")->type_name("FILE");
-  group->add_option("--prefix", options.prefix, "a Wine prefix: its user.reg and its drives")->type_name("DIR");
-  group->add_option("--host", options.host, "an IDE host profile (JSON)")->type_name("FILE");
-  group->add_option_function<std::vector<std::string>>(
-           "--drive",
-           [&options](const std::vector<std::string>& texts) {
-             for (const std::string& text : texts) options.drives.push_back(ParseDrive(text));
-           },
-           "map a drive letter onto a folder (repeatable)")
-      ->type_name("X=DIR");
-  group->add_option("--appdata", options.appData, "the roaming application-data folder")->type_name("DIR");
-  group->add_option("--settings", options.overlay, "the file that keeps Vindra's own settings")->type_name("FILE");
+  AddEnvironmentOptions(cli, options);
   // Qt takes its own options (-platform, -style) from the same line first.
   QApplication application(argc, argv);
   try {
