@@ -68,35 +68,32 @@ private:
   platform::ide::TMenuItemPtr FExplorerMenuParent;  // the "IDE Tools" submenu holding the entry
 };
 
-// The two Options pages.
-class TKnownShortcutsRegistration final : public platform::ide::INTAAddInOptions {
+// The two Options pages: they differ only in their caption and the view they put on the page.
+class TVindraOptionsPage : public platform::ide::INTAAddInOptions {
 public:
-  explicit TKnownShortcutsRegistration(TFrameServices AServices) : FServices(std::move(AServices)) {}
+  explicit TVindraOptionsPage(TFrameServices AServices) : FServices(std::move(AServices)) {}
   std::string GetArea() override { return {}; }
-  std::string GetCaption() override { return "Vindra.Known Shortcuts"; }
-  void FrameCreated(platform::ide::TFrame& AFrame) override;
   void DialogClosed(bool) override {}
   bool ValidateContents() override { return true; }
   int GetHelpContext() override { return 0; }
   bool IncludeInIDEInsight() override { return true; }
 
-private:
+protected:
   TFrameServices FServices;
 };
 
-class TSearchRegisteredShortcutsRegistration final : public platform::ide::INTAAddInOptions {
+class TKnownShortcutsRegistration final : public TVindraOptionsPage {
 public:
-  explicit TSearchRegisteredShortcutsRegistration(TFrameServices AServices) : FServices(std::move(AServices)) {}
-  std::string GetArea() override { return {}; }
+  using TVindraOptionsPage::TVindraOptionsPage;
+  std::string GetCaption() override { return "Vindra.Known Shortcuts"; }
+  void FrameCreated(platform::ide::TFrame& AFrame) override;
+};
+
+class TSearchRegisteredShortcutsRegistration final : public TVindraOptionsPage {
+public:
+  using TVindraOptionsPage::TVindraOptionsPage;
   std::string GetCaption() override { return "Vindra.Search Registered Shortcuts"; }
   void FrameCreated(platform::ide::TFrame& AFrame) override;
-  void DialogClosed(bool) override {}
-  bool ValidateContents() override { return true; }
-  int GetHelpContext() override { return 0; }
-  bool IncludeInIDEInsight() override { return true; }
-
-private:
-  TFrameServices FServices;
 };
 
 // The three registration units. Register runs at load; Unregister is the unit's finalisation (for the wizard:
