@@ -1,5 +1,5 @@
 // The cost of one population's hot-key probes (109 keys x 8 modifier sets) through the X11 backend, as the
-// system repository probes (register, then unregister when free), against the bare X requests a probe
+// system repository probes (a trial registration given back at once), against the bare X requests a probe
 // needs at least: one grab, one round trip, one ungrab per combination. Needs a display.
 #include <benchmark/benchmark.h>
 
@@ -44,11 +44,7 @@ void BM_RepositoryProbes(benchmark::State& state) {
   for (auto _ : state) {
     for (std::uint32_t vk : keys) {
       for (std::uint32_t modifiers : kModifierOrder) {
-        if (!gService->Register(0, 0xC000, modifiers, vk)) {
-          ++taken;
-          continue;
-        }
-        gService->Unregister(0, 0xC000);
+        if (!gService->RegisterAndUnregister(0, 0xC000, modifiers, vk)) ++taken;
       }
     }
   }

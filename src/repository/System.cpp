@@ -196,9 +196,8 @@ bool TSystemRepository::IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandl
                                                                 std::uint32_t AVirtualKey) {
   // Without a hot-key service nothing can hold a combination.
   if (!environment_->hotKeys) return false;
-  if (!environment_->hotKeys->Register(AWindowHandle, AID, AModifiers, AVirtualKey)) return true;
-  environment_->hotKeys->Unregister(AWindowHandle, AID);
-  return false;
+  // A successful trial registration is given back at once, in one exchange with the system.
+  return !environment_->hotKeys->RegisterAndUnregister(AWindowHandle, AID, AModifiers, AVirtualKey);
 }
 
 TShiftState TSystemRepository::ModifiersToShiftState(int AModifier) {

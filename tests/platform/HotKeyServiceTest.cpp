@@ -39,7 +39,14 @@ TEST_P(HotKeyRulesTest, RegistrationsAreNamedByWindowAndId) {
     SetLastError(0);
     EXPECT_FALSE(service->Register(c.window, c.id, c.modifiers, c.vk)) << c.id << " " << c.modifiers;
     EXPECT_EQ(GetLastError(), c.error) << c.id << " " << c.modifiers;
+    SetLastError(0);
+    EXPECT_FALSE(service->RegisterAndUnregister(c.window, c.id, c.modifiers, c.vk)) << c.id << " " << c.modifiers;
+    EXPECT_EQ(GetLastError(), c.error) << c.id << " " << c.modifiers;
   }
+  // A trial that succeeds leaves the id and the combination free.
+  EXPECT_TRUE(service->RegisterAndUnregister(0, 0xC004, MOD_SHIFT, VK_A));
+  EXPECT_TRUE(service->Register(0, 0xC004, MOD_SHIFT, VK_A));
+  EXPECT_TRUE(service->Unregister(0, 0xC004));
 
   EXPECT_TRUE(service->Register(7, 0xC001, MOD_ALT, VK_F12));  // same id, other window
   EXPECT_TRUE(service->Unregister(0, 0xC001));

@@ -55,6 +55,11 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     EXPECT_EQ(GetLastError(), ERROR_HOTKEY_ALREADY_REGISTERED);
     EXPECT_FALSE(probe(MOD_CONTROL | MOD_ALT, VK_F11));
     EXPECT_FALSE(probe(MOD_CONTROL, VK_F12));  // other modifiers, other combination
+    // The same answers from the one-exchange form the system repository probes with.
+    SetLastError(0);
+    EXPECT_FALSE(service->RegisterAndUnregister(0, 0xC123, MOD_CONTROL | MOD_ALT, VK_F12));
+    EXPECT_EQ(GetLastError(), ERROR_HOTKEY_ALREADY_REGISTERED);
+    EXPECT_TRUE(service->RegisterAndUnregister(0, 0xC123, MOD_CONTROL | MOD_ALT, VK_F11));
     EXPECT_EQ(service->RegisteredCount(), 0u);
   }
   {
@@ -107,7 +112,7 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
     for (std::uint32_t vk : keys) {
       for (std::uint32_t modifiers : modifierOrder) {
-        if (probe(modifiers, vk)) taken.emplace_back(modifiers, vk);
+        if (!service->RegisterAndUnregister(0, 0xC123, modifiers, vk)) taken.emplace_back(modifiers, vk);
       }
     }
     EXPECT_EQ(taken, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{MOD_ALT | MOD_CONTROL, VK_F12}}));

@@ -20,30 +20,58 @@ protected:
 
 }  // namespace
 
+// Why (window, id) cannot register the combination, before the system is asked; 0 when nothing stands in
+// the way. Called with the lock held.
+std::uint32_t HotKeyServiceBase::RefusalBeforeAcquire(HWND window, int id, std::uint32_t modifiers,
+                                                      std::uint32_t vk) const {
+  if ((modifiers & ~(kKnownModifiers | MOD_NOREPEAT)) != 0 || vk > 0xFF) return ERROR_INVALID_PARAMETER;
+  if (registrations_.contains({window, id})) return ERROR_HOTKEY_ALREADY_REGISTERED;
+  const Combination combination = CombinationOf(modifiers, vk);
+  for (const auto& [key, held] : registrations_) {
+    if (held == combination) return ERROR_HOTKEY_ALREADY_REGISTERED;
+  }
+  return 0;
+}
+
+// The auto-repeat flag changes how the hot key fires, not which keys it takes.
+Combination HotKeyServiceBase::CombinationOf(std::uint32_t modifiers, std::uint32_t vk) {
+  return Combination{modifiers & kKnownModifiers, vk};
+}
+
 bool HotKeyServiceBase::Register(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) {
   std::lock_guard lock(mutex_);
   ++registerCalls_;
-  if ((modifiers & ~(kKnownModifiers | MOD_NOREPEAT)) != 0 || vk > 0xFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  if (const std::uint32_t refusal = RefusalBeforeAcquire(window, id, modifiers, vk); refusal != 0) {
+    SetLastError(refusal);
     return false;
   }
-  // The auto-repeat flag changes how the hot key fires, not which keys it takes.
-  const Combination combination{modifiers & kKnownModifiers, vk};
-  if (registrations_.contains({window, id})) {
-    SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
-    return false;
-  }
-  for (const auto& [key, held] : registrations_) {
-    if (held == combination) {
-      SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
-      return false;
-    }
-  }
+  const Combination combination = CombinationOf(modifiers, vk);
   if (!Acquire(combination)) {
     SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
     return false;
   }
   registrations_.emplace(std::pair{window, id}, combination);
+  return true;
+}
+
+bool HotKeyServiceBase::RegisterAndUnregister(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) {
+  std::lock_guard lock(mutex_);
+  ++registerCalls_;
+  if (const std::uint32_t refusal = RefusalBeforeAcquire(window, id, modifiers, vk); refusal != 0) {
+    SetLastError(refusal);
+    return false;
+  }
+  if (!CouldAcquire(CombinationOf(modifiers, vk))) {
+    SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+    return false;
+  }
+  ++unregisterCalls_;
+  return true;
+}
+
+bool HotKeyServiceBase::CouldAcquire(const Combination& combination) {
+  if (!Acquire(combination)) return false;
+  Release(combination);
   return true;
 }
 

@@ -32,6 +32,10 @@ public:
   virtual bool Register(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
   // False (ERROR_HOTKEY_NOT_REGISTERED) when (window, id) is not registered.
   virtual bool Unregister(HWND window, int id) = 0;
+  // Register followed at once by Unregister when it succeeded: true when the registration succeeded, with
+  // the last error Register would set. Nothing stays registered. A backend may do both halves in one
+  // exchange with its system, since nobody can use the registration between them.
+  virtual bool RegisterAndUnregister(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
   // What the registrations reach, for messages: "X11 display :0", "no global hot keys", ...
   virtual std::string Description() const = 0;
 };
@@ -49,6 +53,7 @@ class HotKeyServiceBase : public HotKeyService {
 public:
   bool Register(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) final;
   bool Unregister(HWND window, int id) final;
+  bool RegisterAndUnregister(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) final;
 
   bool IsRegistered(HWND window, int id) const;
   std::size_t RegisteredCount() const;
@@ -62,12 +67,17 @@ protected:
   virtual bool Acquire(const Combination& combination) = 0;
   // Gives back a combination that Acquire took.
   virtual void Release(const Combination& combination) = 0;
+  // Whether Acquire would succeed, taking nothing: Acquire then Release unless the backend can do better.
+  virtual bool CouldAcquire(const Combination& combination);
   // Our registrations, for backends whose system does not tell two of our combinations apart.
   const std::map<std::pair<HWND, int>, Combination>& Registrations() const { return registrations_; }
 
   mutable std::mutex mutex_;
 
 private:
+  std::uint32_t RefusalBeforeAcquire(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) const;
+  static Combination CombinationOf(std::uint32_t modifiers, std::uint32_t vk);
+
   std::map<std::pair<HWND, int>, Combination> registrations_;
   std::size_t registerCalls_ = 0;
   std::size_t unregisterCalls_ = 0;

@@ -185,6 +185,22 @@ bool X11HotKeyService::Acquire(const Combination& combination) {
   return false;
 }
 
+bool X11HotKeyService::CouldAcquire(const Combination& combination) {
+  const unsigned keycode = Keycode(combination.vk);
+  if (keycode == 0 || SharesGrab(combination)) return true;
+  const unsigned mask = ModifierMask(combination.modifiers);
+  // The server answers requests in order, so once it has answered the grabs it has also read the ungrabs
+  // behind them: one round trip learns whether any variant is held and leaves nothing held. An ungrab of a
+  // variant another client holds touches only our own grabs, which there are none of.
+  const int error = Trapped(display_, [&] {
+    for (unsigned lock : lockVariants_) {
+      XGrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
+    }
+    for (unsigned lock : lockVariants_) XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
+  });
+  return error == 0;
+}
+
 void X11HotKeyService::Release(const Combination& combination) {
   const unsigned keycode = Keycode(combination.vk);
   if (keycode == 0 || SharesGrab(combination)) return;

@@ -42,6 +42,8 @@ public:
 protected:
   bool Acquire(const Combination& combination) override;
   void Release(const Combination& combination) override;
+  // Grabs and ungrabs in one round trip.
+  bool CouldAcquire(const Combination& combination) override;
 
 private:
   bool SharesGrab(const Combination& combination) const;
