@@ -26,7 +26,7 @@ function(vindra_layer_tests name folder)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vindra_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VINDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    VINDRA_REALDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/realdata"
+    VINDRA_REALDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data/realdata"
     VINDRA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(properties ENVIRONMENT "VINDRA_TEST=1")
   if(ARG_RESOURCE_LOCK)
