@@ -174,11 +174,7 @@ bool X11HotKeyService::Acquire(const Combination& combination) {
   if (keycode == 0) return true;
   if (SharesGrab(combination)) return true;
   const unsigned mask = ModifierMask(combination.modifiers);
-  const int error = Trapped(display_, [&] {
-    for (unsigned lock : lockVariants_) {
-      XGrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
-    }
-  });
+  const int error = Trapped(display_, [&] { SendGrabs(keycode, mask); });
   if (error == 0) return true;
   // BadAccess: another client holds some variant. Give back the variants that we did get.
   Ungrab(keycode, mask);
@@ -190,13 +186,11 @@ bool X11HotKeyService::CouldAcquire(const Combination& combination) {
   if (keycode == 0 || SharesGrab(combination)) return true;
   const unsigned mask = ModifierMask(combination.modifiers);
   // The server answers requests in order, so once it has answered the grabs it has also read the ungrabs
-  // behind them: one round trip learns whether any variant is held and leaves nothing held. An ungrab of a
-  // variant another client holds touches only our own grabs, which there are none of.
+  // behind them: one round trip learns whether any variant is held and leaves nothing held. An ungrab
+  // never releases another client's grab.
   const int error = Trapped(display_, [&] {
-    for (unsigned lock : lockVariants_) {
-      XGrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
-    }
-    for (unsigned lock : lockVariants_) XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
+    SendGrabs(keycode, mask);
+    SendUngrabs(keycode, mask);
   });
   return error == 0;
 }
@@ -207,10 +201,20 @@ void X11HotKeyService::Release(const Combination& combination) {
   Ungrab(keycode, ModifierMask(combination.modifiers));
 }
 
-void X11HotKeyService::Ungrab(unsigned keycode, unsigned mask) {
+void X11HotKeyService::SendGrabs(unsigned keycode, unsigned mask) {
+  for (unsigned lock : lockVariants_) {
+    XGrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
+  }
+}
+
+void X11HotKeyService::SendUngrabs(unsigned keycode, unsigned mask) {
   for (unsigned lock : lockVariants_) XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
+}
+
+void X11HotKeyService::Ungrab(unsigned keycode, unsigned mask) {
+  SendUngrabs(keycode, mask);
   // Wait for the server: until it has read the ungrab, another client's grab of the combination still fails,
-  // so a probe that only sent it would leave the key held past its return.
+  // so an Unregister that only sent it would leave the key held past its return.
   XSync(display_, False);
 }
 

@@ -47,6 +47,10 @@ protected:
 
 private:
   bool SharesGrab(const Combination& combination) const;
+  // Queue the requests for every lock variant; nothing waits for the server.
+  void SendGrabs(unsigned keycode, unsigned mask);
+  void SendUngrabs(unsigned keycode, unsigned mask);
+  // Ungrabs every variant and waits until the server has read them.
   void Ungrab(unsigned keycode, unsigned mask);
 
   _XDisplay* display_;
