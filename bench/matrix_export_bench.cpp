@@ -11,7 +11,7 @@
 #include "exports/Csv.h"
 #include "exports/Html.h"
 #include "exports/MatrixExport.h"
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ public:
   bool DirectoryExists(const std::string&, bool) override { return false; }
   bool GetAppDataDirectory(std::string& p) override { p.clear(); return false; }
   bool GetVersionInformation(const std::string&, platform::tagVS_FIXEDFILEINFO&) override { return false; }
-  other::IFileVersionInformationPtr GetVersionInformation(const std::string&) override { return nullptr; }
+  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string&) override { return nullptr; }
   std::uint32_t GetCurrentProcessID() override { return 1; }
   platform::TShortCut ShortCut(std::uint16_t key, platform::TShiftState shift) override {
     if (key > 255) return 0;
@@ -90,7 +90,7 @@ public:
       modules_.push_back(std::move(entry));
     }
     unsigned seed = 7;
-    for (const auto& row : other::TVirtualKeys) {
+    for (const auto& row : quarn::platform::keys::TVirtualKeys) {
       for (std::uint16_t bits = 0; bits < 8; ++bits) {
         seed = seed * 1103515245u + 12345u;
         const unsigned count = (seed >> 16) % 4;  // 0 to 3
@@ -156,9 +156,9 @@ void BM_Baseline_872LookUps(benchmark::State& state) {
   auto& env = Env();
   std::size_t characters = 0;
   for (auto _ : state) {
-    for (const auto& row : other::TVirtualKeys) {
-      if (!row.CheckedBy.Contains(other::TCheck::Matrix)) continue;
-      for (const std::uint32_t m : other::TModifterCheckingOrder) {
+    for (const auto& row : quarn::platform::keys::TVirtualKeys) {
+      if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) continue;
+      for (const std::uint32_t m : quarn::platform::keys::TModifterCheckingOrder) {
         env.system->IsHotKeyRegisteredByTheOperatingSystem(0, 0xC001, m, row.Value);
         const auto s = env.system->ShortCut(row.Value, env.system->ModifiersToShiftState(static_cast<int>(m)));
         for (const auto& detail : env.ide->GetKeyboardBindingsDetails(s)) characters += detail.GetDisplayText().size();
@@ -181,7 +181,7 @@ public:
   void StartHeader(exports::TExportData&) override {}
   void AddHeader(exports::TExportData&, const std::string& h) override { characters += h.size(); }
   void EndHeader(exports::TExportData&) override {}
-  void StartKey(exports::TExportData&, const other::TVirtualKeyDetail&) override {}
+  void StartKey(exports::TExportData&, const quarn::platform::keys::TVirtualKeyDetail&) override {}
   void EndKey(exports::TExportData&) override {}
   void StartKeyWithModifier(exports::TExportData&) override {}
   void AddKeyWithModifierDetails(exports::TExportData&, const std::string& t, exports::TDetailsType) override {

@@ -13,7 +13,7 @@
 #include "exports/Html.h"
 #include "exports/MatrixExport.h"
 #include "factory/Repository.h"
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 
 namespace {
 
@@ -45,9 +45,9 @@ void BM_Baseline_872LookUpsWithOwners(benchmark::State& state) {
   const auto toolsApi = TheSample().factory->ToolsApiRepository();
   std::size_t owners = 0;
   for (auto _ : state) {
-    for (const auto& row : other::TVirtualKeys) {
-      if (!row.CheckedBy.Contains(other::TCheck::Matrix)) continue;
-      for (std::uint32_t modifiers : other::TModifterCheckingOrder) {
+    for (const auto& row : quarn::platform::keys::TVirtualKeys) {
+      if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) continue;
+      for (std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
         const auto shortcut = system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));
         for (const auto& detail : toolsApi->GetKeyboardBindingsDetails(shortcut)) owners += detail.GetDisplayText().size();
       }

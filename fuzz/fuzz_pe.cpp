@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "other/IFileVersionInformation.h"
+#include "repository/IFileVersionInformation.h"
 #include "platform/pe/PeReader.h"
 #include "platform/pe/VersionInfo.h"
 #include "platform/text/Text.h"
@@ -13,7 +13,6 @@
 namespace {
 
 namespace pe = quarn::platform::pe;
-namespace other = quarn::shortcut::other;
 
 void QueryAll(std::span<const std::uint8_t> block) {
   (void)pe::QueryFixedFileInfo(block);
@@ -21,8 +20,8 @@ void QueryAll(std::span<const std::uint8_t> block) {
   const std::uint32_t first = translations.empty() ? 0x04E40409 : translations.front();
   const std::string prefix =
       quarn::platform::text::Format("\\StringFileInfo\\%4.4x%4.4x\\", first & 0xFFFF, first >> 16);
-  for (std::size_t kind = 1; kind < other::kVersionInformationCount; ++kind) {
-    const std::string path = prefix + other::TVersionInformationNames[kind];
+  for (std::size_t kind = 1; kind < quarn::shortcut::repository::kVersionInformationCount; ++kind) {
+    const std::string path = prefix + quarn::shortcut::repository::TVersionInformationNames[kind];
     const void* value = nullptr;
     std::uint32_t length = 0;
     if (pe::QueryValue(block, path, value, length)) {

@@ -15,7 +15,7 @@ namespace {
 using quarn::platform::xml::Document;
 using quarn::platform::xml::EXmlError;
 using quarn::platform::xml::NodeKind;
-using quarn::shortcut::other::INodeXmlPtr;
+using quarn::shortcut::repository::INodeXmlPtr;
 using quarn::shortcut::repository::TNodeXml;
 
 void Check(bool condition) {

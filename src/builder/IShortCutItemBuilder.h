@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "other/INodeXml.h"
+#include "repository/INodeXml.h"
 #include "platform/WinTypes.h"
 #include "repository/IIniFile.h"
 #include "repository/IRegistry.h"
@@ -30,7 +30,7 @@ using TIniDecoder = std::function<T(const repository::IIniFileRepositoryPtr& AIn
                                     const std::string& AKey)>;
 // XML: the document is active and the node at the path exists.
 template <typename T>
-using TXmlDecoder = std::function<T(const other::INodeXmlPtr& ANode)>;
+using TXmlDecoder = std::function<T(const quarn::shortcut::repository::INodeXmlPtr& ANode)>;
 
 class IShortCutItemBuilder;
 class IBuildPrimaryShortCut;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/ShortCutItem.h"
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/text/Text.h"
 
@@ -28,9 +28,9 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
   // hot keys that other code in the process holds. A failed add gives 0, which still probes correctly.
   const std::uint16_t atom = system->GlobalAddAtom(GetName());
   try {
-    for (const other::TVirtualKeyDetail& row : other::TVirtualKeys) {
-      if (!row.CheckedBy.Contains(other::TCheck::Elements)) continue;
-      for (const std::uint32_t modifiers : other::TModifterCheckingOrder) {
+    for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
+      if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Elements)) continue;
+      for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
         if (!system->IsHotKeyRegisteredByTheOperatingSystem(kThreadWindow, atom, modifiers, row.Value)) continue;
         const platform::TShortCut shortCut =
             system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));

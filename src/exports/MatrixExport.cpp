@@ -1,12 +1,12 @@
 #include "exports/MatrixExport.h"
 
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 
 namespace quarn::shortcut::exports {
 
 namespace {
 
-constexpr int kProgressMaximum = static_cast<int>(other::VirtualKeyCount);
+constexpr int kProgressMaximum = static_cast<int>(quarn::platform::keys::VirtualKeyCount);
 
 void Report(const TMatrixExportOptions& AOptions, const TExportProgress& AProgress) {
   if (AOptions.Progress) AOptions.Progress(AProgress);
@@ -74,15 +74,15 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
     AFormat.StartHeader(AData);
     AFormat.AddHeader(AData, "Value/Constant");
     AFormat.AddHeader(AData, "Description");
-    for (const std::uint32_t modifiers : other::TModifterCheckingOrder)
+    for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder)
       AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
     AFormat.EndHeader(AData);
 
-    for (const other::TVirtualKeyDetail& row : other::TVirtualKeys) {
+    for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
       try {
-        if (row.CheckedBy.Contains(other::TCheck::Matrix)) {
+        if (row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) {
           AFormat.StartKey(AData, row);
-          for (const std::uint32_t modifiers : other::TModifterCheckingOrder) {
+          for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
             AFormat.StartKeyWithModifier(AData);
             if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
               AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);

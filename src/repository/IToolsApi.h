@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "other/IFileVersionInformation.h"
+#include "repository/IFileVersionInformation.h"
 #include "platform/WinTypes.h"
 #include "platform/ide/KeyboardServices.h"
 #include "platform/ide/Menu.h"
@@ -19,7 +19,7 @@ using platform::ide::TMainMenuPtr;
 struct TModuleDetail {
   std::string Module = "<ide?>";
   std::string Path = "<unknown>";
-  other::IFileVersionInformationPtr FileVersionInformation;
+  quarn::shortcut::repository::IFileVersionInformationPtr FileVersionInformation;
   TKeyBindingRec KeyBindingRec;
 
   // The owner's name: the module's file description, else its product name, else the module name.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "other/INodeXml.h"
+#include "repository/INodeXml.h"
 #include "platform/xml/XmlError.h"
 
 namespace quarn::shortcut::repository {
@@ -18,7 +18,7 @@ public:
   // True parses the file if needed and raises EXmlError when it cannot; false releases the node tree.
   virtual void Active(bool AActive) = 0;
   // The document node (above the root element); nullptr when no document is held.
-  virtual other::INodeXmlPtr GetRootNode() = 0;
+  virtual quarn::shortcut::repository::INodeXmlPtr GetRootNode() = 0;
 };
 
 using IXmlFileRepositoryPtr = std::shared_ptr<IXmlFileRepository>;

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "other/FileVersionInformation.h"
+#include "repository/FileVersionInformation.h"
 #include "platform/Environment.h"
 #include "platform/files/FileSystem.h"
 #include "platform/pe/PeReader.h"
@@ -22,13 +22,13 @@ std::optional<std::filesystem::path> HostPath(const std::shared_ptr<platform::En
 }  // namespace
 
 bool TSystemRepository::GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) {
-  const other::IFileVersionInformationPtr information = GetVersionInformation(AFileName);
+  const quarn::shortcut::repository::IFileVersionInformationPtr information = GetVersionInformation(AFileName);
   AVSFixedFileInfo = information->GetFileVersion();
   return !information->HasErrored();
 }
 
-other::IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
-  return std::make_shared<other::TFileVersionInformation>(AFileName, shared_from_this());
+quarn::shortcut::repository::IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
+  return std::make_shared<quarn::shortcut::repository::TFileVersionInformation>(AFileName, shared_from_this());
 }
 
 std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFilename, std::uint32_t& lpdwHandle) {

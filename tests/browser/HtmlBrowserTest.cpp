@@ -189,7 +189,7 @@ protected:
     auto system = std::make_shared<test::exports::FakeSystem>();
     auto tools = std::make_shared<test::exports::FakeToolsApi>();
     system->taken = {{platform::MOD_CONTROL, 0x41}, {platform::MOD_ALT, 0x70}};
-    for (const auto& row : other::TVirtualKeys) {
+    for (const auto& row : quarn::platform::keys::TVirtualKeys) {
       for (std::uint16_t bits = 0; bits < 8; ++bits) {
         const auto s = static_cast<platform::TShortCut>(row.Value | bits << 13);
         tools->bindings[s] = {"Key_binding_handler_module_" + std::to_string(s) + "_with_a_long_name&more"};

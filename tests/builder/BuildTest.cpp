@@ -457,7 +457,7 @@ TEST_F(BuildTest, AnElementsItemsShareOneRepositoryOfEachKind) {
           ->IsShortCutXMLFile()
           ->WithXmlShortCutFileName("C:\\vendor.xml")
           ->WithShortCutXmlPath({"Root"})
-          ->WithShortCutXmlDecoder([&, key](const other::INodeXmlPtr& node) {
+          ->WithShortCutXmlDecoder([&, key](const quarn::shortcut::repository::INodeXmlPtr& node) {
             nodes.push_back(node.get());
             return key;
           })

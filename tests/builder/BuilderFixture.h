@@ -44,7 +44,7 @@ protected:
 };
 
 // An element node with named children and a text value; records the names asked for.
-class FakeNode : public other::INodeXml {
+class FakeNode : public quarn::shortcut::repository::INodeXml {
 public:
   FakeNode(std::string AValue, std::vector<std::string>& AJournal) : value(std::move(AValue)), journal(AJournal) {}
 
@@ -54,15 +54,15 @@ public:
     return node;
   }
 
-  other::INodeXmlPtr GetNode(const std::string& ANodeName) override {
+  quarn::shortcut::repository::INodeXmlPtr GetNode(const std::string& ANodeName) override {
     journal.push_back(ANodeName);
     auto it = children.find(ANodeName);
     return it == children.end() ? nullptr : it->second;
   }
-  other::INodeXmlPtr FindAttribute(const std::string&) override { return nullptr; }
+  quarn::shortcut::repository::INodeXmlPtr FindAttribute(const std::string&) override { return nullptr; }
   std::string NodeValue() override { return value; }
   int ChildNodesCount() override { return static_cast<int>(children.size()); }
-  other::INodeXmlPtr ChildNode(int) override { return nullptr; }
+  quarn::shortcut::repository::INodeXmlPtr ChildNode(int) override { return nullptr; }
 
   std::string value;
   std::map<std::string, std::shared_ptr<FakeNode>> children;
@@ -111,9 +111,9 @@ inline bool IniSwitch(const repository::IIniFileRepositoryPtr& AIni, const std::
                       const std::string& AKey) {
   return AIni->ReadString(ASection, AKey, "") == "1";
 }
-inline TShortCut XmlShortCut(const other::INodeXmlPtr& ANode) {
+inline TShortCut XmlShortCut(const quarn::shortcut::repository::INodeXmlPtr& ANode) {
   return static_cast<TShortCut>(std::stoi(ANode->NodeValue()));
 }
-inline bool XmlSwitch(const other::INodeXmlPtr& ANode) { return ANode->NodeValue() == "True"; }
+inline bool XmlSwitch(const quarn::shortcut::repository::INodeXmlPtr& ANode) { return ANode->NodeValue() == "True"; }
 
 }  // namespace quarn::shortcut::builder::test

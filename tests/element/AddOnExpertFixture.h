@@ -24,7 +24,6 @@
 namespace quarn::test::experts {
 
 namespace repo = quarn::shortcut::repository;
-namespace other = quarn::shortcut::other;
 using platform::ShiftFlag;
 using platform::TShortCut;
 using platform::registry::ERegistryException;
@@ -156,7 +155,7 @@ private:
 };
 
 // An element or attribute node.
-class FakeXmlNode : public other::INodeXml {
+class FakeXmlNode : public quarn::shortcut::repository::INodeXml {
 public:
   explicit FakeXmlNode(std::string value = {}) : value_(std::move(value)) {}
   // Adds (or returns) the child element of that name.
@@ -171,19 +170,19 @@ public:
     attributes_[name] = std::make_shared<FakeXmlNode>(std::move(value));
     return *this;
   }
-  other::INodeXmlPtr GetNode(const std::string& ANodeName) override {
+  quarn::shortcut::repository::INodeXmlPtr GetNode(const std::string& ANodeName) override {
     for (auto& [n, child] : children_) {
       if (n == ANodeName) return child;
     }
     return nullptr;
   }
-  other::INodeXmlPtr FindAttribute(const std::string& AAttributeName) override {
+  quarn::shortcut::repository::INodeXmlPtr FindAttribute(const std::string& AAttributeName) override {
     const auto it = attributes_.find(AAttributeName);
     return it == attributes_.end() ? nullptr : it->second;
   }
   std::string NodeValue() override { return value_; }
   int ChildNodesCount() override { return static_cast<int>(children_.size()); }
-  other::INodeXmlPtr ChildNode(int AIndex) override {
+  quarn::shortcut::repository::INodeXmlPtr ChildNode(int AIndex) override {
     return AIndex >= 0 && AIndex < ChildNodesCount() ? children_[static_cast<std::size_t>(AIndex)].second : nullptr;
   }
 
@@ -207,7 +206,7 @@ public:
     }
     active_ = AActive;
   }
-  other::INodeXmlPtr GetRootNode() override {
+  quarn::shortcut::repository::INodeXmlPtr GetRootNode() override {
     if (!active_) return nullptr;
     return documents.at(current_);
   }

@@ -21,8 +21,8 @@ namespace quarn::test::cnwizards {
 
 namespace text = platform::text;
 using platform::registry::ERegistryException;
-using shortcut::other::INodeXml;
-using shortcut::other::INodeXmlPtr;
+using quarn::shortcut::repository::INodeXml;
+using quarn::shortcut::repository::INodeXmlPtr;
 
 inline constexpr const char* kDllFolder = "C:\\Program Files (x86)\\CnPack\\CnWizards\\";
 inline constexpr const char* kDllPath = "C:\\Program Files (x86)\\CnPack\\CnWizards\\CnWizards_DXE12.dll";

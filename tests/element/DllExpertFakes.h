@@ -22,7 +22,6 @@
 namespace quarn::test::dllexpert {
 
 namespace repo = quarn::shortcut::repository;
-namespace other = quarn::shortcut::other;
 using platform::TShortCut;
 
 // Key paths are compared without case and without their leading and closing "\", as the registry does.
@@ -108,7 +107,7 @@ private:
 };
 
 // An element, attribute or comment node. Attributes are reachable only through FindAttribute, as in the DOM.
-class FakeXmlNode : public other::INodeXml, public std::enable_shared_from_this<FakeXmlNode> {
+class FakeXmlNode : public quarn::shortcut::repository::INodeXml, public std::enable_shared_from_this<FakeXmlNode> {
 public:
   explicit FakeXmlNode(std::string AName, std::string AValue = {}) : name(std::move(AName)), value(std::move(AValue)) {}
 
@@ -123,13 +122,13 @@ public:
   }
   void Comment(std::string AText) { children.push_back(std::make_shared<FakeXmlNode>("#comment", std::move(AText))); }
 
-  other::INodeXmlPtr GetNode(const std::string& ANodeName) override {
+  quarn::shortcut::repository::INodeXmlPtr GetNode(const std::string& ANodeName) override {
     for (const auto& child : children) {
       if (child->name == ANodeName) return child;
     }
     return nullptr;
   }
-  other::INodeXmlPtr FindAttribute(const std::string& AAttributeName) override {
+  quarn::shortcut::repository::INodeXmlPtr FindAttribute(const std::string& AAttributeName) override {
     for (const auto& [attributeName, node] : attributes) {
       if (attributeName == AAttributeName) return node;
     }
@@ -137,7 +136,7 @@ public:
   }
   std::string NodeValue() override { return value; }
   int ChildNodesCount() override { return static_cast<int>(children.size()); }
-  other::INodeXmlPtr ChildNode(int AIndex) override { return children.at(static_cast<std::size_t>(AIndex)); }
+  quarn::shortcut::repository::INodeXmlPtr ChildNode(int AIndex) override { return children.at(static_cast<std::size_t>(AIndex)); }
 
   std::string name;
   std::string value;
@@ -181,7 +180,7 @@ public:
       --files_->activeDocuments;
     }
   }
-  other::INodeXmlPtr GetRootNode() override {
+  quarn::shortcut::repository::INodeXmlPtr GetRootNode() override {
     if (!active_) return nullptr;
     return files_->documents.at(fileName_);
   }

@@ -11,7 +11,7 @@
 
 #include "core/ShortCutRepository.h"
 #include "element/OSRegisteredHotKeys.h"
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 #include "support/Mocks.h"
 
 namespace quarn::shortcut::element {
@@ -218,11 +218,11 @@ TEST_F(OSRegisteredHotKeysTest, AKeyWithoutAPlatformNameIsSpelledWithItsConstant
       {kCtrl | kShift, 0x1C, "", {"Shift+Ctrl+VK_CONVERT", 0x601C, 0, "IME convert"}},
       {kAlt | kCtrl | kShift, 0x1C, "", {"Shift+Ctrl+Alt+VK_CONVERT", 0xE01C, 0, "IME convert"}},
       {0, 0x0C, "", {"VK_CLEAR", 0x000C, 0, "CLEAR key"}},
-      {kAlt, 0xC0, " \t", {"Alt+VK_OEM_3", 0x80C0, 0, std::string(other::TVirtualKeys[194].Description)}},
+      {kAlt, 0xC0, " \t", {"Alt+VK_OEM_3", 0x80C0, 0, std::string(quarn::platform::keys::TVirtualKeys[194].Description)}},
       // Digits and letters have no constant name; their code is the character.
       {kCtrl, '7', "", {"Ctrl+7", 0x4037, 0, "7 key"}},
   };
-  ASSERT_EQ(other::TVirtualKeys[194].ConstantName, "VK_OEM_3");
+  ASSERT_EQ(quarn::platform::keys::TVirtualKeys[194].ConstantName, "VK_OEM_3");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected.details);
     system->taken = {{c.modifiers, c.key}};

@@ -13,13 +13,13 @@
 #include <tuple>
 #include <unistd.h>
 
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 #include "support/Mocks.h"
 
 namespace quarn::test::exports {
 
-inline const shortcut::other::TVirtualKeyDetail& KeyRow(std::string_view AConstantName, std::uint8_t AValue = 0) {
-  for (const auto& row : shortcut::other::TVirtualKeys)
+inline const quarn::platform::keys::TVirtualKeyDetail& KeyRow(std::string_view AConstantName, std::uint8_t AValue = 0) {
+  for (const auto& row : quarn::platform::keys::TVirtualKeys)
     if (AConstantName.empty() ? row.Value == AValue && row.ConstantName.empty() : row.ConstantName == AConstantName)
       return row;
   throw std::out_of_range("no such key row");

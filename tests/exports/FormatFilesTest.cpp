@@ -18,7 +18,7 @@ struct Entry {
 using Cell = std::vector<Entry>;
 
 struct Row {
-  const other::TVirtualKeyDetail* key;
+  const quarn::platform::keys::TVirtualKeyDetail* key;
   std::vector<Cell> cells;
 };
 

@@ -44,7 +44,7 @@ public:
   void StartHeader(TExportData& d) override { Log(d, "StartHeader"); }
   void AddHeader(TExportData& d, const std::string& AHeader) override { Log(d, "AddHeader " + AHeader); }
   void EndHeader(TExportData& d) override { Log(d, "EndHeader"); }
-  void StartKey(TExportData& d, const other::TVirtualKeyDetail& AKey) override {
+  void StartKey(TExportData& d, const quarn::platform::keys::TVirtualKeyDetail& AKey) override {
     Log(d, "StartKey " + (AKey.ConstantName.empty() ? std::string(1, static_cast<char>(AKey.Value))
                                                     : std::string(AKey.ConstantName)));
   }

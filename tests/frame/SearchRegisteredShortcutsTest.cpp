@@ -12,16 +12,16 @@ using quarn::shortcut::frame::QtFileFilter;
 
 namespace {
 
-class FixedVersionInformation : public other::IFileVersionInformation {
+class FixedVersionInformation : public quarn::shortcut::repository::IFileVersionInformation {
 public:
   explicit FixedVersionInformation(std::vector<std::pair<std::string, std::string>> fields) : fields_(std::move(fields)) {}
   quarn::platform::tagVS_FIXEDFILEINFO GetFileVersion() override { return {}; }
   std::uint32_t GetCount() override { return static_cast<std::uint32_t>(fields_.size()); }
   std::string GetFieldName(int i) override { return fields_.at(static_cast<std::size_t>(i)).first; }
   std::string GetFieldValue(int i) override { return fields_.at(static_cast<std::size_t>(i)).second; }
-  std::string GetFieldString(other::TVersionInformation which) override {
+  std::string GetFieldString(quarn::shortcut::repository::TVersionInformation which) override {
     for (const auto& [name, value] : fields_)
-      if (name == other::TVersionInformationDetails[static_cast<std::size_t>(which)]) return value;
+      if (name == quarn::shortcut::repository::TVersionInformationDetails[static_cast<std::size_t>(which)]) return value;
     return {};
   }
   bool HasErrored() override { return false; }
@@ -31,7 +31,7 @@ private:
 };
 
 repo::TModuleDetail Binding(std::string module, std::string path, std::uint32_t code, std::int32_t next,
-                            other::IFileVersionInformationPtr info) {
+                            quarn::shortcut::repository::IFileVersionInformationPtr info) {
   repo::TModuleDetail detail;
   detail.Module = std::move(module);
   detail.Path = std::move(path);

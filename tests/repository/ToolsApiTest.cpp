@@ -28,7 +28,7 @@ constexpr NativeUInt kSnapshot = 0x1234;
 constexpr TShortCut kCtrlK = 0x404B;
 
 // A version resource whose text fields are given; an empty map reads as a failed reading.
-class FakeVersionInformation : public other::IFileVersionInformation {
+class FakeVersionInformation : public quarn::shortcut::repository::IFileVersionInformation {
 public:
   FakeVersionInformation(std::string description, std::string product)
       : description_(std::move(description)), product_(std::move(product)) {}
@@ -36,9 +36,9 @@ public:
   std::uint32_t GetCount() override { return 1; }
   std::string GetFieldName(int) override { return ""; }
   std::string GetFieldValue(int) override { return ""; }
-  std::string GetFieldString(other::TVersionInformation AIndex) override {
-    if (AIndex == other::TVersionInformation::FileDescription) return description_;
-    if (AIndex == other::TVersionInformation::ProductName) return product_;
+  std::string GetFieldString(quarn::shortcut::repository::TVersionInformation AIndex) override {
+    if (AIndex == quarn::shortcut::repository::TVersionInformation::FileDescription) return description_;
+    if (AIndex == quarn::shortcut::repository::TVersionInformation::ProductName) return product_;
     return "";
   }
   bool HasErrored() override { return description_.empty() && product_.empty(); }
@@ -62,7 +62,7 @@ protected:
     environment->ide->Keyboard->AddKeyboard("Default");
     ON_CALL(*system, GetCurrentProcessID()).WillByDefault(Return(4242));
     ON_CALL(*system, GetVersionInformation(testing::A<const std::string&>()))
-        .WillByDefault([](const std::string& path) -> other::IFileVersionInformationPtr {
+        .WillByDefault([](const std::string& path) -> quarn::shortcut::repository::IFileVersionInformationPtr {
           if (path == "<unknown>") return std::make_shared<FakeVersionInformation>("", "");
           return std::make_shared<FakeVersionInformation>("Description of " + path, "");
         });
@@ -264,7 +264,7 @@ TEST_F(ToolsApiTest, SnapshotIsClosedWhenAStepRaises) {
   ServeModules({{"coreide260.bpl", "C:\\coreide260.bpl", 0x20000000, 0x1000}});
   environment->ide->Keyboard->AddBinding("Default", Binding(kCtrlK, 0x20000010));
   EXPECT_CALL(*system, GetVersionInformation(testing::A<const std::string&>()))
-      .WillOnce([](const std::string&) -> other::IFileVersionInformationPtr { throw std::runtime_error("boom"); });
+      .WillOnce([](const std::string&) -> quarn::shortcut::repository::IFileVersionInformationPtr { throw std::runtime_error("boom"); });
   EXPECT_CALL(*system, CloseHandle(kSnapshot)).Times(1);
   EXPECT_THROW(Repository().GetKeyboardBindingsDetails(kCtrlK), std::runtime_error);
 }

@@ -12,7 +12,7 @@
 namespace quarn::shortcut::repository {
 namespace {
 
-using other::INodeXmlPtr;
+using quarn::shortcut::repository::INodeXmlPtr;
 
 std::shared_ptr<platform::Environment> HostEnvironment() { return std::make_shared<platform::Environment>(); }
 

@@ -7,7 +7,6 @@
 namespace quarn::test {
 
 namespace repo = quarn::shortcut::repository;
-namespace other = quarn::shortcut::other;
 
 class MockRegistryRepository : public repo::IRegistryRepository {
 public:
@@ -42,7 +41,7 @@ public:
   ~MockXmlFileRepository() override;
   MOCK_METHOD(void, OpenFile, (const std::string&), (override));
   MOCK_METHOD(void, Active, (bool), (override));
-  MOCK_METHOD(other::INodeXmlPtr, GetRootNode, (), (override));
+  MOCK_METHOD(quarn::shortcut::repository::INodeXmlPtr, GetRootNode, (), (override));
 };
 
 class MockSystemRepository : public repo::ISystemRepository {
@@ -53,7 +52,7 @@ public:
   MOCK_METHOD(bool, DirectoryExists, (const std::string&, bool), (override));
   MOCK_METHOD(bool, GetAppDataDirectory, (std::string&), (override));
   MOCK_METHOD(bool, GetVersionInformation, (const std::string&, platform::tagVS_FIXEDFILEINFO&), (override));
-  MOCK_METHOD(other::IFileVersionInformationPtr, GetVersionInformation, (const std::string&), (override));
+  MOCK_METHOD(quarn::shortcut::repository::IFileVersionInformationPtr, GetVersionInformation, (const std::string&), (override));
   MOCK_METHOD(std::uint32_t, GetCurrentProcessID, (), (override));
   MOCK_METHOD(platform::TShortCut, ShortCut, (std::uint16_t, platform::TShiftState), (override));
   MOCK_METHOD(platform::TShortCut, TextToShortCut, (const std::string&), (override));

@@ -7,7 +7,7 @@
 
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
-#include "app/cli/EnvironmentOptions.h"
+#include "app/EnvironmentOptions.h"
 
 namespace quarn::app {
 

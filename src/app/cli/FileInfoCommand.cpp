@@ -3,7 +3,7 @@
 
 #include "app/cli/CliContext.h"
 #include "factory/Repository.h"
-#include "other/FileVersionInformation.h"
+#include "repository/FileVersionInformation.h"
 
 namespace quarn::app {
 
@@ -17,7 +17,7 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
     const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
     const auto info = factory->SystemRepository()->GetVersionInformation(*file);
     const bool ok = !info->HasErrored();
-    const auto fixed = shortcut::other::FixedFileInfoFields(info->GetFileVersion());
+    const auto fixed = quarn::shortcut::repository::FixedFileInfoFields(info->GetFileVersion());
     if (*json) {
       nlohmann::json fixedJson = nlohmann::json::object();
       for (const auto& [name, value] : fixed) fixedJson[name] = value;
@@ -25,8 +25,8 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
       if (ok) {
         for (int i = 0; i < static_cast<int>(info->GetCount()); ++i) {
           std::string kind;
-          for (std::size_t k = 1; k < shortcut::other::kVersionInformationCount; ++k) {
-            if (info->GetFieldName(i) == shortcut::other::TVersionInformationDetails[k]) kind = shortcut::other::TVersionInformationNames[k];
+          for (std::size_t k = 1; k < quarn::shortcut::repository::kVersionInformationCount; ++k) {
+            if (info->GetFieldName(i) == quarn::shortcut::repository::TVersionInformationDetails[k]) kind = quarn::shortcut::repository::TVersionInformationNames[k];
           }
           fields.push_back({{"kind", kind}, {"name", info->GetFieldName(i)}, {"value", info->GetFieldValue(i)}});
         }
@@ -40,8 +40,8 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
       return;
     }
     const auto record = info->GetFileVersion();
-    context.out << "  File version     " << shortcut::other::FormatVersion(record.dwFileVersionMS, record.dwFileVersionLS) << "\n"
-                << "  Product version  " << shortcut::other::FormatVersion(record.dwProductVersionMS, record.dwProductVersionLS) << "\n";
+    context.out << "  File version     " << quarn::shortcut::repository::FormatVersion(record.dwFileVersionMS, record.dwFileVersionLS) << "\n"
+                << "  Product version  " << quarn::shortcut::repository::FormatVersion(record.dwProductVersionMS, record.dwProductVersionLS) << "\n";
     for (const auto& [name, value] : fixed) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "0x%08X", value);

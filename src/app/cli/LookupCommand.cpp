@@ -4,7 +4,7 @@
 #include "app/cli/CliContext.h"
 #include "app/cli/KeyText.h"
 #include "factory/Repository.h"
-#include "other/KeyBindingText.h"
+#include "view/KeyBindingText.h"
 #include "platform/keys/ShortCutText.h"
 
 namespace quarn::app {
@@ -23,7 +23,7 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
     if (*json) {
       nlohmann::json bindings = nlohmann::json::array();
       for (const auto& detail : details) {
-        const auto rows = shortcut::other::KeyBindingRows(detail.KeyBindingRec);
+        const auto rows = quarn::shortcut::view::KeyBindingRows(detail.KeyBindingRec);
         nlohmann::json fields = nlohmann::json::array();
         const auto& info = detail.FileVersionInformation;
         if (info && !info->HasErrored()) {
@@ -49,7 +49,7 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
                   << "  Module    " << detail.Module << "\n"
                   << "  Path      " << detail.Path << "\n"
                   << "  Advance\n";
-      for (const auto& row : shortcut::other::KeyBindingRows(detail.KeyBindingRec)) {
+      for (const auto& row : quarn::shortcut::view::KeyBindingRows(detail.KeyBindingRec)) {
         const std::string label = row.Attribute;
         context.out << "    " << label << std::string(label.size() < 10 ? 10 - label.size() : 1, ' ') << row.Value << "\n";
       }

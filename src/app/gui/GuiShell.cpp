@@ -1,6 +1,6 @@
 #include "app/gui/GuiShell.h"
 
-#include "app/cli/EnvironmentOptions.h"
+#include "app/EnvironmentOptions.h"
 
 #include <CLI/CLI.hpp>
 

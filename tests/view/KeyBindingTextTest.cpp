@@ -1,8 +1,8 @@
-#include "other/KeyBindingText.h"
+#include "view/KeyBindingText.h"
 
 #include <gtest/gtest.h>
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::view {
 namespace {
 
 TEST(KeyBindingTextTest, RowsOfABinding) {
@@ -32,4 +32,4 @@ TEST(KeyBindingTextTest, NumbersAtTheEdges) {
 }
 
 }  // namespace
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::view

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::repository {
 
 class INodeXml;
 using INodeXmlPtr = std::shared_ptr<INodeXml>;
@@ -20,4 +20,4 @@ public:
   virtual INodeXmlPtr ChildNode(int AIndex) = 0;
 };
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::repository

@@ -1,8 +1,8 @@
-#include "other/KeyBindingText.h"
+#include "view/KeyBindingText.h"
 
 #include "platform/text/Text.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::view {
 
 using platform::text::Format;
 
@@ -26,4 +26,4 @@ std::array<TAttributeText, 4> KeyBindingRows(const platform::ide::TKeyBindingRec
            {"Reserved", IntegerText(ABinding.Reserved)}}};
 }
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::view

@@ -1,4 +1,4 @@
-#include "other/FileVersionInformation.h"
+#include "repository/FileVersionInformation.h"
 
 #include <climits>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "platform/text/Text.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::repository {
 namespace {
 
 constexpr const char* kTranslationSubBlock = "\\VarFileInfo\\Translation";
@@ -173,4 +173,4 @@ std::string FormatVersion(std::uint32_t AMostSignificant, std::uint32_t ALeastSi
                                 ALeastSignificant >> 16, ALeastSignificant & 0xFFFF);
 }
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::repository

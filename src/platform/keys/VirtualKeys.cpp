@@ -1,6 +1,6 @@
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::platform::keys {
 
 namespace {
 constexpr TChecks kNone{};
@@ -269,4 +269,4 @@ constinit const std::array<TVirtualKeyDetail, VirtualKeyCount> TVirtualKeys = {{
     {0xFE, "VK_OEM_CLEAR", "Clear key", kNone},  // 256
 }};
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::platform::keys

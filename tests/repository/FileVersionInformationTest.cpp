@@ -1,4 +1,4 @@
-#include "other/FileVersionInformation.h"
+#include "repository/FileVersionInformation.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 namespace quarn::test {
 namespace {
 
-using other::TFileVersionInformation;
-using other::TVersionInformation;
+using quarn::shortcut::repository::TFileVersionInformation;
+using quarn::shortcut::repository::TVersionInformation;
 using testing::_;
 using testing::Invoke;
 using testing::Return;
@@ -55,7 +55,7 @@ public:
   bool DirectoryExists(const std::string&, bool) override { Unused(); }
   bool GetAppDataDirectory(std::string&) override { Unused(); }
   bool GetVersionInformation(const std::string&, platform::tagVS_FIXEDFILEINFO&) override { Unused(); }
-  other::IFileVersionInformationPtr GetVersionInformation(const std::string&) override { Unused(); }
+  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string&) override { Unused(); }
   std::uint32_t GetCurrentProcessID() override { Unused(); }
   platform::TShortCut ShortCut(std::uint16_t, platform::TShiftState) override { Unused(); }
   platform::TShortCut TextToShortCut(const std::string&) override { Unused(); }
@@ -119,12 +119,12 @@ TEST_F(FileVersionInformationTest, ListsTheFieldsFoundInAscendingKindOrder) {
 TEST_F(FileVersionInformationTest, AllThirteenFieldsWhateverTheTableOrder) {
   std::vector<std::pair<std::string, std::string>> strings;
   for (std::size_t kind = 13; kind >= 1; --kind)
-    strings.emplace_back(other::TVersionInformationNames[kind], "value " + std::to_string(kind));
+    strings.emplace_back(quarn::shortcut::repository::TVersionInformationNames[kind], "value " + std::to_string(kind));
   strings.emplace_back("Unlisted", "not one of ours");
   auto info = Read(strings);
   ASSERT_EQ(info->GetCount(), 13u);
   for (std::size_t kind = 1; kind <= 13; ++kind) {
-    EXPECT_EQ(info->GetFieldName(static_cast<int>(kind - 1)), other::TVersionInformationDetails[kind]);
+    EXPECT_EQ(info->GetFieldName(static_cast<int>(kind - 1)), quarn::shortcut::repository::TVersionInformationDetails[kind]);
     EXPECT_EQ(info->GetFieldValue(static_cast<int>(kind - 1)), "value " + std::to_string(kind));
     EXPECT_EQ(info->GetFieldString(static_cast<TVersionInformation>(kind)), "value " + std::to_string(kind));
   }
@@ -228,13 +228,13 @@ TEST_F(FileVersionInformationTest, PositionsOutsideTheListRaise) {
 
 TEST(FixedFileInfoDisplay, FieldsInRecordOrderAndVersionText) {
   const auto info = pe::MakeFixedFileInfo({26, 0, 32429, 4364}, {26, 0, 0, 0});
-  const auto fields = other::FixedFileInfoFields(info);
+  const auto fields = quarn::shortcut::repository::FixedFileInfoFields(info);
   ASSERT_EQ(fields.size(), 13u);
   EXPECT_EQ(fields.front(), (std::pair<std::string, std::uint32_t>{"dwSignature", 0xFEEF04BD}));
   EXPECT_EQ(fields[3], (std::pair<std::string, std::uint32_t>{"dwFileVersionLS", (32429u << 16) | 4364u}));
   EXPECT_EQ(fields.back().first, "dwFileDateLS");
-  EXPECT_EQ(other::FormatVersion(info.dwFileVersionMS, info.dwFileVersionLS), "26.0.32429.4364");
-  EXPECT_EQ(other::FormatVersion(0xFFFFFFFF, 0), "65535.65535.0.0");
+  EXPECT_EQ(quarn::shortcut::repository::FormatVersion(info.dwFileVersionMS, info.dwFileVersionLS), "26.0.32429.4364");
+  EXPECT_EQ(quarn::shortcut::repository::FormatVersion(0xFFFFFFFF, 0), "65535.65535.0.0");
 }
 
 // Through a mock: the buffer goes back on every path, and a failed copy is never queried.

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "other/IFileVersionInformation.h"
+#include "repository/IFileVersionInformation.h"
 #include "repository/ISystem.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::repository {
 
 class TFileVersionInformation final : public IFileVersionInformation {
 public:
@@ -46,4 +46,4 @@ std::vector<std::pair<std::string, std::uint32_t>> FixedFileInfoFields(const tag
 // "a.b.c.d" from the high and low words of a version (dwFileVersionMS and dwFileVersionLS, for example).
 std::string FormatVersion(std::uint32_t AMostSignificant, std::uint32_t ALeastSignificant);
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::repository

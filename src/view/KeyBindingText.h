@@ -7,7 +7,7 @@
 
 #include "platform/ide/KeyboardServices.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::view {
 
 // An address of the 32-bit IDE: "$" and eight upper-case hexadecimal digits, "$0040A1B0".
 std::string PointerText(std::uint32_t AAddress);
@@ -26,4 +26,4 @@ struct TAttributeText {
 // The four rows, in their order: KeyProc, Context, Next, Reserved.
 std::array<TAttributeText, 4> KeyBindingRows(const platform::ide::TKeyBindingRec& ABinding);
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::view

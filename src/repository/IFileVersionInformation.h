@@ -7,7 +7,7 @@
 
 #include "platform/WinTypes.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::shortcut::repository {
 
 using platform::tagVS_FIXEDFILEINFO;
 
@@ -56,4 +56,4 @@ public:
 
 using IFileVersionInformationPtr = std::shared_ptr<IFileVersionInformation>;
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::shortcut::repository

@@ -7,9 +7,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "other/VirtualKeys.h"
+#include "platform/keys/VirtualKeys.h"
 
-namespace quarn::shortcut::other {
+namespace quarn::platform::keys {
 namespace {
 
 bool IsChecked(const TVirtualKeyDetail& row) { return row.CheckedBy.Contains(TCheck::Elements); }
@@ -213,4 +213,4 @@ TEST(VirtualKeysTest, ModifierOrderVariesShiftFastestThenCtrlThenAlt) {
 }
 
 }  // namespace
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::platform::keys

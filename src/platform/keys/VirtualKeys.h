@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-namespace quarn::shortcut::other {
+namespace quarn::platform::keys {
 
 // The consumers that may examine a key.
 enum class TCheck : std::uint8_t { Elements = 0, Matrix = 1 };
@@ -45,4 +45,4 @@ extern const std::array<TVirtualKeyDetail, VirtualKeyCount> TVirtualKeys;
 // Hot-key modifier encoding (1 Alt, 2 Ctrl, 4 Shift): Shift varies fastest, then Ctrl, then Alt.
 inline constexpr std::array<std::uint32_t, 8> TModifterCheckingOrder = {0, 4, 2, 6, 1, 5, 3, 7};
 
-}  // namespace quarn::shortcut::other
+}  // namespace quarn::platform::keys
