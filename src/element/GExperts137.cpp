@@ -26,7 +26,7 @@ struct TDeactivate {
   ~TDeactivate() { Document->Active(false); }
 };
 
-std::string AttributeText(const quarn::shortcut::repository::INodeXmlPtr& ANode, const std::string& AName, const std::string& ADefault) {
+std::string AttributeText(const repository::INodeXmlPtr& ANode, const std::string& AName, const std::string& ADefault) {
   const auto attribute = ANode->FindAttribute(AName);
   return attribute ? attribute->NodeValue() : ADefault;
 }

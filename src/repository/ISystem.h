@@ -23,7 +23,7 @@ public:
   virtual bool DirectoryExists(const std::string& ADirectory, bool AFollowLink) = 0;                            // 2
   virtual bool GetAppDataDirectory(std::string& APath) = 0;                                                     // 3
   virtual bool GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) = 0;  // 4
-  virtual quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string& AFileName) = 0;            // 5
+  virtual IFileVersionInformationPtr GetVersionInformation(const std::string& AFileName) = 0;            // 5
   virtual std::uint32_t GetCurrentProcessID() = 0;                                                              // 6
   virtual TShortCut ShortCut(std::uint16_t Key, TShiftState Shift) = 0;                                         // 7
   virtual TShortCut TextToShortCut(const std::string& Text) = 0;                                                // 8

@@ -16,7 +16,7 @@ public:
   bool GetAppDataDirectory(std::string& APath) override;
   // Defined in SystemVersion.cpp, with the other version-resource operations.
   bool GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) override;
-  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string& AFileName) override;
+  IFileVersionInformationPtr GetVersionInformation(const std::string& AFileName) override;
   std::uint32_t GetCurrentProcessID() override;
   TShortCut ShortCut(std::uint16_t Key, TShiftState Shift) override;
   TShortCut TextToShortCut(const std::string& Text) override;
