@@ -8,6 +8,7 @@
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
 #include "app/EnvironmentOptions.h"
+#include "platform/ScopeExit.h"
 
 namespace quarn::app {
 
@@ -40,9 +41,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddExportCommand(app, context);
 
   shortcut::package::Startup();
-  struct Shutdown {
-    ~Shutdown() { shortcut::package::Shutdown(); }
-  } shutdown;
+  platform::ScopeExit shutdown([] { shortcut::package::Shutdown(); });
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
