@@ -43,8 +43,6 @@ public:
   NativeUInt ShellExecute(HWND AWindowHandle, const std::string& AOperation, const std::string& AFileName,
                           const std::string& AParameters, const std::string& ADirectory, int AShowCmd) override;
 
-  const std::shared_ptr<platform::Environment>& Environment() const { return environment_; }
-
 private:
   std::shared_ptr<platform::Environment> environment_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/cli/CliContext.h"
+#include "app/cli/JsonText.h"
 #include "factory/Repository.h"
 #include "platform/Environment.h"
 #include "platform/files/FileSystem.h"
@@ -61,7 +62,9 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
           fields.push_back({{"kind", kind}, {"name", info->GetFieldName(i)}, {"value", info->GetFieldValue(i)}});
         }
       }
-      context.out << nlohmann::json{{"file", *file}, {"ok", ok}, {"fixed", std::move(fixedJson)}, {"fields", std::move(fields)}}.dump(2) << "\n";
+      const nlohmann::json document{
+          {"file", *file}, {"ok", ok}, {"fixed", std::move(fixedJson)}, {"fields", std::move(fields)}};
+      context.out << JsonText(document, 2) << "\n";
       return;
     }
     context.out << *file << "\n";
