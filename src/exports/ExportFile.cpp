@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "exports/InterruptCleanup.h"
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::exports {
@@ -169,28 +170,26 @@ void TExportFile::Append(std::string_view ABytes) {
 
 void TExportFile::Commit() {
   if (FHandle < 0) throw std::system_error(EBADF, std::generic_category(), "export file is closed");
-  try {
-    if (FFailed) throw std::system_error(EIO, std::generic_category(), "cannot write " + Describe(FTarget));
-    Flush();
-    // The new content is on the disk before the name points at it: a crash leaves the old file or the new.
-    if (!InPlace() && ::fsync(FHandle) != 0) {
-      throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
-    }
-    const int handle = FHandle;
-    FHandle = -1;
-    if (::close(handle) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
-    if (!InPlace()) {
-      std::error_code ec;
-      fs::rename(FTemporary, FTarget, ec);
-      if (ec) throw std::system_error(ec, "cannot replace " + FTarget.string());
-      FTemporary.clear();
-    }
-    ForgetTemporaryFile(FCleanupSlot);
-    FCleanupSlot = -1;
-  } catch (...) {
-    Discard();
-    throw;
+  // Whatever fails, the temporary file goes and the target keeps what it held.
+  platform::ScopeExit discard([this] { Discard(); });
+  if (FFailed) throw std::system_error(EIO, std::generic_category(), "cannot write " + Describe(FTarget));
+  Flush();
+  // The new content is on the disk before the name points at it: a crash leaves the old file or the new.
+  if (!InPlace() && ::fsync(FHandle) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
   }
+  const int handle = FHandle;
+  FHandle = -1;
+  if (::close(handle) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
+  if (!InPlace()) {
+    std::error_code ec;
+    fs::rename(FTemporary, FTarget, ec);
+    if (ec) throw std::system_error(ec, "cannot replace " + FTarget.string());
+    FTemporary.clear();
+  }
+  discard.Release();
+  ForgetTemporaryFile(FCleanupSlot);
+  FCleanupSlot = -1;
 }
 
 }  // namespace quarn::shortcut::exports
