@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quarn::platform {
 
@@ -59,6 +60,9 @@ public:
   // The rest of the file. Throws FileReadError: TooLarge beyond `limit` bytes (also for a file that grows past
   // it while being read), FileOutOfMemoryError when the bytes cannot be held, Unreadable on a read error.
   std::string ReadAll(std::uint64_t limit);
+
+  // Hands the open descriptor over (for reads later on); the caller closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
   // The one line for a file over `limit`.
   static FileReadError TooLarge(const std::string& file, std::uint64_t limit);
