@@ -59,7 +59,8 @@ TEST(CliHostileFiles, DotDotDoesNotLeaveTheDrive) {
   fs::copy_file(module, vindra.Dir() / "outside.bpl");
   fs::copy_file(module, drive / "bin" / "inside.bpl");
   const std::vector<std::string> env = {"--reg", (SourceDir() / "samples" / "user.reg").string(), "--drive",
-                                        "C=" + drive.string()};
+                                        "C=" + drive.string(), "--host",
+                                        (SourceDir() / "samples" / "host.json").string()};
   struct Case {
     const char* path;
     bool ok;
@@ -74,8 +75,12 @@ TEST(CliHostileFiles, DotDotDoesNotLeaveTheDrive) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const CliResult r = vindra(Concat(env, {"fileinfo", c.path, "--json"}));
-    ASSERT_EQ(r.code, 0) << r;
-    EXPECT_EQ(r.Json()["ok"], c.ok);
+    if (c.ok) {
+      ASSERT_EQ(r.code, 0) << r;
+      EXPECT_EQ(r.Json()["ok"], true);
+    } else {
+      ExpectOneLineError(r, 1, {std::string(c.path) + ": no such file"});
+    }
   }
 }
 
@@ -127,8 +132,10 @@ TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   const std::string profile{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
   const fs::path host = vindra.Write("big-host.json", numbers + profile.substr(profile.find('{') + 1));
   constexpr std::size_t kHeadroom = std::size_t{160} << 20;
-  const CliResult hostRun =
-      RunWithMemoryLimit(vindra, Concat(SampleEnvironmentArgs(), {"--host", host.string(), "list"}), kHeadroom);
+  std::vector<std::string> env = SampleEnvironmentArgs();
+  const auto option = [&env](const std::string& name) { return std::find(env.begin(), env.end(), name) + 1; };
+  *option("--host") = host.string();
+  const CliResult hostRun = RunWithMemoryLimit(vindra, Concat(env, {"list"}), kHeadroom);
   ExpectOneLineError(hostRun, 1, {host.string() + ": out of memory while reading it"});
 
   // GExperts' macro templates, as many small elements as the limit on its size allows to stay small on disk.
@@ -139,8 +146,8 @@ TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   for (int i = 0; i < 3'000'000; ++i) xml += "<x/>";
   xml += "</Templates>\n";
   std::ofstream(templates, std::ios::binary | std::ios::trunc) << xml;
-  std::vector<std::string> env = SampleEnvironmentArgs();
-  env.back() = "C=" + drive.string();
+  env = SampleEnvironmentArgs();
+  *option("--drive") = "C=" + drive.string();
   const CliResult xmlRun = RunWithMemoryLimit(vindra, Concat(env, {"list"}), kHeadroom);
   ExpectOneLineError(xmlRun, 1, {"MacroTemplates.xml: out of memory while reading it"});
 }
