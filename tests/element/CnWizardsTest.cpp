@@ -463,7 +463,7 @@ TEST(CnWizardsTest, XmlFilesThatAreNoSettingsStopTheElement) {
     installation.files.insert(text::AsciiLower(file));
     auto factory = installation.Factory();
     auto xmlFile = std::make_shared<testing::NiceMock<MockXmlFileRepository>>();
-    ON_CALL(*factory, XmlFileRepository()).WillByDefault(testing::Return(xmlFile));
+    factory->xmlFiles = [xmlFile] { return xmlFile; };
     EXPECT_CALL(*xmlFile, Active(true)).WillOnce(testing::InvokeWithoutArgs(failure));
     auto element = std::make_shared<TCnWizards>(factory);
     EXPECT_THROW(element->RetrieveShortCuts(), platform::FileReadError);
