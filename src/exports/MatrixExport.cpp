@@ -39,13 +39,13 @@ TMatrixExportResult TMatrixExport::ExecuteTo(IShortcutExport* AFormat, const std
 
 TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFileExtension,
                                        const std::string& AFileName, const TMatrixExportOptions& AOptions) {
-  TMatrixExportResult result{TMatrixExportStatus::NotCreated, AFileName, std::move(AFileExtension), false};
+  TMatrixExportResult result{TMatrixExportStatus::NotCreated, AFileName, std::move(AFileExtension), false, 0};
   TExportDataPtr data;
   if (!AFormat.InitialiseExport(AFileName, data)) return result;
   // A format that needs no state of its own still gets something to be handed back.
   if (!data) data = std::make_unique<TExportData>();
   try {
-    WriteMatrix(AFormat, *data, AOptions);
+    result.Keys = WriteMatrix(AFormat, *data, AOptions);
   } catch (...) {
     // The first error is the one to report; the format drops its unfinished file.
     try {
@@ -63,12 +63,13 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
   return result;
 }
 
-void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
+int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
   repository::ISystemRepository& system = *FSystemRepository;
   // The atom is the identifier of every probe of the run: it keeps our trial registrations apart from hot
   // keys that other code of the process holds.
   const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
   TExportProgress progress{0, kProgressMaximum, 0, true};
+  int keys = 0;
   try {
     Report(AOptions, progress);
     AFormat.StartHeader(AData);
@@ -93,6 +94,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
             AFormat.EndKeyWithModifier(AData);
           }
           AFormat.EndKey(AData);
+          ++keys;
         }
       } catch (...) {
         ++progress.Position;
@@ -114,6 +116,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
   system.GlobalDeleteAtom(atom);
   progress.Visible = false;
   Report(AOptions, progress);
+  return keys;
 }
 
 TExportFormatChoice::TExportFormatChoice(factory::IRepositoryFactoryPtr ARepositoryFactory,
