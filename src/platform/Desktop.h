@@ -35,7 +35,6 @@ public:
   // The opener's program and leading arguments; the target is appended as one more argument. Default
   // {"xdg-open"}; the program is looked up in PATH.
   void SetOpenerCommand(std::vector<std::string> command) { opener_ = std::move(command); }
-  const std::vector<std::string>& OpenerCommand() const { return opener_; }
   // When set, Open waits for the opener and reports its failure; otherwise it returns once the opener has
   // started (some openers run as long as the application they start).
   void SetWaitForOpener(bool wait) { waitForOpener_ = wait; }
