@@ -48,7 +48,7 @@ TMatrixExportResult TMatrixExport::ExecuteTo(IShortcutExport* AFormat, const std
 
 TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFileExtension,
                                        const std::string& AFileName, const TMatrixExportOptions& AOptions) {
-  TMatrixExportResult result{TMatrixExportStatus::NotCreated, AFileName, std::move(AFileExtension), false, 0};
+  TMatrixExportResult result{TMatrixExportStatus::NotCreated, AFileName, std::move(AFileExtension), false};
   TExportDataPtr data;
   if (!AFormat.InitialiseExport(AFileName, data)) return result;
   // A format that needs no state of its own still gets something to be handed back.
@@ -65,7 +65,8 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
   AFormat.FinaliseExport(std::move(data));
   result.Status = TMatrixExportStatus::Written;
   if (AOptions.OpenAfterwards && FSystemRepository->FileExists(AFileName, true)) {
-    FSystemRepository->ShellExecute(AOptions.WindowHandle, "open", AFileName, "", "", platform::SW_SHOWNORMAL);
+    result.OpenResult =
+        FSystemRepository->ShellExecute(AOptions.WindowHandle, "open", AFileName, "", "", platform::SW_SHOWNORMAL);
     result.Opened = true;
   }
   return result;
