@@ -15,7 +15,8 @@ void Report(const TMatrixExportOptions& AOptions, const TExportProgress& AProgre
 }  // namespace
 
 TMatrixExport::TMatrixExport(const factory::IRepositoryFactoryPtr& ARepositoryFactory)
-    : FSystemRepository(ARepositoryFactory->SystemRepository()),
+    : FRepositoryFactory(ARepositoryFactory),
+      FSystemRepository(ARepositoryFactory->SystemRepository()),
       FToolsApiRepository(ARepositoryFactory->ToolsApiRepository()) {}
 
 TMatrixExport::TMatrixExport(repository::ISystemRepositoryPtr ASystemRepository,
@@ -65,6 +66,8 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
 
 void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
   repository::ISystemRepository& system = *FSystemRepository;
+  // Every binding of a module reads the same version resource: once per export.
+  const platform::ScanScope scan = FRepositoryFactory ? FRepositoryFactory->OpenScan() : platform::ScanScope();
   // The atom is the identifier of every probe of the run: it keeps our trial registrations apart from hot
   // keys that other code of the process holds.
   const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
@@ -78,13 +81,24 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
       AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
     AFormat.EndHeader(AData);
 
+    // Every cell's operating-system probe in one exchange with the system, in the order the cells are written.
+    std::vector<platform::hotkey::Combination> combinations;
+    for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
+      if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) continue;
+      for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder)
+        combinations.push_back({modifiers, row.Value});
+    }
+    const std::vector<bool> registered =
+        system.AreHotKeysRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, combinations);
+    std::size_t cell = 0;
+
     for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
       try {
         if (row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) {
           AFormat.StartKey(AData, row);
           for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
             AFormat.StartKeyWithModifier(AData);
-            if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
+            if (registered[cell++])
               AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);
             const platform::TShortCut shortCut =
                 system.ShortCut(row.Value, system.ModifiersToShiftState(static_cast<int>(modifiers)));

@@ -67,6 +67,7 @@ private:
                           const TMatrixExportOptions& AOptions);
   void WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions);
 
+  factory::IRepositoryFactoryPtr FRepositoryFactory;  // empty when made over repositories
   repository::ISystemRepositoryPtr FSystemRepository;
   repository::IToolsApiRepositoryPtr FToolsApiRepository;
 };

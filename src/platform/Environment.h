@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScanCache.h"
+
 namespace quarn::platform {
 
 namespace registry { class RegistryStore; }
@@ -32,11 +34,15 @@ struct Environment {
   std::shared_ptr<AtomTable> atoms;                   // global atom table
   std::shared_ptr<Desktop> desktop;                   // save dialog and the desktop's opener
   std::uint32_t processId = 0;
+  std::shared_ptr<ScanCaches> scans = std::make_shared<ScanCaches>();  // what the open scans have read
 
   // The environment the program runs in; set once by the front end before anything is scanned.
   static std::shared_ptr<Environment> Current();
   static void SetCurrent(std::shared_ptr<Environment> environment);
 };
+
+// The calling thread's open scan of the environment; nullptr outside one, or without an environment.
+std::shared_ptr<ScanCache> CurrentScan(const Environment* environment);
 
 // The calling thread's last error code, as GetLastError / SetLastError keep it.
 std::uint32_t GetLastError();

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "repository/IFileVersionInformation.h"
 #include "platform/WinTypes.h"
+#include "platform/hotkey/HotKeyService.h"
 
 namespace quarn::shortcut::repository {
 
@@ -46,6 +48,15 @@ public:
   virtual std::uint32_t GlobalDeleteAtom(std::uint16_t AAtom) = 0;                                              // 21
   virtual bool IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandle, int AID, std::uint32_t AModifiers,
                                                       std::uint32_t AVirtualKey) = 0;                           // 22
+  // IsHotKeyRegisteredByTheOperatingSystem for each combination in turn; a system that can asks once for all.
+  virtual std::vector<bool> AreHotKeysRegisteredByTheOperatingSystem(
+      HWND AWindowHandle, int AID, const std::vector<platform::hotkey::Combination>& ACombinations) {
+    std::vector<bool> registered;
+    registered.reserve(ACombinations.size());
+    for (const auto& c : ACombinations)
+      registered.push_back(IsHotKeyRegisteredByTheOperatingSystem(AWindowHandle, AID, c.modifiers, c.vk));
+    return registered;
+  }
   virtual TShiftState ModifiersToShiftState(int AModifier) = 0;                                                 // 23
   virtual std::string ModifiersToString(int AModifier) = 0;                                                     // 24
   virtual bool GetSaveFileName(HWND AWindowHandle, const std::string& ADefaultExt, std::string& AFileName) = 0;  // 25
