@@ -59,7 +59,7 @@ struct Scanned {
   std::map<std::string, std::string> keys;  // "group: item" -> primary key text
 };
 
-Scanned Items(const shortcut::view::TKnownShortcutsModel& model) {
+Scanned Items(const shortcut::view::KnownShortcutsModel& model) {
   Scanned scanned;
   for (int g = 0; g < model.GroupCount(); ++g) {
     for (int i = 0; i < model.ItemCount(g); ++i) {
@@ -87,7 +87,7 @@ TEST(RescanReadsTest, EachFileIsOpenedOncePerScanAndRescanSeesItChange) {
   options.warning = [](const std::string&) {};
   platform::Environment::SetCurrent(BuildEnvironment(options));
   shortcut::package::Startup();
-  shortcut::view::TKnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
+  shortcut::view::KnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
 
   OpenCounter opens;
   ASSERT_TRUE(opens);
