@@ -31,11 +31,11 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
   const std::uint16_t atom = system->GlobalAddAtom(GetName());
   platform::ScopeExit deleteAtom([&] { system->GlobalDeleteAtom(atom); });
   // Every examined combination in one exchange with the system, in the order the items are listed.
-  std::vector<const quarn::platform::keys::TVirtualKeyDetail*> rows;
+  std::vector<const platform::keys::TVirtualKeyDetail*> rows;
   std::vector<platform::hotkey::Combination> combinations;
-  for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
-    if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Elements)) continue;
-    for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
+  for (const platform::keys::TVirtualKeyDetail& row : platform::keys::TVirtualKeys) {
+    if (!row.CheckedBy.Contains(platform::keys::TCheck::Elements)) continue;
+    for (const std::uint32_t modifiers : platform::keys::TModifterCheckingOrder) {
       rows.push_back(&row);
       combinations.push_back({modifiers, row.Value});
     }
@@ -44,7 +44,7 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
       system->AreHotKeysRegisteredByTheOperatingSystem(kThreadWindow, atom, combinations);
   for (std::size_t i = 0; i < combinations.size(); ++i) {
     if (!registered[i]) continue;
-    const quarn::platform::keys::TVirtualKeyDetail& row = *rows[i];
+    const platform::keys::TVirtualKeyDetail& row = *rows[i];
     const std::uint32_t modifiers = combinations[i].modifiers;
     const platform::TShortCut shortCut =
         system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));

@@ -22,12 +22,12 @@ std::optional<std::filesystem::path> HostPath(const std::shared_ptr<platform::En
 }  // namespace
 
 bool TSystemRepository::GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) {
-  const quarn::shortcut::repository::IFileVersionInformationPtr information = GetVersionInformation(AFileName);
+  const IFileVersionInformationPtr information = GetVersionInformation(AFileName);
   AVSFixedFileInfo = information->GetFileVersion();
   return !information->HasErrored();
 }
 
-quarn::shortcut::repository::IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
+IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
   const auto scan = platform::CurrentScan(environment_.get());
   if (!scan) return std::make_shared<TFileVersionInformation>(AFileName, shared_from_this());
   // Every binding of a module asks for its version: the scan reads it once, and hands the same, already read,
