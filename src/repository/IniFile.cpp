@@ -1,7 +1,9 @@
 #include "repository/IniFile.h"
 
+#include <new>
 #include <stdexcept>
 
+#include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 #include "repository/FileBytes.h"
 
@@ -13,8 +15,9 @@ TIniFileRepository::TIniFileRepository(std::shared_ptr<platform::Environment> en
 void TIniFileRepository::OpenFile(const std::string& AFileName) {
   if (platform::text::SameText(AFileName, fileName_)) return;
   fileName_ = AFileName;
+  // A file that cannot be read (or is beyond the reader's 2 GiB) is an empty INI file, not an error; one that
+  // is no file at all, too large, or more than memory holds is (see ReadFileBytes).
   const auto load = [&] {
-    // A file that cannot be read (or is beyond the reader's 2 GiB) is an empty INI file, not an error.
     auto ini = std::make_shared<platform::ini::IniFile>();
     auto bytes = ReadFileBytes(environment_.get(), AFileName);
     if (!bytes) return ini;
@@ -22,10 +25,13 @@ void TIniFileRepository::OpenFile(const std::string& AFileName) {
       ini->Load(std::move(*bytes));
     } catch (const std::length_error&) {
       ini->Clear();
+    } catch (const std::bad_alloc&) {
+      throw platform::FileOutOfMemoryError(AFileName);
     }
     return ini;
   };
-  // Read once per scan, however many readers open it.
+  FMemIniFile.reset();
+  // Read once per scan, however many readers open it; a failure is reported to each of them.
   const auto scan = platform::CurrentScan(environment_.get());
   FMemIniFile = scan ? scan->Get<const platform::ini::IniFile>(AFileName, load) : load();
 }
