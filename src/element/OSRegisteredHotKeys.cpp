@@ -65,7 +65,7 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
 }
 
 void RegisterOSRegisteredHotKeysElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TOSRegisteredHotKeysElement>("TOSRegisteredHotKeysElement"));
+  ARepository.Add(core::ShortCutListClassOf<TOSRegisteredHotKeysElement>());
 }
 
 }  // namespace quarn::shortcut::element

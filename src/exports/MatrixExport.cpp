@@ -61,7 +61,7 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
     } catch (...) {
     }
   });
-  WriteMatrix(AFormat, *data, AOptions);
+  result.Keys = WriteMatrix(AFormat, *data, AOptions);
   finaliseOnFailure.Release();
   AFormat.FinaliseExport(std::move(data));
   result.Status = TMatrixExportStatus::Written;
@@ -73,7 +73,7 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
   return result;
 }
 
-void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
+int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
   repository::ISystemRepository& system = *FSystemRepository;
   // Every binding of a module reads the same version resource: once per export.
   const platform::ScanScope scan = FRepositoryFactory ? FRepositoryFactory->OpenScan() : platform::ScanScope();
@@ -82,6 +82,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
   const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
   platform::ScopeExit deleteAtom([&] { system.GlobalDeleteAtom(atom); });
   TExportProgress progress{0, kProgressMaximum, 0, true};
+  int keys = 0;
   platform::ScopeExit hideOnFailure([&] {
     progress.Visible = false;
     ReportQuietly(AOptions, progress);
@@ -124,6 +125,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
         AFormat.EndKeyWithModifier(AData);
       }
       AFormat.EndKey(AData);
+      ++keys;
     }
     countFailedRow.Release();
     ++progress.Position;
@@ -132,6 +134,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
   hideOnFailure.Release();
   progress.Visible = false;
   Report(AOptions, progress);
+  return keys;
 }
 
 TExportFormatChoice::TExportFormatChoice(factory::IRepositoryFactoryPtr ARepositoryFactory,
