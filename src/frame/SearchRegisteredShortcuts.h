@@ -19,23 +19,20 @@
 #include "frame/HotKeyEdit.h"
 #include "platform/Desktop.h"
 #include "repository/IToolsApi.h"
-
-namespace quarn::shortcut::exports {
-class TExportFormatChoice;
-}
+#include "view/ExportFormatChoice.h"
+#include "view/ModuleDetailsTree.h"
 
 namespace quarn::shortcut::frame {
 
-// The module tree: a row per binding; under it Module, Path, Advance (KeyProc, Context, Next, Reserved) and,
-// when the module has version text fields, File Information with one row per field.
+// The module tree of the view model, as a Qt item model: each index points at its node.
 class TModuleDetailsItemModel : public QAbstractItemModel {
   Q_OBJECT
 
 public:
   explicit TModuleDetailsItemModel(QObject* AParent = nullptr) : QAbstractItemModel(AParent) {}
 
-  void SetModuleDetails(std::vector<repository::TModuleDetail> AModuleDetails);
-  const std::vector<repository::TModuleDetail>& ModuleDetails() const { return FModuleDetails; }
+  void SetModuleDetails(const std::vector<repository::TModuleDetail>& AModuleDetails);
+  const view::TModuleDetailsTree& Tree() const { return FTree; }
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
@@ -45,15 +42,10 @@ public:
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
-  // The texts of a cell, by the node's path of row indexes from the root (1 to 3 of them), column 0 or 1.
-  std::string CellText(const std::vector<int>& APath, int AColumn) const;
-  // Whether a module row has the "File Information" row.
-  bool HasFileInformation(int AModule) const;
-
 private:
-  std::vector<int> PathOf(const QModelIndex& AIndex) const;
+  static const view::TModuleDetailsNode* NodeOf(const QModelIndex& AIndex);
 
-  std::vector<repository::TModuleDetail> FModuleDetails;
+  view::TModuleDetailsTree FTree;
 };
 
 class TfrmSearchRegisteredShortcuts final : public TBaseFrame {
@@ -100,7 +92,7 @@ private:
   void FillExportFormats();
 
   TModuleDetailsItemModel* FItemModel;
-  std::unique_ptr<exports::TExportFormatChoice> FFormatChoice;
+  std::unique_ptr<view::TExportFormatChoice> FFormatChoice;
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };
