@@ -10,6 +10,7 @@
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
 #include "app/EnvironmentOptions.h"
+#include "platform/ScopeExit.h"
 
 namespace quarn::app {
 
@@ -44,9 +45,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   AddExportCommand(app, context);
 
   shortcut::package::Startup();
-  struct Shutdown {
-    ~Shutdown() { shortcut::package::Shutdown(); }
-  } shutdown;
+  platform::ScopeExit shutdown([] { shortcut::package::Shutdown(); });
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
