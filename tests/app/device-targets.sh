@@ -57,11 +57,17 @@ done
 
 # Every command's output to a full disk: one line, exit 1.
 for command in "list" "list --json" "elements" "elements --json" "lookup Ctrl+K" "reg query Software --recurse" \
-               "reg query Software --recurse --json" "fileinfo C:\\Windows\\notepad.exe" "--help"; do
+               "reg query Software --recurse --json" "--help"; do
   # shellcheck disable=SC2086
   out=$(run $command 2>&1 > /dev/full); code=$?
   [ $code = 1 ] && [ "$out" = "vindra: cannot write standard output: No space left on device" ] ||
     fail "vindra $command > /dev/full: exit $code: $out"
+done
+dll='C:\Program Files (x86)\DDevExtensions\DDevExtensions26.dll'
+for json in "" --json; do
+  out=$(run fileinfo "$dll" $json 2>&1 > /dev/full); code=$?
+  [ $code = 1 ] && [ "$out" = "vindra: cannot write standard output: No space left on device" ] ||
+    fail "vindra fileinfo $json > /dev/full: exit $code: $out"
 done
 is_char_device /dev/full
 

@@ -18,6 +18,10 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
   if (!environment_) {
     try {
       environment_ = BuildEnvironment(options);
+      if (environment_->sampleHostStandsIn && usesIdeHost && options.warning) {
+        options.warning("no --host given: the main menu, the packages and the key bindings come from the sample's "
+                        "IDE host profile");
+      }
     } catch (const EnvironmentError& e) {
       throw CliError(e.what(), 1);
     }

@@ -95,7 +95,10 @@ QPixmap SplashPixmap(const ide::IdeHost& AHost) {
 }  // namespace
 
 TIdeShellWindow::TIdeShellWindow(std::shared_ptr<ide::IdeHost> AHost) : FHost(std::move(AHost)) {
-  setWindowTitle(QStringLiteral("RAD Studio host - vindra-gui"));
+  const auto environment = platform::Environment::Current();
+  setWindowTitle(environment && environment->sampleHostStandsIn
+                     ? QStringLiteral("RAD Studio host (the sample's profile, no --host given) - vindra-gui")
+                     : QStringLiteral("RAD Studio host - vindra-gui"));
   resize(800, 500);
   auto* text = new QLabel(QStringLiteral("The IDE stand-in. Tools > IDE Tools > Vindra opens the Vindra window."), this);
   text->setAlignment(Qt::AlignCenter);
@@ -211,6 +214,10 @@ int RunGui(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "vindra-gui: " << e.what() << "\n";
     return 1;
+  }
+  if (environment->sampleHostStandsIn) {
+    std::cerr << "vindra-gui: warning: no --host given: the main menu, the packages and the key bindings come from "
+                 "the sample's IDE host profile\n";
   }
   platform::Environment::SetCurrent(environment);
   if (environment->desktop) environment->desktop->SetSaveFileChooser(frame::QtSaveFileChooser());
