@@ -123,7 +123,8 @@ void TIdeShellWindow::RebuildMenus() {
 }
 
 void TIdeShellWindow::ShowAbout() {
-  QString text = QStringLiteral("<b>RAD Studio host</b><br><br>Installed products:<ul>");
+  QString text = QStringLiteral("<b>RAD Studio host</b> (vindra-gui %1)<br><br>Installed products:<ul>")
+                     .arg(QStringLiteral(VINDRA_VERSION));
   if (FHost && FHost->AboutBox) {
     for (const auto& entry : FHost->AboutBox->Entries()) {
       text += QStringLiteral("<li><b>%1</b> — %2 (%3)</li>")
@@ -196,6 +197,7 @@ void TIdeShellWindow::ShowOptions() {
 
 int RunGui(int argc, char** argv) {
   CLI::App cli{"vindra-gui: the Vindra window in a small IDE host", "vindra-gui"};
+  cli.set_version_flag("--version", std::string("vindra-gui ") + VINDRA_VERSION);
   EnvironmentOptions options;
   bool windowOnly = false;
   cli.add_flag("--window", windowOnly, "open the Vindra window directly, without the host window");
