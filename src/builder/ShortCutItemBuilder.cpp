@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ShortCutItem.h"
+#include "platform/ScopeExit.h"
 
 namespace quarn::shortcut::builder {
 
@@ -365,15 +366,9 @@ template <typename T>
 std::optional<T> ReadRegistry(core::IShortCutList& AElement, const TBaseStatus<T>& AStatus) {
   auto registry = Require(AElement.RegistryRepository(), "registry");
   if (!registry->OpenKeyReadOnly(AStatus.Path())) return std::nullopt;
-  std::optional<T> result;
-  try {
-    if (registry->ValueExists(AStatus.Key())) result = AStatus.RegistryDecoder()(registry, AStatus.Key());
-  } catch (...) {
-    registry->CloseKey();
-    throw;
-  }
-  registry->CloseKey();
-  return result;
+  platform::ScopeExit close([&] { registry->CloseKey(); });
+  if (!registry->ValueExists(AStatus.Key())) return std::nullopt;
+  return AStatus.RegistryDecoder()(registry, AStatus.Key());
 }
 
 // The INI value, when the file exists and its section holds the key. The file stays loaded in the element's
@@ -413,15 +408,10 @@ std::optional<T> ReadXml(core::IShortCutList& AElement, const TBaseStatus<T>& AS
   } catch (...) {
     return std::nullopt;
   }
-  std::optional<T> result;
-  try {
-    if (auto node = FindXmlNode(*xmlFile, AStatus.Path())) result = AStatus.XmlDecoder()(node);
-  } catch (...) {
-    xmlFile->Active(false);
-    throw;
-  }
-  xmlFile->Active(false);
-  return result;
+  platform::ScopeExit deactivate([&] { xmlFile->Active(false); });
+  const auto node = FindXmlNode(*xmlFile, AStatus.Path());
+  if (!node) return std::nullopt;
+  return AStatus.XmlDecoder()(node);
 }
 
 // The stored value when the storage holds it, else the sentence's default.

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/ScopeExit.h"
+
 namespace quarn::shortcut::core {
 
 TShortCutList::TShortCutList(factory::IRepositoryFactoryPtr ARepositoryFactory)
@@ -24,14 +26,11 @@ void TShortCutList::Add(const IShortCutItemPtr& AShortCutItem) {
 void TShortCutList::RetrieveShortCuts() {
   // The factory and the INI and registry repositories are released whether population returns or raises;
   // the XML and system repositories stay until the element goes.
-  struct Release {
-    TShortCutList& self;
-    ~Release() {
-      self.FRepositoryFactory.reset();
-      self.FIniFileRepository.reset();
-      self.FRegistryRepository.reset();
-    }
-  } release{*this};
+  platform::ScopeExit release([this] {
+    FRepositoryFactory.reset();
+    FIniFileRepository.reset();
+    FRegistryRepository.reset();
+  });
   PopulateShortCuts();
 }
 

@@ -4,6 +4,7 @@
 
 #include "builder/ShortCutItemBuilder.h"
 #include "element/experts/ExpertKeyNotation.h"
+#include "platform/ScopeExit.h"
 
 namespace quarn::shortcut::element {
 
@@ -38,10 +39,7 @@ bool TCastalia2014Element::IsUseable() {
   if (!registry->OpenKeyReadOnly(optionsKey)) return NotUseable("Castalia's key " + optionsKey + " is missing");
   std::string version;
   {
-    struct CloseOnExit {
-      const repository::IRegistryRepositoryPtr& registry;
-      ~CloseOnExit() { registry->CloseKey(); }
-    } close{registry};
+    platform::ScopeExit close([&] { registry->CloseKey(); });
     if (!registry->ValueExists("About:Current Version")) {
       return NotUseable("no \"About:Current Version\" under " + optionsKey);
     }

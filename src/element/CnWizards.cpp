@@ -6,6 +6,7 @@
 #include "builder/ShortCutItemBuilder.h"
 #include "element/experts/CnWizardsTable.h"
 #include "element/keymaps/KeyNotation.h"
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -134,7 +135,8 @@ void TCnWizards::AddXmlFileShortCuts() {
 
   const auto registry = RegistryRepository();
   if (!registry->OpenKeyReadOnly(kOptionKey)) return;
-  try {
+  {
+    platform::ScopeExit close([&] { registry->CloseKey(); });
     if (registry->ValueExists("UseCustomUserDir") && registry->ReadString("UseCustomUserDir") == "1" &&
         registry->ValueExists("CustomUserDir")) {
       const std::string customDir = registry->ReadString("CustomUserDir");
@@ -145,11 +147,7 @@ void TCnWizards::AddXmlFileShortCuts() {
         userFolder = appData + "CnWizards\\";
       }
     }
-  } catch (...) {
-    registry->CloseKey();
-    throw;
   }
-  registry->CloseKey();
 
   AddXmlShortCuts(userFolder + "CodeWrap.xml", dataFolder + "CodeWrap.xml", "Caption", "ShortCut", "Surround With:",
                   "Surround With");
@@ -181,10 +179,7 @@ void TCnWizards::AddXmlShortCuts(const std::string& AUserFileName, const std::st
     // A file that cannot be read or parsed adds nothing; the other files are still read.
     return;
   }
-  struct DeactivateOnExit {
-    const repository::IXmlFileRepositoryPtr& xmlFile;
-    ~DeactivateOnExit() { xmlFile->Active(false); }
-  } deactivate{xmlFile};
+  platform::ScopeExit deactivate([&] { xmlFile->Active(false); });
 
   const auto documentNode = xmlFile->GetRootNode();
   if (!documentNode) return;

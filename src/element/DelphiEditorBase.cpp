@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "element/keymaps/KeyNotation.h"
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -29,15 +30,8 @@ std::optional<std::string> TDelphiEditorBaseElement::ReadEditorOption(const std:
     if (AWhyNot) *AWhyNot = "the IDE's editor options key HKEY_CURRENT_USER\\" + baseKey + "\\Editor\\Options does not exist";
     return std::nullopt;
   }
-  std::string value;
-  try {
-    value = registry->ReadString(AName);
-  } catch (...) {
-    registry->CloseKey();
-    throw;
-  }
-  registry->CloseKey();
-  return value;
+  platform::ScopeExit close([&] { registry->CloseKey(); });
+  return registry->ReadString(AName);
 }
 
 bool TDelphiEditorBaseElement::IsUseable() {

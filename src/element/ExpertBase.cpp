@@ -1,5 +1,6 @@
 #include "element/ExpertBase.h"
 
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -18,10 +19,7 @@ bool TDLLExpertBaseElement::CheckForExpertDLL(const std::string& AExpertName) {
   const auto registry = RepositoryFactory()->RegistryRepository();
   const std::string expertsKey = baseKey + "\\Experts\\";
   if (!registry->OpenKeyReadOnly(expertsKey)) return NotUseable("the IDE's key " + expertsKey + " is missing");
-  struct CloseOnExit {
-    const repository::IRegistryRepositoryPtr& registry;
-    ~CloseOnExit() { registry->CloseKey(); }
-  } close{registry};
+  platform::ScopeExit close([&] { registry->CloseKey(); });
 
   const std::string path = registry->ReadString(AExpertName);
   if (path.empty()) return NotUseable("no \"" + AExpertName + "\" entry under " + expertsKey);

@@ -3,6 +3,7 @@
 #include "builder/ShortCutItemBuilder.h"
 #include "core/ShortCutItem.h"
 #include "element/experts/ExpertKeyNotation.h"
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -13,18 +14,6 @@ namespace {
 
 // GExperts writes its switches as integer texts; anything else counts as 0.
 bool SwitchText(const std::string& AText) { return (text::TryStrToInt(AText).value_or(0) & 0xFF) != 0; }
-
-// Closes a key opened on a registry repository of its own, on every way out.
-struct TCloseKey {
-  const repository::IRegistryRepositoryPtr& Registry;
-  ~TCloseKey() { Registry->CloseKey(); }
-};
-
-// Deactivates an activated document on every way out.
-struct TDeactivate {
-  const repository::IXmlFileRepositoryPtr& Document;
-  ~TDeactivate() { Document->Active(false); }
-};
 
 std::string AttributeText(const quarn::shortcut::repository::INodeXmlPtr& ANode, const std::string& AName, const std::string& ADefault) {
   const auto attribute = ANode->FindAttribute(AName);
@@ -68,7 +57,7 @@ void TGExperts137Element::PopulateShortCuts() {
     // A repository of its own, so that the builder's reads through the element's one never find this key open.
     const auto registry = RepositoryFactory()->RegistryRepository();
     if (registry->OpenKeyReadOnly(G + "Misc")) {
-      TCloseKey close{registry};
+      platform::ScopeExit close([&] { registry->CloseKey(); });
       if (registry->ValueExists("PlaceGxMainMenuInToolsMenu") &&
           SwitchText(registry->ReadString("PlaceGxMainMenuInToolsMenu"))) {
         prefix = "Tools -> ";
@@ -126,7 +115,7 @@ void TGExperts137Element::ReadMacroTemplates(const std::string& G) {
   {
     const auto registry = RepositoryFactory()->RegistryRepository();
     if (!registry->OpenKeyReadOnly(G + "Misc")) return;
-    TCloseKey close{registry};
+    platform::ScopeExit close([&] { registry->CloseKey(); });
     if (!registry->ValueExists("ConfigPath")) return;
     folder = registry->ReadString("ConfigPath");
   }
@@ -143,7 +132,7 @@ void TGExperts137Element::ReadMacroTemplates(const std::string& G) {
   } catch (const std::exception&) {
     return;  // unreadable or malformed: no macros, no message
   }
-  TDeactivate deactivate{document};
+  platform::ScopeExit deactivate([&] { document->Active(false); });
 
   const auto root = document->GetRootNode();
   if (!root) return;

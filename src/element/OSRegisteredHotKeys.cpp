@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/ShortCutItem.h"
+#include "platform/ScopeExit.h"
 #include "platform/keys/VirtualKeys.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/text/Text.h"
@@ -27,33 +28,28 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
   // The atom is the identifier of every probe; an atom of our own keeps our trial registrations apart from
   // hot keys that other code in the process holds. A failed add gives 0, which still probes correctly.
   const std::uint16_t atom = system->GlobalAddAtom(GetName());
-  try {
-    for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
-      if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Elements)) continue;
-      for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
-        if (!system->IsHotKeyRegisteredByTheOperatingSystem(kThreadWindow, atom, modifiers, row.Value)) continue;
-        const platform::TShortCut shortCut =
-            system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));
-        std::string details = FShortCutToText(shortCut);
-        if (platform::text::Trim(details).empty()) {
-          // A key the platform cannot name still needs a readable caption: spell it with its constant.
-          // Blanks the platform may have given are dropped rather than kept in front of the caption.
-          details.clear();
-          if (modifiers & platform::MOD_SHIFT) details += "Shift+";
-          if (modifiers & platform::MOD_CONTROL) details += "Ctrl+";
-          if (modifiers & platform::MOD_ALT) details += "Alt+";
-          // Digit and letter rows carry no constant; their code is the character itself.
-          details += row.ConstantName.empty() ? std::string(1, static_cast<char>(row.Value))
-                                              : std::string(row.ConstantName);
-        }
-        Add(core::NewShortCut(std::move(details), shortCut, 0, std::string(row.Description)));
+  platform::ScopeExit deleteAtom([&] { system->GlobalDeleteAtom(atom); });
+  for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
+    if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Elements)) continue;
+    for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
+      if (!system->IsHotKeyRegisteredByTheOperatingSystem(kThreadWindow, atom, modifiers, row.Value)) continue;
+      const platform::TShortCut shortCut =
+          system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));
+      std::string details = FShortCutToText(shortCut);
+      if (platform::text::Trim(details).empty()) {
+        // A key the platform cannot name still needs a readable caption: spell it with its constant.
+        // Blanks the platform may have given are dropped rather than kept in front of the caption.
+        details.clear();
+        if (modifiers & platform::MOD_SHIFT) details += "Shift+";
+        if (modifiers & platform::MOD_CONTROL) details += "Ctrl+";
+        if (modifiers & platform::MOD_ALT) details += "Alt+";
+        // Digit and letter rows carry no constant; their code is the character itself.
+        details += row.ConstantName.empty() ? std::string(1, static_cast<char>(row.Value))
+                                            : std::string(row.ConstantName);
       }
+      Add(core::NewShortCut(std::move(details), shortCut, 0, std::string(row.Description)));
     }
-  } catch (...) {
-    system->GlobalDeleteAtom(atom);
-    throw;
   }
-  system->GlobalDeleteAtom(atom);
 }
 
 void RegisterOSRegisteredHotKeysElement(core::IShortCutRepository& ARepository) {

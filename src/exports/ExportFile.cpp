@@ -8,6 +8,7 @@
 #include <random>
 #include <system_error>
 
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::exports {
@@ -105,28 +106,26 @@ void TExportFile::Append(std::string_view ABytes) {
 
 void TExportFile::Commit() {
   if (FHandle < 0) throw std::system_error(EBADF, std::generic_category(), "export file is closed");
-  try {
-    if (FFailed) throw std::system_error(EIO, std::generic_category(), "cannot write " + FTarget.string());
-    Flush();
-    const int handle = FHandle;
-    FHandle = -1;
-    if (::close(handle) != 0) {
-      const int error = errno;
-      std::error_code ec;
-      fs::remove(FTemporary, ec);
-      throw std::system_error(error, std::generic_category(), "cannot write " + FTarget.string());
-    }
+  // Whatever fails, the temporary file goes and the target keeps what it held.
+  platform::ScopeExit discard([this] { Discard(); });
+  if (FFailed) throw std::system_error(EIO, std::generic_category(), "cannot write " + FTarget.string());
+  Flush();
+  const int handle = FHandle;
+  FHandle = -1;
+  if (::close(handle) != 0) {
+    const int error = errno;
     std::error_code ec;
-    fs::rename(FTemporary, FTarget, ec);
-    if (ec) {
-      std::error_code ignored;
-      fs::remove(FTemporary, ignored);
-      throw std::system_error(ec, "cannot replace " + FTarget.string());
-    }
-  } catch (...) {
-    Discard();
-    throw;
+    fs::remove(FTemporary, ec);
+    throw std::system_error(error, std::generic_category(), "cannot write " + FTarget.string());
   }
+  std::error_code ec;
+  fs::rename(FTemporary, FTarget, ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(FTemporary, ignored);
+    throw std::system_error(ec, "cannot replace " + FTarget.string());
+  }
+  discard.Release();
 }
 
 }  // namespace quarn::shortcut::exports

@@ -1,5 +1,6 @@
 #include "exports/MatrixExport.h"
 
+#include "platform/ScopeExit.h"
 #include "platform/keys/VirtualKeys.h"
 
 namespace quarn::shortcut::exports {
@@ -10,6 +11,14 @@ constexpr int kProgressMaximum = static_cast<int>(quarn::platform::keys::Virtual
 
 void Report(const TMatrixExportOptions& AOptions, const TExportProgress& AProgress) {
   if (AOptions.Progress) AOptions.Progress(AProgress);
+}
+
+// On the way out of a failure the first error is the one to report: a failing report is dropped.
+void ReportQuietly(const TMatrixExportOptions& AOptions, const TExportProgress& AProgress) noexcept {
+  try {
+    Report(AOptions, AProgress);
+  } catch (...) {
+  }
 }
 
 }  // namespace
@@ -44,16 +53,15 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
   if (!AFormat.InitialiseExport(AFileName, data)) return result;
   // A format that needs no state of its own still gets something to be handed back.
   if (!data) data = std::make_unique<TExportData>();
-  try {
-    WriteMatrix(AFormat, *data, AOptions);
-  } catch (...) {
-    // The first error is the one to report; the format drops its unfinished file.
+  // On failure the format drops its unfinished file; the first error is the one to report.
+  platform::ScopeExit finaliseOnFailure([&] {
     try {
       AFormat.FinaliseExport(std::move(data));
     } catch (...) {
     }
-    throw;
-  }
+  });
+  WriteMatrix(AFormat, *data, AOptions);
+  finaliseOnFailure.Release();
   AFormat.FinaliseExport(std::move(data));
   result.Status = TMatrixExportStatus::Written;
   if (AOptions.OpenAfterwards && FSystemRepository->FileExists(AFileName, true)) {
@@ -68,50 +76,45 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
   // The atom is the identifier of every probe of the run: it keeps our trial registrations apart from hot
   // keys that other code of the process holds.
   const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
+  platform::ScopeExit deleteAtom([&] { system.GlobalDeleteAtom(atom); });
   TExportProgress progress{0, kProgressMaximum, 0, true};
-  try {
-    Report(AOptions, progress);
-    AFormat.StartHeader(AData);
-    AFormat.AddHeader(AData, "Value/Constant");
-    AFormat.AddHeader(AData, "Description");
-    for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder)
-      AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
-    AFormat.EndHeader(AData);
-
-    for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
-      try {
-        if (row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) {
-          AFormat.StartKey(AData, row);
-          for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
-            AFormat.StartKeyWithModifier(AData);
-            if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
-              AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);
-            const platform::TShortCut shortCut =
-                system.ShortCut(row.Value, system.ModifiersToShiftState(static_cast<int>(modifiers)));
-            for (const repository::TModuleDetail& detail : FToolsApiRepository->GetKeyboardBindingsDetails(shortCut))
-              AFormat.AddKeyWithModifierDetails(AData, detail.GetDisplayText(), TDetailsType::IDE);
-            AFormat.EndKeyWithModifier(AData);
-          }
-          AFormat.EndKey(AData);
-        }
-      } catch (...) {
-        ++progress.Position;
-        Report(AOptions, progress);
-        throw;
-      }
-      ++progress.Position;
-      Report(AOptions, progress);
-    }
-  } catch (...) {
-    system.GlobalDeleteAtom(atom);
+  platform::ScopeExit hideOnFailure([&] {
     progress.Visible = false;
-    try {
-      Report(AOptions, progress);
-    } catch (...) {
+    ReportQuietly(AOptions, progress);
+  });
+  Report(AOptions, progress);
+  AFormat.StartHeader(AData);
+  AFormat.AddHeader(AData, "Value/Constant");
+  AFormat.AddHeader(AData, "Description");
+  for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder)
+    AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
+  AFormat.EndHeader(AData);
+
+  for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
+    // A failing row still counts as done before the bar is hidden.
+    platform::ScopeExit countFailedRow([&] {
+      ++progress.Position;
+      ReportQuietly(AOptions, progress);
+    });
+    if (row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) {
+      AFormat.StartKey(AData, row);
+      for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
+        AFormat.StartKeyWithModifier(AData);
+        if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
+          AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);
+        const platform::TShortCut shortCut =
+            system.ShortCut(row.Value, system.ModifiersToShiftState(static_cast<int>(modifiers)));
+        for (const repository::TModuleDetail& detail : FToolsApiRepository->GetKeyboardBindingsDetails(shortCut))
+          AFormat.AddKeyWithModifierDetails(AData, detail.GetDisplayText(), TDetailsType::IDE);
+        AFormat.EndKeyWithModifier(AData);
+      }
+      AFormat.EndKey(AData);
     }
-    throw;
+    countFailedRow.Release();
+    ++progress.Position;
+    Report(AOptions, progress);
   }
-  system.GlobalDeleteAtom(atom);
+  hideOnFailure.Release();
   progress.Visible = false;
   Report(AOptions, progress);
 }

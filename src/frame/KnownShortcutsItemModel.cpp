@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ScopeExit.h"
+
 namespace quarn::shortcut::frame {
 
 // Index ids: 0 for a group row, group + 1 for an item row.
@@ -23,13 +25,10 @@ std::vector<std::vector<int>> TKnownShortcutsItemModel::ComputeRows() const {
 
 void TKnownShortcutsItemModel::Reload(const std::function<void()>& AChange) {
   beginResetModel();
-  struct End {
-    TKnownShortcutsItemModel& model;
-    ~End() {
-      model.FRows = model.ComputeRows();
-      model.endResetModel();
-    }
-  } end{*this};
+  platform::ScopeExit end([this] {
+    FRows = ComputeRows();
+    endResetModel();
+  });
   if (AChange) AChange();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::repository {
@@ -11,21 +12,6 @@ namespace {
 
 constexpr const char* kTranslationSubBlock = "\\VarFileInfo\\Translation";
 constexpr const char* kRootSubBlock = "\\";
-
-// Gives the reading buffer back on every way out of the reading, also when a query raises.
-class TBufferGuard {
-public:
-  TBufferGuard(repository::ISystemRepository& ASystem, void*& APointer) : FSystem(ASystem), FPointer(APointer) {}
-  ~TBufferGuard() {
-    if (FPointer != nullptr) FSystem.FreeMem(FPointer);
-  }
-  TBufferGuard(const TBufferGuard&) = delete;
-  TBufferGuard& operator=(const TBufferGuard&) = delete;
-
-private:
-  repository::ISystemRepository& FSystem;
-  void*& FPointer;
-};
 
 // The UTF-16 text at `AValue`: at most `ALength` characters, up to the first null.
 std::string TextAt(const void* AValue, std::uint32_t ALength) {
@@ -49,15 +35,14 @@ TFileVersionInformation::TFileVersionInformation(std::string AFileName,
 void TFileVersionInformation::Ensure() {
   if (FValuesList) return;
   FValuesList.emplace();
-  try {
-    PopulateVersionInformation();
-  } catch (...) {
-    // A raised reading leaves nothing half-read behind: the next use reads again.
+  // A raised reading leaves nothing half-read behind: the next use reads again.
+  platform::ScopeExit forget([this] {
     FValuesList.reset();
     FValuesDictionary.clear();
     FVersionFixedFileInfo = {};
-    throw;
-  }
+  });
+  PopulateVersionInformation();
+  forget.Release();
 }
 
 void TFileVersionInformation::AddValue(TVersionInformation AKind, std::string AText) {
@@ -75,7 +60,10 @@ void TFileVersionInformation::PopulateVersionInformation() {
   }
   void* buffer = nullptr;
   system.GetMem(buffer, static_cast<int>(size));
-  TBufferGuard guard(system, buffer);
+  // The buffer goes back on every way out of the reading, also when a query raises.
+  platform::ScopeExit freeBuffer([&] {
+    if (buffer != nullptr) system.FreeMem(buffer);
+  });
   // Querying a buffer that was never filled would walk whatever the memory held.
   if (!system.GetFileVersionInfo(FFileName, 0, size, buffer)) {
     AddValue(TVersionInformation::Error, platform::text::Format("%u", system.GetLastError()));

@@ -8,6 +8,7 @@
 
 #include "platform/AtomTable.h"
 #include "platform/Desktop.h"
+#include "platform/ScopeExit.h"
 #include "platform/WinErrors.h"
 #include "platform/files/FileSystem.h"
 #include "platform/hotkey/HotKeyService.h"
@@ -68,19 +69,6 @@ bool FetchModule(NativeUInt handle, tagMODULEENTRY32W& entry, bool first) {
   entry.szExePath = LimitUtf16(module.path, 259);
   return true;
 }
-
-// Closes a snapshot handle on every way out of the module walk.
-class SnapshotGuard {
-public:
-  SnapshotGuard(TSystemRepository& system, NativeUInt handle) : system_(system), handle_(handle) {}
-  ~SnapshotGuard() { system_.CloseHandle(handle_); }
-  SnapshotGuard(const SnapshotGuard&) = delete;
-  SnapshotGuard& operator=(const SnapshotGuard&) = delete;
-
-private:
-  TSystemRepository& system_;
-  NativeUInt handle_;
-};
 
 bool IsWindowsPath(const std::string& path) {
   return platform::FileSystem::IsWindowsDrivePath(path) || path.rfind("\\\\", 0) == 0;
@@ -154,7 +142,7 @@ std::string TSystemRepository::GetModulePath(const std::string& AModuleName) {
   std::string result;
   const NativeUInt snapshot = CreateToolhelp32Snapshot(platform::TH32CS_SNAPMODULE, GetCurrentProcessID());
   if (snapshot == platform::INVALID_HANDLE_VALUE) return result;
-  SnapshotGuard guard(*this, snapshot);
+  platform::ScopeExit close([&] { CloseHandle(snapshot); });
   tagMODULEENTRY32W entry;
   entry.dwSize = kModuleEntrySize;
   for (bool fetched = Module32First(snapshot, entry); fetched; fetched = Module32Next(snapshot, entry)) {

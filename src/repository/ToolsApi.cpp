@@ -1,5 +1,6 @@
 #include "repository/ToolsApi.h"
 
+#include "platform/ScopeExit.h"
 #include "platform/ide/IdeHost.h"
 #include "platform/text/Text.h"
 
@@ -8,19 +9,6 @@ namespace {
 
 constexpr int kDefaultPackageVersion = 26;  // RAD Studio 10.3
 constexpr std::uint32_t kModuleEntrySize = 1064;
-
-// Runs a clean-up step when the scope ends, however it ends.
-template <typename F>
-class Finally {
-public:
-  explicit Finally(F f) : f_(std::move(f)) {}
-  ~Finally() { f_(); }
-  Finally(const Finally&) = delete;
-  Finally& operator=(const Finally&) = delete;
-
-private:
-  F f_;
-};
 
 // Finds the loaded module whose address range holds the binding's handler code.
 void FindModuleDetails(const TKeyBindingRec& ABinding, ISystemRepository& ASystemRepository, NativeUInt ASnapshot,
@@ -76,7 +64,7 @@ int TToolsApiRepository::GetPackageVersion() {
   std::string baseKey;
   if (!GetBaseRegistryKey(baseKey)) return kDefaultPackageVersion;
   if (!FRegistryRepository->OpenKeyReadOnly(baseKey)) return kDefaultPackageVersion;
-  Finally close([this] { FRegistryRepository->CloseKey(); });
+  platform::ScopeExit close([this] { FRegistryRepository->CloseKey(); });
   if (FRegistryRepository->ValueExists("ProductVersion")) {
     if (auto version = platform::text::TryStrToInt(FRegistryRepository->ReadString("ProductVersion"))) return *version;
   }
@@ -128,7 +116,7 @@ std::vector<TModuleDetail> TToolsApiRepository::GetKeyboardBindingsDetails(platf
 
   const NativeUInt snapshot =
       FSystemRepository->CreateToolhelp32Snapshot(platform::TH32CS_SNAPMODULE, FSystemRepository->GetCurrentProcessID());
-  Finally close([&] {
+  platform::ScopeExit close([&] {
     if (snapshot != platform::INVALID_HANDLE_VALUE) FSystemRepository->CloseHandle(snapshot);
   });
   do {

@@ -3,11 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
 #include "app/EnvironmentOptions.h"
+#include "platform/ScopeExit.h"
 
 namespace quarn::app {
 
@@ -23,7 +26,9 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
   return environment_;
 }
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
+namespace {
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
   CliContext context(out, err);
   context.terminalWidth = terminalWidth;
   context.options.warning = [&err](const std::string& message) { err << "vindra: warning: " << message << '\n'; };
@@ -40,9 +45,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   AddExportCommand(app, context);
 
   shortcut::package::Startup();
-  struct Shutdown {
-    ~Shutdown() { shortcut::package::Shutdown(); }
-  } shutdown;
+  platform::ScopeExit shutdown([] { shortcut::package::Shutdown(); });
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -72,6 +75,21 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
+  const int code = RunCommand(args, out, err, terminalWidth);
+  // Output that did not arrive (a full disk, a closed pipe) is a failure, however well the command went.
+  const bool lost = out.fail();
+  out.clear();  // a failed stream would not even try to flush, and the flush gives the reason
+  errno = 0;
+  out.flush();
+  if (!lost && !out.fail()) return code;
+  const int error = errno;
+  err << "vindra: cannot write standard output" << (error != 0 ? std::string(": ") + std::strerror(error) : "") << "\n";
+  return code != 0 ? code : 1;
 }
 
 }  // namespace quarn::app

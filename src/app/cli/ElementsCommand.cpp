@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/CliContext.h"
+#include "app/cli/JsonText.h"
 #include "core/ShortCutRepository.h"
 #include "factory/Repository.h"
 
@@ -30,7 +31,7 @@ void AddElementsCommand(CLI::App& app, CliContext& context) {
       elements.push_back(std::move(entry));
     }
     if (*json) {
-      context.out << nlohmann::json{{"elements", elements}}.dump(2) << "\n";
+      context.out << JsonText(nlohmann::json{{"elements", elements}}, 2) << "\n";
       return;
     }
     if (elements.empty()) {

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "app/cli/CliContext.h"
+#include "app/cli/JsonText.h"
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
 #include "factory/Repository.h"
@@ -66,7 +67,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     const ex::TMatrixExportResult result = ex::TMatrixExport(factory).ExecuteTo(format.get(), options->file, run);
     if (result.Status != ex::TMatrixExportStatus::Written) throw CliError(options->file + ": cannot be created", 1);
     if (options->json) {
-      context.out << nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", 109}}.dump() << "\n";
+      context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", 109}}) << "\n";
     } else {
       context.out << "wrote " << options->file << " (" << formatName << ", 109 keys x 8 modifier combinations)\n";
     }

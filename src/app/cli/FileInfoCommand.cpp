@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/CliContext.h"
+#include "app/cli/JsonText.h"
 #include "factory/Repository.h"
 #include "repository/FileVersionInformation.h"
 
@@ -31,7 +32,9 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
           fields.push_back({{"kind", kind}, {"name", info->GetFieldName(i)}, {"value", info->GetFieldValue(i)}});
         }
       }
-      context.out << nlohmann::json{{"file", *file}, {"ok", ok}, {"fixed", std::move(fixedJson)}, {"fields", std::move(fields)}}.dump(2) << "\n";
+      const nlohmann::json document{
+          {"file", *file}, {"ok", ok}, {"fixed", std::move(fixedJson)}, {"fields", std::move(fields)}};
+      context.out << JsonText(document, 2) << "\n";
       return;
     }
     context.out << *file << "\n";
