@@ -24,11 +24,11 @@ std::shared_ptr<quarn::bench::GeneratedRegistry> Registry() { return SharedGener
 const char* const kTexts[] = {"Bo", "Boo", "Book", "Boo"};
 
 void BM_Baseline_ModelFilterPass(benchmark::State& state) {
-  view::TKnownShortcutsModel model(Registry(), [](platform::TShortCut s) { return platform::keys::ShortCutToText(s); });
+  view::KnownShortcutsModel model(Registry(), [](platform::TShortCut s) { return platform::keys::ShortCutToText(s); });
   model.RescanShortCutKeys();
   std::size_t n = 0;
   for (auto _ : state) {
-    view::TKnownShortcutsFilter filter;
+    view::KnownShortcutsFilter filter;
     filter.text = kTexts[n++ % 4];
     model.FilterShortCuts(filter);
     benchmark::DoNotOptimize(model.IsVisible(0, 0));

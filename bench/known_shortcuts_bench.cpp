@@ -25,14 +25,14 @@ void BM_Baseline_SubstringPerItemDetails(benchmark::State& state) {
 
 void BM_FilterPass_TextWithoutCase(benchmark::State& state) {
   auto registry = quarn::bench::SharedGeneratedRegistry();
-  view::TKnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
+  view::KnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
   model.RescanShortCutKeys();
   for (auto _ : state) model.FilterShortCuts({.text = "bookmark"});
 }
 
 void BM_FilterPass_PrimaryKey(benchmark::State& state) {
   auto registry = quarn::bench::SharedGeneratedRegistry();
-  view::TKnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
+  view::KnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
   model.RescanShortCutKeys();
   for (auto _ : state) model.FilterShortCuts({.primary = 0x4000});
 }
@@ -51,7 +51,7 @@ void BM_Baseline_HashMapInsertOfThePairs(benchmark::State& state) {
 
 void BM_ConflictTableBuild(benchmark::State& state) {
   auto registry = quarn::bench::SharedGeneratedRegistry();
-  view::TKnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
+  view::KnownShortcutsModel model(registry, [](platform::TShortCut) { return std::string(); });
   model.RescanShortCutKeys();
   for (auto _ : state) model.PopulateConflicts();
 }

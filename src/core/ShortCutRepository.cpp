@@ -11,7 +11,7 @@ std::vector<IShortCutListPtr> TShortCutRepository::GetShortCutElements() {
       element->RetrieveShortCuts();
     } catch (const std::exception& e) {
       // The collection ends here, as before; the error now also says which element it came from.
-      std::throw_with_nested(EElementError(element ? element->GetName() : elementClass.ClassName, e.what()));
+      std::throw_with_nested(ElementError(element ? element->GetName() : elementClass.ClassName, e.what()));
     }
     if (element->Count() != 0) elements.push_back(std::move(element));
   }

@@ -1,26 +1,14 @@
 #pragma once
 // The element registry: every element kind, in registration order, and the collection of populated elements.
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/ElementError.h"
 #include "core/ShortCutList.h"
 #include "factory/IRepository.h"
 
 namespace quarn::shortcut::core {
-
-// An element that failed while it was created, asked whether it is usable, or populated: what() is the
-// element's name, a colon and the original error's text; the original error is nested (std::rethrow_if_nested).
-class EElementError : public std::runtime_error {
-public:
-  EElementError(std::string elementName, const std::string& message)
-      : std::runtime_error(elementName + ": " + message), elementName_(std::move(elementName)) {}
-  const std::string& ElementName() const { return elementName_; }
-
-private:
-  std::string elementName_;
-};
 
 class IShortCutRepository {
 public:

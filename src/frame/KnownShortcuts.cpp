@@ -18,7 +18,7 @@ namespace {
 
 std::string ColumnValueName(int AColumn) { return "Column" + std::to_string(AColumn); }
 
-bool FilterActive(const view::TKnownShortcutsFilter& AFilter) {
+bool FilterActive(const view::KnownShortcutsFilter& AFilter) {
   return AFilter.primary != 0 || AFilter.secondary != 0 || !platform::text::Trim(AFilter.text).empty() ||
          AFilter.conflictsOnly;
 }
@@ -102,7 +102,7 @@ TfrmKnownShortcuts::TfrmKnownShortcuts(QWidget* AOwner, factory::IRepositoryFact
     vtAssignments->header()->resizeSection(c, kDesignColumnWidths[static_cast<std::size_t>(c)]);
   }
   // The details pane shows the selected item's description.
-  vtAssignments->setColumnHidden(static_cast<int>(view::TColumn::Description), true);
+  vtAssignments->setColumnHidden(static_cast<int>(view::Column::Description), true);
 
   mmoExtraInfo = new QTextBrowser(splDescription);
   mmoExtraInfo->setReadOnly(true);
@@ -195,7 +195,7 @@ void TfrmKnownShortcuts::showEvent(QShowEvent* AEvent) {
   if (FModel.GroupCount() == 0) RescanShortCutKeys();
 }
 
-view::TKnownShortcutsFilter TfrmKnownShortcuts::CurrentFilter() const {
+view::KnownShortcutsFilter TfrmKnownShortcuts::CurrentFilter() const {
   return {.primary = hkPrimary->HotKey(),
           .secondary = hkSecondary->HotKey(),
           .text = edtDesc->text().toStdString(),
@@ -216,7 +216,7 @@ void TfrmKnownShortcuts::RescanShortCutKeys() {
 }
 
 void TfrmKnownShortcuts::FilterShortCuts() {
-  const view::TKnownShortcutsFilter filter = CurrentFilter();
+  const view::KnownShortcutsFilter filter = CurrentFilter();
   try {
     FModel.FilterShortCuts(filter);
   } catch (const platform::regex::ERegularExpressionError& e) {

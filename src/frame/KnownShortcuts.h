@@ -40,8 +40,8 @@ public:
   void FilterShortCuts();
 
   // The filter the controls hold now.
-  view::TKnownShortcutsFilter CurrentFilter() const;
-  const view::TKnownShortcutsModel& Model() const { return FModel; }
+  view::KnownShortcutsFilter CurrentFilter() const;
+  const view::KnownShortcutsModel& Model() const { return FModel; }
   TKnownShortcutsItemModel& ItemModel() { return *FItemModel; }
   // Whether the description text failed to compile as a regular expression at the last filter pass.
   bool DescriptionInvalid() const { return FDescriptionInvalid; }
@@ -90,7 +90,7 @@ private:
   void RememberLayout();
 
   core::IShortCutRepositoryPtr FShortCutRepository;
-  view::TKnownShortcutsModel FModel;
+  view::KnownShortcutsModel FModel;
   TKnownShortcutsItemModel* FItemModel;
   std::array<int, view::kColumnCount> FColumnWidths = kDesignColumnWidths;
   int FMemoHeight = kDesignMemoHeight;

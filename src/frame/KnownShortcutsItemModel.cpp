@@ -7,7 +7,7 @@
 namespace quarn::shortcut::frame {
 
 // Index ids: 0 for a group row, group + 1 for an item row.
-TKnownShortcutsItemModel::TKnownShortcutsItemModel(view::TKnownShortcutsModel& AModel, QObject* AParent)
+TKnownShortcutsItemModel::TKnownShortcutsItemModel(view::KnownShortcutsModel& AModel, QObject* AParent)
     : QAbstractItemModel(AParent), FModel(AModel) {}
 
 std::vector<std::vector<int>> TKnownShortcutsItemModel::ComputeRows() const {
@@ -112,7 +112,7 @@ QVariant TKnownShortcutsItemModel::data(const QModelIndex& AIndex, int ARole) co
   if (ARole != Qt::DisplayRole && ARole != Qt::ToolTipRole) return {};
   const TNode node = NodeOf(AIndex);
   if (node.Group < 0) return {};
-  const auto column = static_cast<view::TColumn>(AIndex.column());
+  const auto column = static_cast<view::Column>(AIndex.column());
   if (ARole == Qt::ToolTipRole) {
     const std::string hint = FModel.Hint(node.Group, node.Item, column);
     if (hint.empty()) return {};

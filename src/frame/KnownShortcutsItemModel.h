@@ -15,7 +15,7 @@ class TKnownShortcutsItemModel : public QAbstractItemModel {
   Q_OBJECT
 
 public:
-  explicit TKnownShortcutsItemModel(view::TKnownShortcutsModel& AModel, QObject* AParent = nullptr);
+  explicit TKnownShortcutsItemModel(view::KnownShortcutsModel& AModel, QObject* AParent = nullptr);
 
   // Runs AChange, a change of the model's groups (a scan), inside a reset of every row; the rows are rebuilt
   // also when AChange raises.
@@ -46,7 +46,7 @@ private:
   // Per group: the element's item indexes of the visible rows, in item order.
   std::vector<std::vector<int>> ComputeRows() const;
 
-  view::TKnownShortcutsModel& FModel;
+  view::KnownShortcutsModel& FModel;
   std::vector<std::vector<int>> FRows;
 };
 

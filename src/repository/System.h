@@ -16,7 +16,7 @@ public:
   bool GetAppDataDirectory(std::string& APath) override;
   // Defined in SystemVersion.cpp, with the other version-resource operations.
   bool GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) override;
-  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string& AFileName) override;
+  IFileVersionInformationPtr GetVersionInformation(const std::string& AFileName) override;
   std::uint32_t GetCurrentProcessID() override;
   TShortCut ShortCut(std::uint16_t Key, TShiftState Shift) override;
   TShortCut TextToShortCut(const std::string& Text) override;
@@ -42,8 +42,6 @@ public:
   bool GetSaveFileName(HWND AWindowHandle, const std::string& ADefaultExt, std::string& AFileName) override;
   NativeUInt ShellExecute(HWND AWindowHandle, const std::string& AOperation, const std::string& AFileName,
                           const std::string& AParameters, const std::string& ADirectory, int AShowCmd) override;
-
-  const std::shared_ptr<platform::Environment>& Environment() const { return environment_; }
 
 private:
   std::shared_ptr<platform::Environment> environment_;

@@ -13,17 +13,17 @@ constexpr TShortCut kModifierBits = 0xE000;
 
 }  // namespace
 
-void TConflictTable::Add(const IShortCutItemPtr& item) { lists_[Key(item->Primary(), item->Secondary())].push_back(item); }
+void ConflictTable::Add(const IShortCutItemPtr& item) { lists_[Key(item->Primary(), item->Secondary())].push_back(item); }
 
-const std::vector<IShortCutItemPtr>* TConflictTable::Find(TShortCut primary, TShortCut secondary) const {
+const std::vector<IShortCutItemPtr>* ConflictTable::Find(TShortCut primary, TShortCut secondary) const {
   const auto it = lists_.find(Key(primary, secondary));
   return it == lists_.end() ? nullptr : &it->second;
 }
 
-TKnownShortcutsModel::TKnownShortcutsModel(core::IShortCutRepositoryPtr AShortCutRepository, TShortCutText AShortCutToText)
-    : shortCutRepository_(std::move(AShortCutRepository)), shortCutToText_(std::move(AShortCutToText)) {}
+KnownShortcutsModel::KnownShortcutsModel(core::IShortCutRepositoryPtr shortCutRepository, ShortCutText shortCutToText)
+    : shortCutRepository_(std::move(shortCutRepository)), shortCutToText_(std::move(shortCutToText)) {}
 
-void TKnownShortcutsModel::RescanShortCutKeys() {
+void KnownShortcutsModel::RescanShortCutKeys() {
   elements_.clear();
   hidden_.clear();
   scanned_ = true;
@@ -33,34 +33,34 @@ void TKnownShortcutsModel::RescanShortCutKeys() {
   elements_ = std::move(elements);
 }
 
-std::string TKnownShortcutsModel::CellText(int group, int index, TColumn column) const {
-  if (index < 0) return column == TColumn::Details ? Group(group)->GetName() : std::string();
+std::string KnownShortcutsModel::CellText(int group, int index, Column column) const {
+  if (index < 0) return column == Column::Details ? Group(group)->GetName() : std::string();
   const IShortCutItemPtr item = Item(group, index);
   switch (column) {
-    case TColumn::Details:
+    case Column::Details:
       return item->Details();
-    case TColumn::Primary:
+    case Column::Primary:
       return item->Primary() != 0 ? shortCutToText_(item->Primary()) : std::string();
-    case TColumn::Secondary:
+    case Column::Secondary:
       return item->Secondary() != 0 ? shortCutToText_(item->Secondary()) : std::string();
-    case TColumn::Description:
+    case Column::Description:
       return item->Description();
   }
   return {};
 }
 
-std::string TKnownShortcutsModel::Hint(int group, int index, TColumn column) const {
-  if (index < 0 || column != TColumn::Description) return {};
+std::string KnownShortcutsModel::Hint(int group, int index, Column column) const {
+  if (index < 0 || column != Column::Description) return {};
   return Item(group, index)->Description();
 }
 
-std::string TKnownShortcutsModel::DetailsText(int group, int index) const {
+std::string KnownShortcutsModel::DetailsText(int group, int index) const {
   if (index < 0) return Group(group)->GetDescription();
   const IShortCutItemPtr item = Item(group, index);
   return item->Description().empty() ? item->Details() : item->Description();
 }
 
-void TKnownShortcutsModel::AddHotKeyFilter(std::vector<TFilterFunc>& filters, TShortCut hotKey, bool primary) {
+void KnownShortcutsModel::AddHotKeyFilter(std::vector<FilterFunc>& filters, TShortCut hotKey, bool primary) {
   if (hotKey == 0) return;
   const TShortCut modifiers = hotKey & kModifierBits;
   const TShortCut key = hotKey & static_cast<TShortCut>(~kModifierBits);
@@ -78,7 +78,7 @@ void TKnownShortcutsModel::AddHotKeyFilter(std::vector<TFilterFunc>& filters, TS
   }
 }
 
-void TKnownShortcutsModel::AddTextFilter(std::vector<TFilterFunc>& filters, const TKnownShortcutsFilter& filter) {
+void KnownShortcutsModel::AddTextFilter(std::vector<FilterFunc>& filters, const KnownShortcutsFilter& filter) {
   if (platform::text::Trim(filter.text).empty()) return;
   if (filter.regularExpression) {
     auto expression = std::make_shared<platform::regex::TRegEx>(
@@ -97,18 +97,18 @@ void TKnownShortcutsModel::AddTextFilter(std::vector<TFilterFunc>& filters, cons
   }
 }
 
-void TKnownShortcutsModel::AddConflictingFilter(std::vector<TFilterFunc>& filters, const TKnownShortcutsFilter& filter) {
+void KnownShortcutsModel::AddConflictingFilter(std::vector<FilterFunc>& filters, const KnownShortcutsFilter& filter) {
   if (!filter.conflictsOnly) return;
   if (!conflicts_) PopulateConflicts();
-  const TConflictTable* table = &*conflicts_;
+  const ConflictTable* table = &*conflicts_;
   filters.push_back([table](const core::IShortCutItem& item) {
     const auto* list = table->Find(item.Primary(), item.Secondary());
     return list != nullptr && list->size() > 1;
   });
 }
 
-std::vector<TFilterFunc> TKnownShortcutsModel::BuildFilters(const TKnownShortcutsFilter& filter) {
-  std::vector<TFilterFunc> filters;
+std::vector<FilterFunc> KnownShortcutsModel::BuildFilters(const KnownShortcutsFilter& filter) {
+  std::vector<FilterFunc> filters;
   AddHotKeyFilter(filters, filter.primary, true);
   AddHotKeyFilter(filters, filter.secondary, false);
   AddTextFilter(filters, filter);
@@ -116,8 +116,8 @@ std::vector<TFilterFunc> TKnownShortcutsModel::BuildFilters(const TKnownShortcut
   return filters;
 }
 
-void TKnownShortcutsModel::FilterShortCuts(const TKnownShortcutsFilter& filter) {
-  const std::vector<TFilterFunc> filters = BuildFilters(filter);  // may raise; nothing has changed yet
+void KnownShortcutsModel::FilterShortCuts(const KnownShortcutsFilter& filter) {
+  const std::vector<FilterFunc> filters = BuildFilters(filter);  // may raise; nothing has changed yet
   hidden_.assign(elements_.size(), {});
   if (filters.empty()) return;
   for (std::size_t g = 0; g < elements_.size(); ++g) {
@@ -127,7 +127,7 @@ void TKnownShortcutsModel::FilterShortCuts(const TKnownShortcutsFilter& filter) 
     hidden.assign(static_cast<std::size_t>(count), false);
     for (int i = 0; i < count; ++i) {
       const IShortCutItemPtr item = element->GetShortCut(i);
-      for (const TFilterFunc& accepts : filters) {
+      for (const FilterFunc& accepts : filters) {
         if (!accepts(*item)) {
           hidden[static_cast<std::size_t>(i)] = true;
           break;
@@ -137,20 +137,20 @@ void TKnownShortcutsModel::FilterShortCuts(const TKnownShortcutsFilter& filter) 
   }
 }
 
-bool TKnownShortcutsModel::IsVisible(int group, int index) const {
+bool KnownShortcutsModel::IsVisible(int group, int index) const {
   if (index < 0) return true;
   if (static_cast<std::size_t>(group) >= hidden_.size()) return true;
   const std::vector<bool>& hidden = hidden_[static_cast<std::size_t>(group)];
   return static_cast<std::size_t>(index) >= hidden.size() || !hidden[static_cast<std::size_t>(index)];
 }
 
-int TKnownShortcutsModel::VisibleItemCount(int group) const {
+int KnownShortcutsModel::VisibleItemCount(int group) const {
   int visible = 0;
   for (int i = 0, n = ItemCount(group); i < n; ++i) visible += IsVisible(group, i) ? 1 : 0;
   return visible;
 }
 
-void TKnownShortcutsModel::PopulateConflicts() {
+void KnownShortcutsModel::PopulateConflicts() {
   conflicts_.emplace();
   for (const IShortCutListPtr& element : elements_) {
     for (int i = 0, n = element->Count(); i < n; ++i) conflicts_->Add(element->GetShortCut(i));

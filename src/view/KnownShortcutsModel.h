@@ -18,7 +18,7 @@ using core::IShortCutListPtr;
 using platform::TShortCut;
 
 // What the filter controls hold.
-struct TKnownShortcutsFilter {
+struct KnownShortcutsFilter {
   TShortCut primary = 0;      // the primary hot-key edit
   TShortCut secondary = 0;    // the secondary hot-key edit
   std::string text;           // the description edit, untrimmed
@@ -28,10 +28,10 @@ struct TKnownShortcutsFilter {
 };
 
 // A predicate over one item: whether it stays visible.
-using TFilterFunc = std::function<bool(const core::IShortCutItem&)>;
+using FilterFunc = std::function<bool(const core::IShortCutItem&)>;
 
 // Items sharing one (primary, secondary) pair, looked up by hash.
-class TConflictTable {
+class ConflictTable {
 public:
   void Add(const IShortCutItemPtr& item);
   // The items of the pair, or nullptr when none has it.
@@ -46,15 +46,15 @@ private:
 };
 
 // Node columns.
-enum class TColumn { Details = 0, Primary = 1, Secondary = 2, Description = 3 };
+enum class Column { Details = 0, Primary = 1, Secondary = 2, Description = 3 };
 inline constexpr int kColumnCount = 4;
 inline constexpr const char* kColumnCaptions[kColumnCount] = {"Details", "Primary", "Secondary", "Description"};
 
-class TKnownShortcutsModel {
+class KnownShortcutsModel {
 public:
-  using TShortCutText = std::function<std::string(TShortCut)>;
+  using ShortCutText = std::function<std::string(TShortCut)>;
 
-  TKnownShortcutsModel(core::IShortCutRepositoryPtr AShortCutRepository, TShortCutText AShortCutToText);
+  KnownShortcutsModel(core::IShortCutRepositoryPtr shortCutRepository, ShortCutText shortCutToText);
 
   // Rebuilds the groups from a fresh collection of elements, sorted by name (ordinal, case-sensitive).
   // Errors of the collection pass on, leaving no groups. The conflict table is kept as it was.
@@ -67,9 +67,9 @@ public:
   IShortCutItemPtr Item(int group, int index) const { return Group(group)->GetShortCut(index); }
 
   // Cell texts; `index` -1 names the group node itself.
-  std::string CellText(int group, int index, TColumn column) const;
+  std::string CellText(int group, int index, Column column) const;
   // The hint of a cell: an item's description in the Description column, else none.
-  std::string Hint(int group, int index, TColumn column) const;
+  std::string Hint(int group, int index, Column column) const;
   // The details pane for a selected node: an item's description, or its details when that is empty; a group's
   // element description.
   std::string DetailsText(int group, int index) const;
@@ -77,27 +77,27 @@ public:
   // Recomputes every node's visibility from the filter. An invalid regular expression raises
   // platform::regex::ERegularExpressionError before anything changes. Builds the conflict table first when the
   // conflicts filter is on and there is none yet.
-  void FilterShortCuts(const TKnownShortcutsFilter& filter);
+  void FilterShortCuts(const KnownShortcutsFilter& filter);
   // Group nodes are always visible.
   bool IsVisible(int group, int index) const;
   int VisibleItemCount(int group) const;
 
   // Builds the conflict table from the current elements.
   void PopulateConflicts();
-  const TConflictTable* Conflicts() const { return conflicts_ ? &*conflicts_ : nullptr; }
+  const ConflictTable* Conflicts() const { return conflicts_ ? &*conflicts_ : nullptr; }
 
   // The predicates of a filter, in the order the filter pass applies them.
-  std::vector<TFilterFunc> BuildFilters(const TKnownShortcutsFilter& filter);
+  std::vector<FilterFunc> BuildFilters(const KnownShortcutsFilter& filter);
 
 private:
-  static void AddHotKeyFilter(std::vector<TFilterFunc>& filters, TShortCut hotKey, bool primary);
-  static void AddTextFilter(std::vector<TFilterFunc>& filters, const TKnownShortcutsFilter& filter);
-  void AddConflictingFilter(std::vector<TFilterFunc>& filters, const TKnownShortcutsFilter& filter);
+  static void AddHotKeyFilter(std::vector<FilterFunc>& filters, TShortCut hotKey, bool primary);
+  static void AddTextFilter(std::vector<FilterFunc>& filters, const KnownShortcutsFilter& filter);
+  void AddConflictingFilter(std::vector<FilterFunc>& filters, const KnownShortcutsFilter& filter);
 
   core::IShortCutRepositoryPtr shortCutRepository_;
-  TShortCutText shortCutToText_;
+  ShortCutText shortCutToText_;
   std::vector<IShortCutListPtr> elements_;
-  std::optional<TConflictTable> conflicts_;
+  std::optional<ConflictTable> conflicts_;
   std::vector<std::vector<bool>> hidden_;  // per group, per item; empty means all visible
   bool scanned_ = false;
 };

@@ -87,7 +87,7 @@ TEST_F(ShortCutRepositoryTest, ElementFailureReachesTheCaller) {
   try {
     registry.GetShortCutElements();
     FAIL() << "no error";
-  } catch (const EElementError& e) {
+  } catch (const ElementError& e) {
     EXPECT_STREQ(e.what(), "Failing: bad value");  // names the element, keeps the original text
     EXPECT_THROW(std::rethrow_if_nested(e), std::runtime_error);
   }

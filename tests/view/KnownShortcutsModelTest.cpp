@@ -43,7 +43,7 @@ constexpr TShortCut F5 = 0x74, K = 0x4B, J = 0x4A;
 
 struct KnownShortcutsModelTest : testing::Test {
   std::shared_ptr<FixedRegistry> registry = std::make_shared<FixedRegistry>();
-  TKnownShortcutsModel model{registry, [](TShortCut s) { return "#" + std::to_string(s); }};
+  KnownShortcutsModel model{registry, [](TShortCut s) { return "#" + std::to_string(s); }};
 
   KnownShortcutsModelTest() {
     registry->elements = {
@@ -61,7 +61,7 @@ struct KnownShortcutsModelTest : testing::Test {
   }
 
   // Details of the visible items, group by group in view order.
-  std::vector<std::string> Visible(const TKnownShortcutsFilter& filter) {
+  std::vector<std::string> Visible(const KnownShortcutsFilter& filter) {
     model.FilterShortCuts(filter);
     std::vector<std::string> out;
     for (int g = 0; g < model.GroupCount(); ++g)
@@ -75,14 +75,14 @@ using Names = std::vector<std::string>;
 
 TEST_F(KnownShortcutsModelTest, GroupsAreSortedOrdinallyUpperCaseFirst) {
   ASSERT_EQ(model.GroupCount(), 2);
-  EXPECT_EQ(model.CellText(0, -1, TColumn::Details), "Menu");
-  EXPECT_EQ(model.CellText(1, -1, TColumn::Details), "editor");
+  EXPECT_EQ(model.CellText(0, -1, Column::Details), "Menu");
+  EXPECT_EQ(model.CellText(1, -1, Column::Details), "editor");
 }
 
 TEST_F(KnownShortcutsModelTest, FiltersNarrowAsTheControlsSay) {
   struct Case {
     const char* name;
-    TKnownShortcutsFilter filter;
+    KnownShortcutsFilter filter;
     Names expected;
   };
   const Case cases[] = {
@@ -118,12 +118,12 @@ TEST_F(KnownShortcutsModelTest, InvalidRegularExpressionKeepsThePreviousVisibili
 }
 
 TEST_F(KnownShortcutsModelTest, CellsHintsAndDetailsPane) {
-  EXPECT_EQ(model.CellText(0, 3, TColumn::Primary), "#" + std::to_string(Ctrl | K));
-  EXPECT_EQ(model.CellText(0, 3, TColumn::Secondary), "#" + std::to_string(Ctrl | J));
-  EXPECT_EQ(model.CellText(0, 0, TColumn::Secondary), "");
-  EXPECT_EQ(model.CellText(0, -1, TColumn::Primary), "");
-  EXPECT_EQ(model.Hint(0, 2, TColumn::Description), "Find at start");
-  EXPECT_EQ(model.Hint(0, 2, TColumn::Details), "");
+  EXPECT_EQ(model.CellText(0, 3, Column::Primary), "#" + std::to_string(Ctrl | K));
+  EXPECT_EQ(model.CellText(0, 3, Column::Secondary), "#" + std::to_string(Ctrl | J));
+  EXPECT_EQ(model.CellText(0, 0, Column::Secondary), "");
+  EXPECT_EQ(model.CellText(0, -1, Column::Primary), "");
+  EXPECT_EQ(model.Hint(0, 2, Column::Description), "Find at start");
+  EXPECT_EQ(model.Hint(0, 2, Column::Details), "");
   EXPECT_EQ(model.DetailsText(0, 0), "Shift run");  // empty description: the details
   EXPECT_EQ(model.DetailsText(0, 2), "Find at start");
   EXPECT_EQ(model.DetailsText(0, -1), "see https://example.invalid/menu");
@@ -132,7 +132,7 @@ TEST_F(KnownShortcutsModelTest, CellsHintsAndDetailsPane) {
 TEST_F(KnownShortcutsModelTest, ConflictTableIsBuiltOnceAndSurvivesARescan) {
   EXPECT_EQ(model.Conflicts(), nullptr);
   model.FilterShortCuts({.conflictsOnly = true});
-  const TConflictTable* table = model.Conflicts();
+  const ConflictTable* table = model.Conflicts();
   ASSERT_NE(table, nullptr);
   ASSERT_NE(table->Find(Ctrl | K, 0), nullptr);
   EXPECT_EQ(table->Find(Ctrl | K, 0)->size(), 2u);

@@ -31,7 +31,7 @@ void AddListCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--details", options->details, "include each element's description");
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {
-    shortcut::view::TKnownShortcutsFilter filter;
+    shortcut::view::KnownShortcutsFilter filter;
     filter.primary = ParseKeyFilterText(options->primary, "--primary");
     filter.secondary = ParseKeyFilterText(options->secondary, "--secondary");
     filter.text = options->text;
@@ -40,7 +40,7 @@ void AddListCommand(CLI::App& app, CliContext& context) {
     filter.conflictsOnly = options->conflicts;
 
     context.Environment();
-    shortcut::view::TKnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
+    shortcut::view::KnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
     model.RescanShortCutKeys();
     try {
       model.FilterShortCuts(filter);
@@ -57,9 +57,9 @@ void AddListCommand(CLI::App& app, CliContext& context) {
           const auto item = model.Item(g, i);
           items.push_back({{"details", item->Details()},
                            {"primary", item->Primary()},
-                           {"primaryText", model.CellText(g, i, shortcut::view::TColumn::Primary)},
+                           {"primaryText", model.CellText(g, i, shortcut::view::Column::Primary)},
                            {"secondary", item->Secondary()},
-                           {"secondaryText", model.CellText(g, i, shortcut::view::TColumn::Secondary)},
+                           {"secondaryText", model.CellText(g, i, shortcut::view::Column::Secondary)},
                            {"description", item->Description()}});
         }
         elements.push_back({{"name", model.Group(g)->GetName()},
@@ -80,7 +80,7 @@ void AddListCommand(CLI::App& app, CliContext& context) {
       for (int i = 0; i < model.ItemCount(g); ++i) {
         if (!model.IsVisible(g, i)) continue;
         const auto item = model.Item(g, i);
-        layout.Row(model.CellText(g, i, shortcut::view::TColumn::Primary), model.CellText(g, i, shortcut::view::TColumn::Secondary),
+        layout.Row(model.CellText(g, i, shortcut::view::Column::Primary), model.CellText(g, i, shortcut::view::Column::Secondary),
                    item->Details());
         if (!item->Description().empty()) layout.Paragraph(item->Description(), 38);
       }

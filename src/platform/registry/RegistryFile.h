@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/registry/Hive.h"
-#include "platform/registry/RegistryError.h"
+#include "platform/registry/RegistryFileError.h"
 
 namespace quarn::platform::registry {
 
