@@ -1,9 +1,17 @@
-// Loading a large Wine user.reg (100 MB, a realistic mix of keys and value types), against reading the same
-// file and counting its lines, measured in the same run. Also the peak memory of the load (the growth of the
-// resident high-water mark, which the kernel resets on request) against the file's size. Targets: load
-// within 8x the baseline, memory within 3x the file size.
+// A large Wine user.reg (100 MB, a realistic mix of keys and value types), each target against its baseline in
+// the same run. The baselines read the file as it lies in the page cache (read once before any measurement):
+// - index (keys now, values on first use) within 3x `cat` of the file;
+// - full load (every key parsed) within 5x reading the file and counting its lines; the index's memory within
+//   0.5x the file;
+// - `reg query "" --recurse --json` into a null sink within 3x the full load, its peak memory within 2x;
+// - `vindra --prefix P list`, whole process, within 3x `cat P/user.reg` (both spawned, output to /dev/null).
+// Time and peak memory of a load are taken in a forked child, so that one measurement's heap cannot hide the
+// next one's growth.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,14 +23,25 @@
 #include <random>
 #include <string>
 
+#include "app/cli/RegQueryJson.h"
 #include "platform/registry/RegistryFile.h"
+#include "platform/registry/RegistryQuery.h"
+#include "platform/registry/RegistryStore.h"
+
+extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
 using quarn::platform::registry::Hive;
 using quarn::platform::registry::ImportRegistryFile;
+using quarn::platform::registry::IndexRegistryFile;
+namespace reg = quarn::platform::registry;
 
-constexpr std::size_t kFileSize = 100u << 20;
+const std::size_t kFileSize = [] {
+  // VINDRA_BENCH_HIVE_MB sizes the file for scaling runs.
+  const char* mb = std::getenv("VINDRA_BENCH_HIVE_MB");
+  return static_cast<std::size_t>(mb ? std::atof(mb) : 100.0) << 20;
+}();
 
 // A user.reg as Wine writes it: nested software keys with timestamps, path strings full of "\\", dwords,
 // wrapped binary blobs, expandable and multi strings, non-ASCII names as \x escapes, default values.
@@ -92,14 +111,32 @@ struct Setup {
     char tmpl[] = "/tmp/vindra-registry-bench-XXXXXX";
     if (!::mkdtemp(tmpl)) std::abort();
     dir = tmpl;
+    fs::create_directories(dir / "drive_c");
     file = Generate(dir / "user.reg");
     size = fs::file_size(file);
+    // Written back and read once: every baseline reads it from the page cache, as every second run does.
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
+    Cat(file);
   }
+  static std::size_t Cat(const std::string& path);
   ~Setup() {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
 };
+
+// What `cat` does: the bytes read in its piece size, nothing done with them.
+std::size_t Setup::Cat(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  static char buffer[128 << 10];
+  std::size_t total = 0;
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) total += static_cast<std::size_t>(n);
+  ::close(fd);
+  return total;
+}
 
 Setup& TheSetup() {
   static Setup setup;
@@ -121,14 +158,10 @@ std::size_t CountLines(const std::string& path) {
   return lines;
 }
 
-std::size_t ResidentHighWater() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-  }
-  return 0;
-}
+struct Run {
+  double seconds = 0;
+  double peakBytes = 0;  // the child's resident high-water mark, less what it had when it started
+};
 
 std::size_t Resident() {
   std::ifstream status("/proc/self/status");
@@ -139,44 +172,166 @@ std::size_t Resident() {
   return 0;
 }
 
+// Runs `work` in a forked child; its wall time and peak memory. The child exits without unwinding.
+template <typename Work>
+Run InChild(Work&& work) {
+  const double before = static_cast<double>(Resident());
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      work();
+    } catch (...) {
+      code = 1;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const auto t1 = std::chrono::steady_clock::now();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return {std::chrono::duration<double>(t1 - t0).count(), static_cast<double>(usage.ru_maxrss) * 1024 - before};
+}
+
+// A process started as a shell would, its output to /dev/null; its wall time until it ended.
+Run Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  const auto t1 = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&actions);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return {std::chrono::duration<double>(t1 - t0).count(), static_cast<double>(usage.ru_maxrss) * 1024};
+}
+
+void Counters(benchmark::State& state, const char* name, double seconds, double baseline, int runs) {
+  state.counters[std::string(name) + "_ms"] = 1000 * seconds / runs;
+  state.counters["baseline_ms"] = 1000 * baseline / runs;
+  state.counters["time_ratio"] = seconds / baseline;
+}
+
+// Keys now, values on first use, against `cat` of the file; and the index's memory against the file's size.
+void BM_IndexWineHive(benchmark::State& state) {
+  Setup& setup = TheSetup();
+  double baseline = 0, index = 0, memory = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(Setup::Cat(setup.file));
+    auto t1 = std::chrono::steady_clock::now();
+    Hive hive;
+    IndexRegistryFile(setup.file, hive);
+    auto t2 = std::chrono::steady_clock::now();
+    memory = static_cast<double>(hive.MemoryUsed());
+    baseline += std::chrono::duration<double>(t1 - t0).count();
+    index += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    ++runs;
+  }
+  Counters(state, "index", index, baseline, runs);  // target <= 3
+  state.counters["file_MB"] = static_cast<double>(setup.size) / (1 << 20);
+  state.counters["index_MB"] = memory / (1 << 20);
+  state.counters["memory_ratio"] = memory / static_cast<double>(setup.size);  // target <= 0.5
+}
+BENCHMARK(BM_IndexWineHive)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Every key parsed, against reading the cached file and counting its lines; the whole load of before beside it.
 void BM_LoadWineHive(benchmark::State& state) {
   Setup& setup = TheSetup();
-  double baseline = 0, load = 0, peakResident = 0;
-  std::size_t lines = 0, values = 0;
+  double baseline = 0, load = 0, eager = 0, peak = 0;
+  std::size_t lines = 0;
   int runs = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     lines = CountLines(setup.file);
     auto t1 = std::chrono::steady_clock::now();
-
-    // Peaks measured from here: the live bytes counter, and the kernel's resident high-water mark (reset).
-    { std::ofstream("/proc/self/clear_refs") << "5"; }
-    const std::size_t residentBefore = Resident();
-    auto t2 = std::chrono::steady_clock::now();
-    {
+    const Run full = InChild([&] {
       Hive hive;
-      values = ImportRegistryFile(setup.file, hive).values;
-      auto t3 = std::chrono::steady_clock::now();
-      const std::size_t hwm = ResidentHighWater();
-      peakResident = std::max<double>(peakResident, hwm > residentBefore ? static_cast<double>(hwm - residentBefore) : 0);
-      const double loadSeconds = std::chrono::duration<double>(t3 - t2).count();
-      state.SetIterationTime(loadSeconds);
-      load += loadSeconds;
-    }
+      IndexRegistryFile(setup.file, hive);
+      hive.LoadAll();
+    });
+    const Run whole = InChild([&] {
+      Hive hive;
+      ImportRegistryFile(setup.file, hive);
+    });
     baseline += std::chrono::duration<double>(t1 - t0).count();
+    load += full.seconds;
+    eager += whole.seconds;
+    peak = std::max(peak, full.peakBytes);
+    state.SetIterationTime(full.seconds);
     ++runs;
   }
-  const double mb = static_cast<double>(setup.size) / (1 << 20);
-  state.counters["file_MB"] = mb;
+  Counters(state, "load", load, baseline, runs);  // target <= 5
   state.counters["lines"] = static_cast<double>(lines);
-  state.counters["values"] = static_cast<double>(values);
-  state.counters["baseline_ms"] = 1000 * baseline / runs;
-  state.counters["load_ms"] = 1000 * load / runs;
-  state.counters["time_ratio"] = load / baseline;  // target <= 8
-  state.counters["peak_rss_MB"] = peakResident / (1 << 20);
-  state.counters["rss_ratio"] = peakResident / static_cast<double>(setup.size);  // target <= 3
+  state.counters["whole_load_ratio"] = eager / baseline;
+  state.counters["peak_rss_MB"] = peak / (1 << 20);
+  state.counters["rss_ratio"] = peak / static_cast<double>(setup.size);
 }
 BENCHMARK(BM_LoadWineHive)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What `reg query "" --recurse --json` does, into a sink that drops the bytes, against the full load alone.
+void BM_RegQueryJson(benchmark::State& state) {
+  Setup& setup = TheSetup();
+  double load = 0, query = 0, loadPeak = 0, queryPeak = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const Run alone = InChild([&] {
+      reg::RegistryStore store;
+      store.ImportFile(setup.file);
+      store.Imported().LoadAll();
+    });
+    const Run walked = InChild([&] {
+      reg::RegistryStore store;
+      store.ImportFile(setup.file);
+      std::ofstream sink("/dev/null", std::ios::binary);
+      quarn::app::RegQueryJsonWriter writer(sink);
+      reg::VisitKeys(store, "", true, [&](const reg::KeyVisit& key) {
+        writer.Key(key);
+        return true;
+      });
+      writer.Finish();
+    });
+    load += alone.seconds;
+    query += walked.seconds;
+    loadPeak = std::max(loadPeak, alone.peakBytes);
+    queryPeak = std::max(queryPeak, walked.peakBytes);
+    state.SetIterationTime(walked.seconds);
+    ++runs;
+  }
+  Counters(state, "query", query, load, runs);  // target <= 3
+  state.counters["load_peak_MB"] = loadPeak / (1 << 20);
+  state.counters["query_peak_MB"] = queryPeak / (1 << 20);
+  state.counters["rss_ratio"] = queryPeak / loadPeak;  // target <= 2
+}
+BENCHMARK(BM_RegQueryJson)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The whole process, as a user starts it, against `cat` of the hive.
+void BM_ListProcess(benchmark::State& state) {
+  Setup& setup = TheSetup();
+  const std::string settings = (setup.dir / "settings.reg").string();
+  double cat = 0, list = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    cat += Spawn({"/bin/cat", setup.file}).seconds;
+    const Run r = Spawn({VINDRA_CLI, "--prefix", setup.dir.string(), "--settings", settings, "--no-global-hotkeys", "list"});
+    list += r.seconds;
+    state.SetIterationTime(r.seconds);
+    ++runs;
+  }
+  Counters(state, "list", list, cat, runs);  // target <= 3
+}
+BENCHMARK(BM_ListProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -336,7 +336,7 @@ void THtmlShortcutExport::EndHeader(TExportData& AExportData) {
   WriteBlock(data);
 }
 
-void THtmlShortcutExport::StartKey(TExportData& AExportData, const quarn::platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
+void THtmlShortcutExport::StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
   TData& data = DataOf<TData>(AExportData);
   StartBlock(data);
   data.RowDetails().emplace_back("<tr>");

@@ -1,7 +1,6 @@
 // `vindra reg query KEY`: the keys and values the program sees below HKEY_CURRENT_USER.
-#include <nlohmann/json.hpp>
-
 #include "app/cli/CliContext.h"
+#include "app/cli/RegQueryJson.h"
 #include "platform/WinTypes.h"
 #include "platform/registry/RegistryQuery.h"
 #include "platform/text/Text.h"
@@ -50,40 +49,6 @@ std::string OneLine(std::string_view text) {
   return out;
 }
 
-nlohmann::json ValueJson(const platform::registry::ValueSnapshot& value) {
-  namespace reg = platform::registry;
-  nlohmann::json entry = {{"name", value.name},
-                          {"type", value.type},
-                          {"typeName", reg::TypeName(value.type)},
-                          {"data", reg::HexBytes(value.data, "")}};
-  switch (value.type) {
-    case platform::REG_SZ:
-    case platform::REG_EXPAND_SZ:
-      entry["text"] = reg::DecodeText(value.data);
-      break;
-    case platform::REG_MULTI_SZ:
-      entry["strings"] = reg::DecodeMultiString(value.data);
-      break;
-    case platform::REG_DWORD:
-      if (value.data.size() == 4) {
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | value.data[static_cast<std::size_t>(i)];
-        entry["integer"] = v;
-      }
-      break;
-    case platform::REG_QWORD:
-      if (value.data.size() == 8) {
-        std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | value.data[static_cast<std::size_t>(i)];
-        entry["integer"] = v;
-      }
-      break;
-    default:
-      break;
-  }
-  return entry;
-}
-
 }  // namespace
 
 void AddRegCommand(CLI::App& app, CliContext& context) {
@@ -99,26 +64,29 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
   query->callback([&context, key, recurse, json] {
     const std::string path = KeyBelowCurrentUser(*key);
     const auto environment = context.Environment();
-    const auto keys = platform::registry::QueryKeys(*environment->registry, path, *recurse);
-    if (keys.empty()) throw CliError("reg query: HKEY_CURRENT_USER" + (path.empty() ? "" : "\\" + path) + " does not exist", 1);
-    if (*json) {
-      nlohmann::json out = nlohmann::json::array();
-      for (const auto& k : keys) {
-        nlohmann::json values = nlohmann::json::array();
-        for (const auto& v : k.values) values.push_back(ValueJson(v));
-        out.push_back({{"path", k.path}, {"values", std::move(values)}});
+    namespace reg = platform::registry;
+    // Keys are printed as the walk reaches them: a large tree is never held whole.
+    RegQueryJsonWriter writer(context.out);
+    std::string text;
+    const bool found = reg::VisitKeys(*environment->registry, path, *recurse, [&](const reg::KeyVisit& k) {
+      // Output that cannot be written ends the walk; the command line reports it once, at the end.
+      if (*json) {
+        writer.Key(k);
+        return !context.out.fail();
       }
-      context.out << nlohmann::json{{"keys", std::move(out)}}.dump(2) << "\n";
-      return;
-    }
-    for (const auto& k : keys) {
-      context.out << "HKEY_CURRENT_USER" << (k.path.empty() ? "" : "\\") << OneLine(k.path) << "\n";
-      for (const auto& v : k.values) {
-        context.out << "    " << (v.name.empty() ? "(Default)" : OneLine(v.name)) << "    " << platform::registry::TypeName(v.type)
-                    << "    " << OneLine(platform::registry::FormatValue(v)) << "\n";
+      text = "HKEY_CURRENT_USER";
+      if (!k.path.empty()) text += "\\" + OneLine(k.path);
+      text += "\n";
+      for (const reg::ValueView& v : k.values) {
+        text += "    " + (v.name.empty() ? std::string("(Default)") : OneLine(v.name)) + "    " + reg::TypeName(v.type) +
+                "    " + OneLine(reg::FormatValue(v.type, v.data)) + "\n";
       }
-      context.out << "\n";
-    }
+      text += "\n";
+      context.out << text;
+      return !context.out.fail();
+    });
+    if (!found) throw CliError("reg query: HKEY_CURRENT_USER" + (path.empty() ? "" : "\\" + path) + " does not exist", 1);
+    if (*json) writer.Finish();
   });
 }
 

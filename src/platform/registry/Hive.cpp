@@ -101,7 +101,7 @@ private:
 };
 
 Hive::Hive() {
-  keys_.Push(KeyRec{"", 0, 0, kNone, kNone, kNone, kNone, kNone, kNone, 0, 0});
+  keys_.Push(KeyRec{"", 0, 0, kNone, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
   liveKeys_ = 1;
 }
 Hive::Hive(Hive&&) noexcept = default;
@@ -195,7 +195,7 @@ KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
   const char* stored = StoreName(name, folded, 0, nullptr);
   const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
                     (folded.Ascii() ? 0 : kNonAscii);
-  const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, 0});
+  const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
   KeyRec& p = keys_[parent];
   if (p.lastChild == kNone) {
     p.firstChild = id;
@@ -244,6 +244,12 @@ void Hive::DeleteKey(KeyId key) {
   std::vector<KeyId> pending;
   if (key == Root()) {
     KeyRec& root = keys_[Root()];
+    // What the root still had pending is gone with it, unread.
+    for (std::uint32_t s = root.pending; s != kNone; s = sections_[s].next) {
+      if (!sections_[s].loaded) ++loadedSections_;
+      sections_[s].loaded = true;
+    }
+    root.pending = kNone;
     for (KeyId c = root.firstChild; c != kNone; c = keys_[c].nextSibling) pending.push_back(c);
     for (ValueId v = root.firstValue; v != kNone; v = values_[v].next) {
       values_[v].nameBits |= kDead;
@@ -301,6 +307,7 @@ ValueId Hive::FindValue(KeyId key, const Folded& folded, std::uint32_t hash) con
 
 ValueId Hive::FindValue(KeyId key, std::string_view name) const {
   if (!IsLive(key)) return kNone;
+  Load(key);
   const Folded folded(name);
   return FindValue(key, folded, HashLower(folded.Text(), key));
 }
@@ -312,6 +319,7 @@ ValueView Hive::Value(ValueId value) const {
 
 ValueId Hive::SetValue(KeyId key, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
   if (!IsLive(key)) return kNone;
+  Load(key);  // what the files gave comes first
   const std::size_t dataLen = std::min<std::size_t>(data.size(), 0xFFFFFFFFu);
   const Folded folded(name);
   const std::uint32_t hash = HashLower(folded.Text(), key);
@@ -392,7 +400,82 @@ std::string Hive::KeyPath(KeyId key) const {
 
 KeyId Hive::FirstSubKey(KeyId key) const { return IsLive(key) ? keys_[key].firstChild : kNone; }
 KeyId Hive::NextSibling(KeyId key) const { return keys_[key].nextSibling; }
-ValueId Hive::FirstValue(KeyId key) const { return IsLive(key) ? keys_[key].firstValue : kNone; }
+ValueId Hive::FirstValue(KeyId key) const {
+  if (!IsLive(key)) return kNone;
+  Load(key);
+  return keys_[key].firstValue;
+}
 ValueId Hive::NextValue(ValueId value) const { return values_[value].next; }
+
+std::uint32_t Hive::AddSource(std::shared_ptr<SectionSource> source) {
+  if (sources_.size() >= 0xFFFF) return kNone;
+  sources_.push_back(std::move(source));
+  return static_cast<std::uint32_t>(sources_.size() - 1);
+}
+
+void Hive::AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length,
+                      std::uint32_t line) {
+  const auto id = static_cast<std::uint32_t>(sections_.Size());
+  sections_.Push(Section{offset, length, line, key, kNone, static_cast<std::uint16_t>(source), false});
+  KeyRec& k = keys_[key];
+  if (k.pending == kNone) {
+    k.pending = id;
+    return;
+  }
+  std::uint32_t last = k.pending;
+  while (sections_[last].next != kNone) last = sections_[last].next;
+  sections_[last].next = id;
+}
+
+void Hive::LoadSection(std::uint32_t id, bool sequential) {
+  Section& section = sections_[id];
+  loading_ = true;
+  try {
+    sources_[section.source]->Load(*this, section, sequential);
+  } catch (...) {
+    // The key stays pending: the next ask parses the section again, and reports it again.
+    loading_ = false;
+    throw;
+  }
+  loading_ = false;
+  section.loaded = true;
+  ++loadedSections_;
+  KeyRec& k = keys_[section.key];
+  while (k.pending != kNone && sections_[k.pending].loaded) k.pending = sections_[k.pending].next;
+}
+
+void Hive::Load(KeyId key) const {
+  if (loading_ || keys_[key].pending == kNone) return;
+  auto* self = const_cast<Hive*>(this);
+  while (keys_[key].pending != kNone) self->LoadSection(keys_[key].pending, false);
+}
+
+void Hive::LoadAll() const {
+  if (loading_) return;
+  auto* self = const_cast<Hive*>(this);
+  // In the order the sections were added, which is file order: the first damaged one is the one reported.
+  while (nextSection_ < sections_.Size()) {
+    const auto id = static_cast<std::uint32_t>(nextSection_);
+    if (!sections_[id].loaded) {
+      if (IsLive(sections_[id].key)) {
+        self->LoadSection(id, true);
+      } else {
+        self->sections_[id].loaded = true;
+        ++self->loadedSections_;
+      }
+    }
+    ++self->nextSection_;
+  }
+}
+
+std::size_t Hive::MemoryUsed() const {
+  const auto paged = [](std::size_t n, std::size_t item) {
+    const std::size_t page = detail::PagedArray<char>::kPageSize;
+    return (n + page - 1) / page * page * item;
+  };
+  return arena_.BytesReserved() + paged(keys_.Size(), sizeof(KeyRec)) + paged(values_.Size(), sizeof(ValueRec)) +
+         paged(sections_.Size(), sizeof(Section)) + (keySlots_.capacity() + valueSlots_.capacity()) * sizeof(Slot) +
+         sources_.capacity() * sizeof(sources_[0]);
+}
 
 }  // namespace quarn::platform::registry

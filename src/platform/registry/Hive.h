@@ -7,6 +7,11 @@
 // a bump-allocated arena, records in paged arrays addressed by 32-bit ids; an open-addressing table finds a
 // child key by (parent id, folded name), and another the values of keys that hold many. Deleting marks records dead; their memory
 // is not reused, which suits hives that are loaded once and written rarely.
+//
+// A hive can be filled lazily: a loader creates the keys and leaves each key's values as pending pieces of a
+// file's text (sections), which are parsed when that key's values are first asked for. A damaged section then
+// raises RegistryFileError from the accessor that asked, and again on every later ask. Lazy filling makes the
+// const accessors write to the hive: a hive is for one thread at a time.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,6 +74,28 @@ private:
 
 }  // namespace detail
 
+class Hive;
+
+// A pending piece of a registry file's text: the value lines of one key, up to the next key line.
+struct Section {
+  std::uint64_t offset;  // in the source's bytes, after the key line
+  std::uint32_t length;
+  std::uint32_t line;    // of the key line, for messages
+  std::uint32_t key;
+  std::uint32_t next;    // the key's next pending section, or kNone
+  std::uint16_t source;
+  bool loaded;
+};
+
+// Where pending sections are read from and parsed.
+class SectionSource {
+public:
+  virtual ~SectionSource() = default;
+  // Applies the section's values to the key. `sequential` says that the sections that follow in the source will
+  // be asked for next (a whole-hive load), so that reading ahead pays. Throws RegistryFileError.
+  virtual void Load(Hive& hive, const Section& section, bool sequential) = 0;
+};
+
 class Hive {
 public:
   Hive();
@@ -107,8 +134,26 @@ public:
   ValueId NextValue(ValueId value) const;
 
   std::size_t KeyCount() const { return liveKeys_; }      // including the root
-  std::size_t ValueCount() const { return liveValues_; }
-  bool Empty() const { return liveKeys_ == 1 && liveValues_ == 0; }
+  std::size_t ValueCount() const {  // parses every pending section
+    LoadAll();
+    return liveValues_;
+  }
+  bool Empty() const {
+    if (liveKeys_ != 1) return false;
+    Load(Root());
+    return liveValues_ == 0;
+  }
+
+  // Lazy filling. A source id for later sections (kNone when there are too many sources: fill eagerly then).
+  std::uint32_t AddSource(std::shared_ptr<SectionSource> source);
+  // The key's values are (also) in this section; sections of one key are applied in the order they are added.
+  void AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length, std::uint32_t line);
+  // Parses what is pending for the key, or for every key (in the order the sections were added).
+  void Load(KeyId key) const;
+  void LoadAll() const;
+  std::size_t PendingSections() const { return sections_.Size() - loadedSections_; }
+  // Bytes held for the structure (records, names, data, tables), not counting the sources.
+  std::size_t MemoryUsed() const;
 
 private:
   struct KeyRec {
@@ -118,6 +163,7 @@ private:
     KeyId parent, firstChild, lastChild, nextSibling;
     ValueId firstValue, lastValue;
     std::uint32_t valueCount;  // live values, plus kIndexed once they are in the value table
+    std::uint32_t pending;     // the first section not yet applied, or kNone
     std::uint64_t valueBloom;  // one bit per value name hash: a clear bit means no such value, no walk
   };
   struct ValueRec {
@@ -152,6 +198,7 @@ private:
   static const std::uint8_t* DataOf(const ValueRec& v);
   void InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
   void Grow(std::vector<Slot>& slots, bool keys);
+  void LoadSection(std::uint32_t section, bool sequential);
 
   detail::Arena arena_;
   detail::PagedArray<KeyRec> keys_;
@@ -162,6 +209,11 @@ private:
   std::size_t valueSlotsUsed_ = 0;
   std::size_t liveKeys_ = 0;
   std::size_t liveValues_ = 0;
+  detail::PagedArray<Section> sections_;
+  std::vector<std::shared_ptr<SectionSource>> sources_;
+  std::size_t loadedSections_ = 0;
+  std::size_t nextSection_ = 0;  // every section before it is applied, or belongs to a deleted key
+  bool loading_ = false;         // a section is being applied: its own writes must not load again
 };
 
 }  // namespace quarn::platform::registry

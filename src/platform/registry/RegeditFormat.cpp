@@ -84,6 +84,7 @@ private:
         return;
       case Root::CurrentUser: break;
     }
+    if (PathDepth(below) > kMaxKeyDepth) Fail(kTooDeep);
     skipping_ = deletion;
     if (deletion) {
       const KeyId gone = hive_.FindPath(below);

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/registry/RegistryParsing.h"
+#include "platform/registry/WineIndex.h"
 #include "platform/registry/WineParser.h"
 #include "platform/text/Text.h"
 
@@ -108,6 +110,8 @@ public:
   }
 
   [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(path_, 0, message); }
+  // Hands the open file over; the caller closes it.
+  int Release() { return std::exchange(fd_, -1); }
 
 private:
   std::string path_;
@@ -176,6 +180,30 @@ ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const Warni
     fill();
   }
   return parser.Finish();
+}
+
+ImportResult IndexRegistryBytes(std::string bytes, const std::string& name, Hive& hive, const WarningSink& warn) {
+  if (bytes.empty()) throw RegistryFileError(name, 0, "empty file, not a registry file");
+  const std::optional<FileFormat> format = DetectFormat(bytes);
+  if (!format) throw RegistryFileError(name, 0, std::string(kNotRegistry));
+  if (*format != FileFormat::Wine) return ImportRegedit(bytes, name, hive, warn);
+  return IndexWineRegistry(MemoryBytes(std::move(bytes)), name, hive, warn);
+}
+
+ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn) {
+  File file(path);
+  char head[1 << 16];
+  std::size_t length = 0;
+  while (length < sizeof head) {
+    const std::size_t n = file.ReadInto(head + length, sizeof head - length);
+    if (n == 0) break;
+    length += n;
+  }
+  if (length == 0) file.Fail("empty file, not a registry file");
+  const std::optional<FileFormat> format = DetectFormat({head, length});
+  if (!format) file.Fail(std::string(kNotRegistry));
+  if (*format != FileFormat::Wine) return ImportRegistryFile(path, hive, warn);
+  return IndexWineRegistry(FileBytes(file.Release(), path), path, hive, warn);
 }
 
 }  // namespace quarn::platform::registry

@@ -27,6 +27,7 @@ struct ImportResult {
   std::size_t values = 0;       // values set
   std::size_t deletions = 0;    // keys and values deleted
   std::size_t skippedKeys = 0;  // key lines under a root other than HKEY_CURRENT_USER
+  std::size_t pendingSections = 0;  // lazy loading: keys' value lines left to parse on first use
 };
 
 // Which format the bytes are in, by their header; a Wine hive body without its header line (a key line with
@@ -39,6 +40,13 @@ ImportResult ImportRegistryBytes(std::string_view bytes, const std::string& name
                                  const WarningSink& warn = {});
 // The same from a file, which is read in pieces: a Wine hive of any size is never held whole in memory.
 ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn = {});
+
+// Lazy loading: the keys now, each key's values when they are first asked for (see Hive); the file stays
+// open for that, and is never written. A damaged value line is reported then, naming the file and its line;
+// key lines and the lines before the first key are checked now. Regedit exports are applied whole at once.
+ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn = {});
+// The same over bytes in memory, which the hive keeps.
+ImportResult IndexRegistryBytes(std::string bytes, const std::string& name, Hive& hive, const WarningSink& warn = {});
 
 // The format-specific loaders, for callers who know the format (fuzzing, tests).
 ImportResult ImportWineRegistry(std::string_view bytes, const std::string& name, Hive& hive,

@@ -12,6 +12,26 @@ namespace quarn::platform::registry::parsing {
 
 static_assert(std::endian::native == std::endian::little, "registry data is kept as little-endian bytes");
 
+// Windows refuses keys nested deeper than this below a hive's root; files that claim more are refused too, so
+// that no walk over the tree ever meets an unbounded path.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+inline constexpr const char* kTooDeep = "key nested deeper than 512 levels (the most Windows allows)";
+
+// How many names a "\"-separated path holds (empty ones, from doubled or outer "\", do not count).
+inline std::size_t PathDepth(std::string_view path) {
+  std::size_t names = 0;
+  bool inName = false;
+  for (const char c : path) {
+    if (c == '\\') {
+      inName = false;
+    } else if (!inName) {
+      inName = true;
+      ++names;
+    }
+  }
+  return names;
+}
+
 inline bool IsHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }

@@ -9,70 +9,120 @@ namespace quarn::platform::registry {
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const ValueView& v) { return {v.data.begin(), v.data.end()}; }
+// A key of the merged view on the walk's stack: its place in either hive (kNone where that hive lacks it), the
+// length of its path in the walk's path buffer, and the next child of each hive still to visit.
+struct Frame {
+  KeyId imported, overlay;
+  std::size_t pathLength;
+  KeyId nextImported, nextOverlay;
+};
 
-// With `merge`, a value of a name already listed replaces it in place.
-void AddValues(const Hive& hive, KeyId key, std::vector<ValueSnapshot>& out, bool merge) {
-  if (key == kNone) return;
-  for (ValueId id = hive.FirstValue(key); id != kNone; id = hive.NextValue(id)) {
-    const ValueView v = hive.Value(id);
-    bool replaced = false;
-    for (std::size_t i = 0; merge && i < out.size(); ++i) {
-      ValueSnapshot& existing = out[i];
-      if (text::SameText(existing.name, v.name)) {
-        existing.type = v.type;
-        existing.data = Bytes(v);
-        replaced = true;
-        break;
+class Walk {
+public:
+  Walk(const RegistryStore& store, const std::function<bool(const KeyVisit&)>& visit)
+      : imported_(store.Imported()), overlay_(store.Overlay()), visit_(visit) {}
+
+  void Run(KeyId imported, KeyId overlay, bool recurse) {
+    path_ = imported != kNone ? imported_.KeyPath(imported) : overlay_.KeyPath(overlay);
+    if (!Visit(imported, overlay) || !recurse) return;
+    // An explicit stack of cursors: depth is whatever the files hold, and only one path is ever built.
+    stack_.push_back(Open(imported, overlay));
+    while (!stack_.empty()) {
+      Frame& top = stack_.back();
+      KeyId i = kNone, o = kNone;
+      if (top.nextImported != kNone) {
+        i = top.nextImported;
+        top.nextImported = imported_.NextSibling(i);
+        if (top.overlay != kNone) o = overlay_.FindSubKey(top.overlay, imported_.KeyName(i));
+      } else if (top.nextOverlay != kNone) {
+        o = top.nextOverlay;
+        top.nextOverlay = overlay_.NextSibling(o);
+        if (top.imported != kNone && imported_.FindSubKey(top.imported, overlay_.KeyName(o)) != kNone) continue;
+      } else {
+        stack_.pop_back();
+        continue;
+      }
+      path_.resize(top.pathLength);
+      if (!path_.empty()) path_ += '\\';
+      path_ += i != kNone ? imported_.KeyName(i) : overlay_.KeyName(o);
+      if (!Visit(i, o)) return;
+      stack_.push_back(Open(i, o));
+    }
+  }
+
+private:
+  Frame Open(KeyId imported, KeyId overlay) const {
+    return {imported, overlay, path_.size(), imported == kNone ? kNone : imported_.FirstSubKey(imported),
+            overlay == kNone ? kNone : overlay_.FirstSubKey(overlay)};
+  }
+
+  bool Visit(KeyId imported, KeyId overlay) {
+    values_.clear();
+    if (imported != kNone) {
+      for (ValueId id = imported_.FirstValue(imported); id != kNone; id = imported_.NextValue(id)) {
+        ValueView v = imported_.Value(id);
+        if (overlay != kNone) {
+          if (const ValueId mine = overlay_.FindValue(overlay, v.name); mine != kNone) {
+            const ValueView replacement = overlay_.Value(mine);
+            v.type = replacement.type;
+            v.data = replacement.data;
+          }
+        }
+        values_.push_back(v);
       }
     }
-    if (!replaced) out.push_back(ValueSnapshot{std::string(v.name), v.type, Bytes(v)});
+    if (overlay != kNone) {
+      for (ValueId id = overlay_.FirstValue(overlay); id != kNone; id = overlay_.NextValue(id)) {
+        const ValueView v = overlay_.Value(id);
+        if (imported == kNone || imported_.FindValue(imported, v.name) == kNone) values_.push_back(v);
+      }
+    }
+    return visit_(KeyVisit{path_, values_});
   }
-}
 
-// A key of the merged view: its place in either hive (kNone where that hive lacks it).
-struct MergedKey {
-  std::string path;
-  KeyId imported;
-  KeyId overlay;
+  const Hive& imported_;
+  const Hive& overlay_;
+  const std::function<bool(const KeyVisit&)>& visit_;
+  std::string path_;
+  std::vector<Frame> stack_;
+  std::vector<ValueView> values_;
 };
 
 }  // namespace
 
-std::vector<KeySnapshot> QueryKeys(const RegistryStore& store, std::string_view path, bool recurse) {
-  const Hive& imported = store.Imported();
-  const Hive& overlay = store.Overlay();
-  MergedKey start{"", imported.FindPath(path), overlay.FindPath(path)};
-  if (start.imported == kNone && start.overlay == kNone) return {};
-  start.path = start.imported != kNone ? imported.KeyPath(start.imported) : overlay.KeyPath(start.overlay);
-
-  std::vector<KeySnapshot> result;
-  // An explicit stack: depth is whatever the files hold.
-  std::vector<MergedKey> pending{start};
-  while (!pending.empty()) {
-    MergedKey key = std::move(pending.back());
-    pending.pop_back();
-    KeySnapshot snapshot{key.path, {}};
-    AddValues(imported, key.imported, snapshot.values, false);
-    AddValues(overlay, key.overlay, snapshot.values, true);
-    result.push_back(std::move(snapshot));
-    if (!recurse) break;
-
-    std::vector<MergedKey> children;
-    for (KeyId c = key.imported == kNone ? kNone : imported.FirstSubKey(key.imported); c != kNone;
-         c = imported.NextSibling(c)) {
-      const std::string_view name = imported.KeyName(c);
-      const KeyId o = key.overlay == kNone ? kNone : overlay.FindSubKey(key.overlay, name);
-      children.push_back({key.path.empty() ? std::string(name) : key.path + "\\" + std::string(name), c, o});
+bool VisitKeys(const RegistryStore& store, std::string_view path, bool recurse,
+               const std::function<bool(const KeyVisit&)>& visit) {
+  const KeyId imported = store.Imported().FindPath(path);
+  const KeyId overlay = store.Overlay().FindPath(path);
+  if (imported == kNone && overlay == kNone) return false;
+  // Every value below is parsed before the first key is handed out, so that a damaged file is reported before
+  // anything is printed; in file order from the root, so that the first damaged line of the files is the one.
+  const Hive& hive = store.Imported();
+  if (imported != kNone && recurse && imported == Hive::Root()) {
+    hive.LoadAll();
+  } else if (imported != kNone) {
+    std::vector<KeyId> pending{imported};
+    while (!pending.empty()) {
+      const KeyId key = pending.back();
+      pending.pop_back();
+      hive.Load(key);
+      for (KeyId c = recurse ? hive.FirstSubKey(key) : kNone; c != kNone; c = hive.NextSibling(c)) pending.push_back(c);
     }
-    for (KeyId o = key.overlay == kNone ? kNone : overlay.FirstSubKey(key.overlay); o != kNone;
-         o = overlay.NextSibling(o)) {
-      const std::string_view name = overlay.KeyName(o);
-      if (key.imported != kNone && imported.FindSubKey(key.imported, name) != kNone) continue;
-      children.push_back({key.path.empty() ? std::string(name) : key.path + "\\" + std::string(name), kNone, o});
-    }
-    for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(std::move(*it));
   }
+  Walk(store, visit).Run(imported, overlay, recurse);
+  return true;
+}
+
+std::vector<KeySnapshot> QueryKeys(const RegistryStore& store, std::string_view path, bool recurse) {
+  std::vector<KeySnapshot> result;
+  VisitKeys(store, path, recurse, [&](const KeyVisit& key) {
+    KeySnapshot snapshot{std::string(key.path), {}};
+    for (const ValueView& v : key.values) {
+      snapshot.values.push_back(ValueSnapshot{std::string(v.name), v.type, {v.data.begin(), v.data.end()}});
+    }
+    result.push_back(std::move(snapshot));
+    return true;
+  });
   return result;
 }
 
@@ -137,9 +187,11 @@ std::string HexBytes(const std::vector<std::uint8_t>& data, std::string_view sep
   return out;
 }
 
-std::string FormatValue(const ValueSnapshot& value) {
-  const auto& d = value.data;
-  switch (value.type) {
+std::string FormatValue(const ValueSnapshot& value) { return FormatValue(value.type, value.data); }
+
+std::string FormatValue(std::uint32_t type, std::span<const std::uint8_t> bytes) {
+  const std::vector<std::uint8_t> d(bytes.begin(), bytes.end());
+  switch (type) {
     case REG_SZ:
     case REG_EXPAND_SZ:
       return DecodeText(d);

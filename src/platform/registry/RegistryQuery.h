@@ -2,6 +2,8 @@
 // What the program sees of HKEY_CURRENT_USER, for showing it ("vindra reg query"): keys with their values,
 // merged from the imported files and our overlay, and the values decoded for display.
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +23,21 @@ struct KeySnapshot {
   std::vector<ValueSnapshot> values;
 };
 
-// The key at `path` (leading "\" optional) and, with `recurse`, every key below it, parents before children.
+// One key of the merged view as the walk reaches it. Both views stay valid only during the call.
+struct KeyVisit {
+  std::string_view path;  // as in KeySnapshot
+  std::span<const ValueView> values;
+};
+
+// The key at `path` (leading "\" optional) and, with `recurse`, every key below it, parents before children,
+// handed to `visit` one at a time: nothing of the tree is copied, so memory stays bounded by the key depth.
+// The walk ends early when `visit` returns false (its output cannot be written).
 // Keys and values come in the order they were first imported (file order, earlier files first), then those
 // only our overlay has, in the order they were written; an overlay value replaces the imported one in place.
-// Empty when the key does not exist.
+// False, with no call, when the key does not exist.
+bool VisitKeys(const RegistryStore& store, std::string_view path, bool recurse,
+               const std::function<bool(const KeyVisit&)>& visit);
+// The same, collected. Empty when the key does not exist.
 std::vector<KeySnapshot> QueryKeys(const RegistryStore& store, std::string_view path, bool recurse);
 
 // "REG_SZ", "REG_DWORD", ... and "REG_UNKNOWN(0x1234)" for a type number Windows does not name.
@@ -40,5 +53,6 @@ std::string HexBytes(const std::vector<std::uint8_t>& data, std::string_view sep
 // One value as one line of display text: text for strings, "a", "b" lists for REG_MULTI_SZ,
 // "0x0000002a (42)" for REG_DWORD and REG_QWORD of the right size, hex bytes for everything else.
 std::string FormatValue(const ValueSnapshot& value);
+std::string FormatValue(std::uint32_t type, std::span<const std::uint8_t> data);
 
 }  // namespace quarn::platform::registry

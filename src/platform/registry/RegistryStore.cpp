@@ -19,7 +19,7 @@ void RegistryStore::Warn(const std::string& message) const {
   if (warn_) warn_(message);
 }
 
-ImportResult RegistryStore::ImportFile(const std::string& path) { return ImportRegistryFile(path, imported_, warn_); }
+ImportResult RegistryStore::ImportFile(const std::string& path) { return IndexRegistryFile(path, imported_, warn_); }
 
 ImportResult RegistryStore::ImportBytes(std::string_view bytes, const std::string& name) {
   return ImportRegistryBytes(bytes, name, imported_, warn_);

@@ -18,7 +18,9 @@ public:
   explicit RegistryStore(WarningSink warn = {});
 
   // Applies one more file over what was imported before (later files win; regedit deletions remove what
-  // earlier files gave). Throws RegistryFileError ("FILE:LINE: message").
+  // earlier files gave). Throws RegistryFileError ("FILE:LINE: message"). A Wine hive file is read lazily:
+  // its keys now, a key's values on first use, when a damaged value line raises RegistryFileError from the
+  // read that asked (see IndexRegistryFile).
   ImportResult ImportFile(const std::string& path);
   ImportResult ImportBytes(std::string_view bytes, const std::string& name);
 

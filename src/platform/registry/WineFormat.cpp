@@ -58,7 +58,7 @@ bool PlainAscii(std::string_view s) {
 }  // namespace
 
 WineParser::WineParser(std::string name, Hive& hive, const WarningSink& warn)
-    : name_(std::move(name)), hive_(hive), warn_(warn) {
+    : name_(std::move(name)), hive_(&hive), warn_(warn) {
   result_.format = FileFormat::Wine;
 }
 
@@ -222,6 +222,7 @@ KeyId WineParser::OpenPath(const std::string& path) {
     std::size_t end = path.find('\\', start);
     if (end == std::string::npos) end = path.size();
     if (end > start) {
+      if (keys_.size() == kMaxKeyDepth) Fail(kTooDeep);
       const std::string_view name(path.data() + start, end - start);
       const std::size_t index = keys_.size();
       if (same && index < lastKeys_.size() &&
@@ -229,7 +230,7 @@ KeyId WineParser::OpenPath(const std::string& path) {
         key = lastKeys_[index].key;
       } else {
         same = false;
-        key = hive_.CreateSubKey(key, name);
+        key = hive_->CreateSubKey(key, name);
       }
       keys_.push_back({start, end - start, key});
     }
@@ -242,7 +243,7 @@ KeyId WineParser::OpenPath(const std::string& path) {
 
 void WineParser::Store(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
   if (foreignRoot_) return;
-  hive_.SetValue(key_, name, type, data);
+  hive_->SetValue(key_, name, type, data);
   ++result_.values;
 }
 
@@ -322,6 +323,32 @@ void WineParser::HexLine(std::string_view text) {
       pending_ = false;
       Fail("bad hex data, expected bytes like 0a,ff,\\");
   }
+}
+
+KeyId WineParser::IndexKeyLine(std::string_view raw, std::size_t number) {
+  line_ = number;
+  KeyLine(TrimBlanksLeft(StripCr(raw)));
+  return key_;
+}
+
+void WineParser::BeginSection(Hive& hive, KeyId key, std::size_t line) {
+  hive_ = &hive;
+  key_ = key;
+  line_ = line;
+  sawKey_ = true;
+  pending_ = false;
+}
+
+void WineParser::EndSection(bool atEnd) {
+  if (!pending_) return;
+  pending_ = false;
+  if (atEnd) {
+    line_ = pendingLine_;
+    Fail("hex data continued past the end of the file");
+  }
+  // The key line that follows is where the list was expected to go on.
+  ++line_;
+  Fail("bad hex data, expected bytes like 0a,ff,\\");
 }
 
 ImportResult WineParser::Finish() {

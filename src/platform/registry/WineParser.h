@@ -18,6 +18,15 @@ public:
   // Call after the last line.
   ImportResult Finish();
 
+  // Lazy loading. A key line at `line` of the file: its key (created), or kNone under a foreign root.
+  KeyId IndexKeyLine(std::string_view line, std::size_t number);
+  // The value lines of one key, from the line after its key line at `line`, are fed to Line() between these;
+  // `atEnd` says that no key line follows, so a hex list left open is one that runs past the end of the file.
+  void BeginSection(Hive& hive, KeyId key, std::size_t line);
+  void EndSection(bool atEnd);
+  bool ForeignRoot() const { return foreignRoot_; }
+  bool Pending() const { return pending_; }
+
 private:
   [[noreturn]] void Fail(const std::string& message) const;
   void Comment(std::string_view line);
@@ -32,7 +41,7 @@ private:
   std::u16string_view Units() const { return {units_.get(), unitCount_}; }
 
   std::string name_;
-  Hive& hive_;
+  Hive* hive_;
   const WarningSink& warn_;
   std::size_t line_ = 0;
   bool sawKey_ = false;

@@ -1,0 +1,190 @@
+#include "app/cli/RegQueryJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cstring>
+
+#include "platform/WinTypes.h"
+#include "platform/text/Text.h"
+
+namespace quarn::app {
+namespace {
+
+namespace reg = platform::registry;
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void AppendNumber(std::string& out, std::uint64_t n) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+  out.append(digits, end);
+}
+
+// One character below 0x80 as JSON writes it inside a string.
+inline void AppendAscii(std::string& out, unsigned char c) {
+  switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    default:
+      if (c < 0x20) {
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+// A UTF-8 text as a JSON string. Text that is not UTF-8 is refused with the JSON library's own error.
+void AppendString(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (const char c : text) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  if (!plain && !platform::text::IsValidUtf8(text)) {
+    out += nlohmann::json(std::string(text)).dump();  // throws, as the whole document's dump would
+    return;
+  }
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x80) {
+      out += c;
+    } else {
+      AppendAscii(out, u);
+    }
+  }
+  out += '"';
+}
+
+// UTF-16 units as a JSON string, unpaired surrogates as U+FFFD (as the text decoding does).
+void AppendUnits(std::string& out, const std::uint8_t* data, std::size_t units) {
+  out += '"';
+  for (std::size_t i = 0; i < units; ++i) {
+    char32_t cp = static_cast<char32_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    if (cp < 0x80) {
+      AppendAscii(out, static_cast<unsigned char>(cp));
+      continue;
+    }
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+      const char32_t next = i + 1 < units ? static_cast<char32_t>(data[2 * i + 2] | (data[2 * i + 3] << 8)) : 0;
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (next - 0xDC00);
+        ++i;
+      } else {
+        cp = 0xFFFD;
+      }
+    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x800) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+    } else if (cp < 0x10000) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  out += '"';
+}
+
+std::size_t UnitAt(std::span<const std::uint8_t> d, std::size_t i) { return d[2 * i] | (d[2 * i + 1] << 8); }
+
+std::uint64_t LittleEndian(std::span<const std::uint8_t> d) {
+  std::uint64_t v = 0;
+  for (std::size_t i = d.size(); i-- > 0;) v = (v << 8) | d[i];
+  return v;
+}
+
+}  // namespace
+
+void RegQueryJsonWriter::Key(const reg::KeyVisit& key) {
+  buffer_ += first_ ? "{\n  \"keys\": [\n    {\n      \"path\": " : ",\n    {\n      \"path\": ";
+  first_ = false;
+  AppendString(buffer_, key.path);
+  if (key.values.empty()) {
+    buffer_ += ",\n      \"values\": []\n    }";
+  } else {
+    buffer_ += ",\n      \"values\": [\n";
+    for (std::size_t i = 0; i < key.values.size(); ++i) {
+      if (i) buffer_ += ",\n";
+      Value(key.values[i]);
+    }
+    buffer_ += "\n      ]\n    }";
+  }
+  if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
+}
+
+void RegQueryJsonWriter::Value(const reg::ValueView& value) {
+  const std::span<const std::uint8_t> d = value.data;
+  std::string& out = buffer_;
+  out += "        {\n          \"data\": \"";
+  const std::size_t at = out.size();
+  out.resize(at + 2 * d.size());
+  for (std::size_t i = 0; i < d.size(); ++i) {
+    out[at + 2 * i] = kHex[d[i] >> 4];
+    out[at + 2 * i + 1] = kHex[d[i] & 15];
+  }
+  out += '"';
+  // The fields in name order: data, integer, name, strings, text, type, typeName.
+  if ((value.type == platform::REG_DWORD && d.size() == 4) || (value.type == platform::REG_QWORD && d.size() == 8)) {
+    out += ",\n          \"integer\": ";
+    AppendNumber(out, LittleEndian(d));
+  }
+  out += ",\n          \"name\": ";
+  AppendString(out, value.name);
+  const std::size_t units = d.size() / 2;
+  if (value.type == platform::REG_MULTI_SZ) {
+    // "a\0\0b\0\0": the list's closing empty string, then the last string's terminator; empty ones between stay.
+    std::size_t n = units;
+    if (n > 0 && UnitAt(d, n - 1) == 0) --n;
+    if (n > 0 && UnitAt(d, n - 1) == 0) --n;
+    if (n == 0) {
+      out += ",\n          \"strings\": []";
+    } else {
+      out += ",\n          \"strings\": [\n";
+      std::size_t start = 0;
+      for (std::size_t i = 0; i <= n; ++i) {
+        if (i < n && UnitAt(d, i) != 0) continue;
+        if (start) out += ",\n";
+        out += "            ";
+        AppendUnits(out, d.data() + 2 * start, i - start);
+        start = i + 1;
+      }
+      out += "\n          ]";
+    }
+  }
+  if (value.type == platform::REG_SZ || value.type == platform::REG_EXPAND_SZ) {
+    std::size_t n = 0;
+    while (n < units && UnitAt(d, n) != 0) ++n;
+    out += ",\n          \"text\": ";
+    AppendUnits(out, d.data(), n);
+  }
+  out += ",\n          \"type\": ";
+  AppendNumber(out, value.type);
+  out += ",\n          \"typeName\": ";
+  AppendString(out, reg::TypeName(value.type));
+  out += "\n        }";
+}
+
+void RegQueryJsonWriter::Flush() {
+  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  buffer_.clear();
+}
+
+void RegQueryJsonWriter::Finish() {
+  buffer_ += "\n  ]\n}\n";
+  Flush();
+  out_.flush();
+}
+
+}  // namespace quarn::app

@@ -1,0 +1,240 @@
+#include "platform/registry/WineIndex.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/registry/RegistryParsing.h"
+#include "platform/registry/WineParser.h"
+
+namespace quarn::platform::registry {
+using namespace parsing;
+
+namespace {
+
+class FileSource final : public ByteSource {
+public:
+  FileSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
+    if (::fstat(fd_, &opened_) != 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
+  }
+  ~FileSource() override { ::close(fd_); }
+  std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
+
+  void ReadAt(std::uint64_t offset, char* into, std::size_t size) const override {
+    struct stat now {};
+    if (::fstat(fd_, &now) != 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
+    if (now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec) {
+      Changed();
+    }
+    while (size > 0) {
+      const ssize_t n = ::pread(fd_, into, size, static_cast<off_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
+      if (n == 0) Changed();
+      into += n;
+      offset += static_cast<std::uint64_t>(n);
+      size -= static_cast<std::size_t>(n);
+    }
+  }
+
+private:
+  [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(name_, 0, message); }
+  [[noreturn]] void Changed() const { Fail("was changed while this run was reading it; run the command again"); }
+
+  int fd_;
+  std::string name_;
+  struct stat opened_ {};
+};
+
+class MemorySource final : public ByteSource {
+public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  void ReadAt(std::uint64_t offset, char* into, std::size_t size) const override {
+    std::memcpy(into, bytes_.data() + offset, size);
+  }
+  std::string_view InMemory() const override { return bytes_; }
+
+private:
+  std::string bytes_;
+};
+
+// Parses a key's pending lines when the hive asks for them.
+class WineSections final : public SectionSource {
+public:
+  WineSections(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive)
+      : bytes_(std::move(bytes)), parser_(name, hive, noWarnings_) {}
+
+  void Load(Hive& hive, const Section& section, bool sequential) override {
+    const std::string_view text = Fetch(section.offset, section.length, sequential);
+    parser_.BeginSection(hive, section.key, section.line);
+    ForEachLine(text, [&](std::string_view line) { parser_.Line(line); });
+    parser_.EndSection(section.offset + section.length >= bytes_->Size());
+  }
+
+private:
+  std::string_view Fetch(std::uint64_t offset, std::size_t length, bool sequential) {
+    if (const std::string_view whole = bytes_->InMemory(); !whole.empty()) return whole.substr(offset, length);
+    if (offset >= windowStart_ && offset + length <= windowStart_ + window_.size()) {
+      return std::string_view(window_).substr(offset - windowStart_, length);
+    }
+    // A whole-hive load reads ahead in large pieces; a key asked for alone reads just its lines.
+    constexpr std::size_t kAhead = std::size_t{4} << 20;
+    const std::size_t size =
+        sequential ? static_cast<std::size_t>(std::min<std::uint64_t>(std::max(length, kAhead), bytes_->Size() - offset))
+                   : length;
+    window_.resize(size);
+    windowStart_ = offset;
+    bytes_->ReadAt(offset, window_.data(), size);
+    return std::string_view(window_).substr(0, length);
+  }
+
+  std::shared_ptr<ByteSource> bytes_;
+  WarningSink noWarnings_;
+  WineParser parser_;
+  std::string window_;
+  std::uint64_t windowStart_ = 0;
+};
+
+std::size_t CountNewlines(const char* p, std::size_t n) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    count += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)))));
+  }
+#endif
+  for (; i < n; ++i) count += p[i] == '\n';
+  return count;
+}
+
+bool IsKeyLine(std::string_view line) {
+  const std::string_view text = TrimBlanksLeft(line);
+  return !text.empty() && text[0] == '[';
+}
+
+}  // namespace
+
+std::shared_ptr<ByteSource> FileBytes(int fd, const std::string& name) { return std::make_shared<FileSource>(fd, name); }
+std::shared_ptr<ByteSource> MemoryBytes(std::string bytes) { return std::make_shared<MemorySource>(std::move(bytes)); }
+
+ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive,
+                               const WarningSink& warn) {
+  WineParser parser(name, hive, warn);
+  const std::uint32_t source = hive.AddSource(std::make_shared<WineSections>(bytes, name, hive));
+  const std::uint64_t size = bytes->Size();
+
+  // Up to the first key line, and throughout a file that cannot be loaded lazily (a machine hive, whose keys
+  // are all skipped), every line goes through the parser; from then on only the key lines do.
+  enum class Mode { Preamble, Eager, Index } mode = Mode::Preamble;
+  std::size_t sections = 0;
+  KeyId sectionKey = kNone;
+  std::uint64_t sectionStart = 0;
+  std::size_t sectionLine = 0;
+  const auto closeSection = [&](std::uint64_t end) {
+    if (sectionKey == kNone || end <= sectionStart) return;
+    // A key's lines longer than 4 GiB are not a hive anyone wrote: they cannot be described, so are refused.
+    if (end - sectionStart > 0xFFFFFFFFu) throw RegistryFileError(name, sectionLine, "key with more than 4 GiB of values");
+    hive.AddSection(sectionKey, source, sectionStart, static_cast<std::uint32_t>(end - sectionStart),
+                    static_cast<std::uint32_t>(std::min<std::size_t>(sectionLine, 0xFFFFFFFFu)));
+    ++sections;
+  };
+
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  std::vector<char> buffer(kChunk);
+  std::uint64_t base = 0;   // file offset of buffer[0], always the start of a line
+  std::size_t length = 0;   // bytes in the buffer
+  std::size_t lines = 0;    // line ends before buffer[0]
+  while (true) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - length, size - base - length));
+    bytes->ReadAt(base + length, buffer.data() + length, want);
+    length += want;
+    const bool atEnd = base + length == size;
+    const char* data = buffer.data();
+    std::size_t pos = 0;    // the next line not yet dealt with
+    std::size_t carry = 0;  // where the unfinished part begins, carried over to the next piece
+
+    // Line by line, through the parser.
+    while (mode != Mode::Index && pos < length) {
+      const void* nl = std::memchr(data + pos, '\n', length - pos);
+      if (!nl && !atEnd) break;
+      const std::size_t end = nl ? static_cast<const char*>(nl) - data : length;
+      const std::string_view line(data + pos, end - pos);
+      if (mode == Mode::Preamble && IsKeyLine(line)) {
+        if (parser.ForeignRoot() || parser.Pending() || source == kNone) {
+          mode = Mode::Eager;
+        } else {
+          mode = Mode::Index;
+          break;
+        }
+      }
+      parser.Line(line);
+      ++lines;
+      pos = end + 1;
+    }
+    carry = std::min(pos, length);
+
+    if (mode == Mode::Index) {
+      std::size_t counted = pos;  // line ends are counted up to here
+      std::size_t scan = pos;
+      carry = length;
+      while (scan < length) {
+        const void* found = std::memchr(data + scan, '[', length - scan);
+        if (!found) break;
+        const std::size_t bracket = static_cast<const char*>(found) - data;
+        std::size_t start = bracket;
+        while (start > 0 && IsBlank(data[start - 1])) --start;
+        if (start > 0 && data[start - 1] != '\n') {
+          scan = bracket + 1;
+          continue;
+        }
+        const void* nl = std::memchr(data + bracket, '\n', length - bracket);
+        if (!nl && !atEnd) {
+          carry = start;
+          break;
+        }
+        const std::size_t end = nl ? static_cast<const char*>(nl) - data : length;
+        lines += CountNewlines(data + counted, start - counted);
+        counted = start;
+        closeSection(base + start);
+        sectionKey = parser.IndexKeyLine(std::string_view(data + start, end - start), lines + 1);
+        sectionStart = base + std::min(end + 1, length);
+        sectionLine = lines + 1;
+        scan = end + 1;
+      }
+      if (carry == length && !atEnd) {
+        // Up to the last whole line; what follows it is read again with the next piece.
+        const char* last = static_cast<const char*>(::memrchr(data + counted, '\n', length - counted));
+        carry = last ? static_cast<std::size_t>(last - data) + 1 : counted;
+      }
+      lines += CountNewlines(data + counted, carry - counted);
+    }
+
+    if (atEnd && (mode != Mode::Index || carry == length)) break;
+    if (carry == 0 && length == buffer.size()) {
+      buffer.resize(buffer.size() * 2);  // one line longer than the buffer
+    } else {
+      std::memmove(buffer.data(), buffer.data() + carry, length - carry);
+      base += carry;
+      length -= carry;
+    }
+  }
+  if (mode == Mode::Index) closeSection(size);
+  ImportResult result = parser.Finish();
+  result.pendingSections = sections;
+  return result;
+}
+
+}  // namespace quarn::platform::registry
