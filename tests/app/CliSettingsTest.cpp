@@ -64,7 +64,8 @@ TEST(CliSettings, AnInputFileIsRefusedAsTheSettingsFile) {
        {std::vector<std::string>{"--prefix", prefix.string(), "--settings", (prefix / "user.reg").string()},
         {"--reg", (prefix / "user.reg").string(), "--settings", (vindra.Dir() / "link.reg").string()}}) {
     SCOPED_TRACE(args[0]);
-    const CliResult r = Vindra::RunRaw(Concat(args, {"--no-global-hotkeys", "elements"}));
+    const std::string host = (SourceDir() / "samples" / "host.json").string();
+    const CliResult r = Vindra::RunRaw(Concat(args, {"--host", host, "--no-global-hotkeys", "elements"}));
     EXPECT_EQ(r.code, 0) << r;
     ASSERT_EQ(r.ErrLines().size(), 1u) << r;
     EXPECT_THAT(r.err, ::testing::HasSubstr("is read as a registry file"));
