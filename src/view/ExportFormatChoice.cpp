@@ -2,18 +2,18 @@
 
 namespace quarn::shortcut::view {
 
-TExportFormatChoice::TExportFormatChoice(factory::IRepositoryFactoryPtr repositoryFactory,
+ExportFormatChoice::ExportFormatChoice(factory::IRepositoryFactoryPtr repositoryFactory,
                                          std::vector<exports::TShortcutExportClass> classes)
     : repositoryFactory_(std::move(repositoryFactory)), classes_(std::move(classes)) {}
 
-std::vector<std::string> TExportFormatChoice::Names() const {
+std::vector<std::string> ExportFormatChoice::Names() const {
   std::vector<std::string> names;
   names.reserve(classes_.size());
   for (const exports::TShortcutExportClass& c : classes_) names.push_back(c.ExportName ? c.ExportName() : std::string());
   return names;
 }
 
-void TExportFormatChoice::ActionListChange(int index) {
+void ExportFormatChoice::ActionListChange(int index) {
   currentShortcutExport_.reset();
   chosenIndex_ = -1;
   if (index < 0 || index >= Count()) return;

@@ -9,9 +9,9 @@
 
 namespace quarn::shortcut::view {
 
-class TExportFormatChoice {
+class ExportFormatChoice {
 public:
-  TExportFormatChoice(factory::IRepositoryFactoryPtr repositoryFactory,
+  ExportFormatChoice(factory::IRepositoryFactoryPtr repositoryFactory,
                       std::vector<exports::TShortcutExportClass> classes);
 
   // The display names of the entries, in registry order.

@@ -6,22 +6,22 @@ namespace quarn::shortcut::view {
 
 namespace {
 
-TModuleDetailsNode Leaf(TModuleDetailsRow row, std::string attribute, std::string value) {
-  TModuleDetailsNode node;
+ModuleDetailsNode Leaf(ModuleDetailsRow row, std::string attribute, std::string value) {
+  ModuleDetailsNode node;
   node.row = row;
   node.attribute = std::move(attribute);
   node.value = std::move(value);
   return node;
 }
 
-TModuleDetailsNode BindingNode(const repository::TModuleDetail& detail) {
-  TModuleDetailsNode binding = Leaf(TModuleDetailsRow::Binding, detail.GetDisplayText(), {});
-  binding.children.push_back(Leaf(TModuleDetailsRow::Module, "Module", detail.Module));
-  binding.children.push_back(Leaf(TModuleDetailsRow::Path, "Path", detail.Path));
+ModuleDetailsNode BindingNode(const repository::TModuleDetail& detail) {
+  ModuleDetailsNode binding = Leaf(ModuleDetailsRow::Binding, detail.GetDisplayText(), {});
+  binding.children.push_back(Leaf(ModuleDetailsRow::Module, "Module", detail.Module));
+  binding.children.push_back(Leaf(ModuleDetailsRow::Path, "Path", detail.Path));
 
-  TModuleDetailsNode advance = Leaf(TModuleDetailsRow::Advance, "Advance", {});
-  constexpr TModuleDetailsRow kAdvanceRows[] = {TModuleDetailsRow::KeyProc, TModuleDetailsRow::Context,
-                                                TModuleDetailsRow::Next, TModuleDetailsRow::Reserved};
+  ModuleDetailsNode advance = Leaf(ModuleDetailsRow::Advance, "Advance", {});
+  constexpr ModuleDetailsRow kAdvanceRows[] = {ModuleDetailsRow::KeyProc, ModuleDetailsRow::Context,
+                                                ModuleDetailsRow::Next, ModuleDetailsRow::Reserved};
   const auto rows = KeyBindingRows(detail.KeyBindingRec);
   for (std::size_t i = 0; i < rows.size(); ++i) advance.children.push_back(Leaf(kAdvanceRows[i], rows[i].Attribute, rows[i].Value));
   binding.children.push_back(std::move(advance));
@@ -29,16 +29,16 @@ TModuleDetailsNode BindingNode(const repository::TModuleDetail& detail) {
   // A failed read or a resource without text fields gives no File Information row at all.
   const auto& info = detail.FileVersionInformation;
   if (info && !info->HasErrored() && info->GetCount() > 0) {
-    TModuleDetailsNode fields = Leaf(TModuleDetailsRow::FileInformation, "File Information", {});
+    ModuleDetailsNode fields = Leaf(ModuleDetailsRow::FileInformation, "File Information", {});
     for (int i = 0; i < static_cast<int>(info->GetCount()); ++i)
-      fields.children.push_back(Leaf(TModuleDetailsRow::Field, info->GetFieldName(i), info->GetFieldValue(i)));
+      fields.children.push_back(Leaf(ModuleDetailsRow::Field, info->GetFieldName(i), info->GetFieldValue(i)));
     binding.children.push_back(std::move(fields));
   }
   return binding;
 }
 
 // Once the tree is whole, no vector grows any more: the addresses taken here stay valid.
-void Link(std::vector<TModuleDetailsNode>& nodes, const TModuleDetailsNode* parent) {
+void Link(std::vector<ModuleDetailsNode>& nodes, const ModuleDetailsNode* parent) {
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     nodes[i].parent = parent;
     nodes[i].index = static_cast<int>(i);
@@ -48,15 +48,15 @@ void Link(std::vector<TModuleDetailsNode>& nodes, const TModuleDetailsNode* pare
 
 }  // namespace
 
-TModuleDetailsTree::TModuleDetailsTree(const std::vector<repository::TModuleDetail>& details) {
+ModuleDetailsTree::ModuleDetailsTree(const std::vector<repository::TModuleDetail>& details) {
   bindings_.reserve(details.size());
   for (const repository::TModuleDetail& detail : details) bindings_.push_back(BindingNode(detail));
   Link(bindings_, nullptr);
 }
 
-const TModuleDetailsNode* TModuleDetailsTree::Find(const std::vector<int>& path) const {
-  const std::vector<TModuleDetailsNode>* level = &bindings_;
-  const TModuleDetailsNode* node = nullptr;
+const ModuleDetailsNode* ModuleDetailsTree::Find(const std::vector<int>& path) const {
+  const std::vector<ModuleDetailsNode>* level = &bindings_;
+  const ModuleDetailsNode* node = nullptr;
   for (const int row : path) {
     if (row < 0 || static_cast<std::size_t>(row) >= level->size()) return nullptr;
     node = &(*level)[static_cast<std::size_t>(row)];
@@ -65,8 +65,8 @@ const TModuleDetailsNode* TModuleDetailsTree::Find(const std::vector<int>& path)
   return node;
 }
 
-const TModuleDetailsNode* ChildOf(const TModuleDetailsNode& node, TModuleDetailsRow row) {
-  for (const TModuleDetailsNode& child : node.children)
+const ModuleDetailsNode* ChildOf(const ModuleDetailsNode& node, ModuleDetailsRow row) {
+  for (const ModuleDetailsNode& child : node.children)
     if (child.row == row) return &child;
   return nullptr;
 }

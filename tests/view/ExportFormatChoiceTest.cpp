@@ -10,7 +10,7 @@ namespace quarn::shortcut::view {
 namespace {
 
 TEST(ExportFormatChoiceTest, NoEntriesMeansTheActionStaysDisabled) {
-  TExportFormatChoice choice(nullptr, {});
+  ExportFormatChoice choice(nullptr, {});
   EXPECT_TRUE(choice.Names().empty());
   choice.ActionListChange(0);
   EXPECT_FALSE(choice.ExportEnabled());
@@ -20,7 +20,7 @@ TEST(ExportFormatChoiceTest, ChoosingMakesAFreshFormatAndReleasesThePreviousOne)
   exports::TShortcutExportRepository repository;
   exports::RegisterExportFormats(repository);
   auto factory = std::make_shared<testing::NiceMock<test::MockRepositoryFactory>>();
-  TExportFormatChoice choice(factory, repository.ExportsList());
+  ExportFormatChoice choice(factory, repository.ExportsList());
   EXPECT_EQ(choice.Names(), (std::vector<std::string>{"CSV", "HTML"}));
   EXPECT_FALSE(choice.ExportEnabled());  // nothing is chosen when the view opens
 
@@ -40,7 +40,7 @@ TEST(ExportFormatChoiceTest, ChoosingMakesAFreshFormatAndReleasesThePreviousOne)
 }
 
 TEST(ExportFormatChoiceTest, AnEntryWithoutAClassChoosesNoFormat) {
-  TExportFormatChoice choice(nullptr, {exports::TShortcutExportClass{[] { return std::string("Broken"); }, nullptr}});
+  ExportFormatChoice choice(nullptr, {exports::TShortcutExportClass{[] { return std::string("Broken"); }, nullptr}});
   choice.ActionListChange(0);
   EXPECT_EQ(choice.ChosenIndex(), 0);
   EXPECT_FALSE(choice.ExportEnabled());

@@ -38,7 +38,7 @@ repository::TModuleDetail Detail(std::string module, repository::IFileVersionInf
 }
 
 // "Attribute=Value" of each child, the child's own children in brackets.
-std::string Shape(const std::vector<TModuleDetailsNode>& nodes) {
+std::string Shape(const std::vector<ModuleDetailsNode>& nodes) {
   std::string out;
   for (const auto& node : nodes) {
     if (!out.empty()) out += ", ";
@@ -68,31 +68,31 @@ TEST(ModuleDetailsTreeTest, RowsOfEachBinding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TModuleDetailsTree tree({Detail("a.bpl", c.info)});
+    const ModuleDetailsTree tree({Detail("a.bpl", c.info)});
     ASSERT_EQ(tree.Bindings().size(), 1u);
     EXPECT_EQ(Shape(tree.Bindings()[0].children), c.children);
-    EXPECT_EQ(ChildOf(tree.Bindings()[0], TModuleDetailsRow::FileInformation) != nullptr,
+    EXPECT_EQ(ChildOf(tree.Bindings()[0], ModuleDetailsRow::FileInformation) != nullptr,
               c.children.find("File Information") != std::string::npos);
   }
 }
 
 TEST(ModuleDetailsTreeTest, NodesKnowTheirParentAndPlaceAlsoAfterAMove) {
   auto info = std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{{"Product Name", "IDE"}}, false);
-  TModuleDetailsTree built({Detail("first.bpl", nullptr), Detail("second.bpl", info)});
-  TModuleDetailsTree tree;
+  ModuleDetailsTree built({Detail("first.bpl", nullptr), Detail("second.bpl", info)});
+  ModuleDetailsTree tree;
   tree = std::move(built);
   ASSERT_EQ(tree.Bindings().size(), 2u);
   EXPECT_EQ(tree.Bindings()[1].attribute, "IDE") << "the display text names the product";
 
-  const TModuleDetailsNode* field = tree.Find({1, 3, 0});
+  const ModuleDetailsNode* field = tree.Find({1, 3, 0});
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(field->row, TModuleDetailsRow::Field);
+  EXPECT_EQ(field->row, ModuleDetailsRow::Field);
   EXPECT_EQ(field->index, 0);
   ASSERT_EQ(field->parent, tree.Find({1, 3}));
   EXPECT_EQ(field->parent->index, 3);
   EXPECT_EQ(field->parent->parent, &tree.Bindings()[1]);
   EXPECT_EQ(tree.Bindings()[1].parent, nullptr);
-  EXPECT_EQ(tree.Find({0, 2, 3})->row, TModuleDetailsRow::Reserved);
+  EXPECT_EQ(tree.Find({0, 2, 3})->row, ModuleDetailsRow::Reserved);
 
   for (const std::vector<int>& outside : {std::vector<int>{}, {2}, {-1}, {0, 3}, {0, 0, 0}, {1, 2, 4}})
     EXPECT_EQ(tree.Find(outside), nullptr);
