@@ -13,40 +13,43 @@
 
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
+#include "platform/keys/ShortCutText.h"
+#include "view/KeyOwners.h"
+#include "view/KnownShortcutsModel.h"
 
 namespace quarn::shortcut::frame {
 
 void TModuleDetailsItemModel::SetModuleDetails(const std::vector<repository::TModuleDetail>& AModuleDetails) {
   beginResetModel();
-  FTree = view::TModuleDetailsTree(AModuleDetails);
+  FTree = view::ModuleDetailsTree(AModuleDetails);
   endResetModel();
 }
 
-const view::TModuleDetailsNode* TModuleDetailsItemModel::NodeOf(const QModelIndex& AIndex) {
-  return AIndex.isValid() ? static_cast<const view::TModuleDetailsNode*>(AIndex.constInternalPointer()) : nullptr;
+const view::ModuleDetailsNode* TModuleDetailsItemModel::NodeOf(const QModelIndex& AIndex) {
+  return AIndex.isValid() ? static_cast<const view::ModuleDetailsNode*>(AIndex.constInternalPointer()) : nullptr;
 }
 
 QModelIndex TModuleDetailsItemModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
   if (ARow < 0 || AColumn < 0 || AColumn > 1 || ARow >= rowCount(AParent)) return {};
-  const view::TModuleDetailsNode* parent = NodeOf(AParent);
+  const view::ModuleDetailsNode* parent = NodeOf(AParent);
   const auto& siblings = parent ? parent->children : FTree.Bindings();
   return createIndex(ARow, AColumn, &siblings[static_cast<std::size_t>(ARow)]);
 }
 
 QModelIndex TModuleDetailsItemModel::parent(const QModelIndex& AChild) const {
-  const view::TModuleDetailsNode* node = NodeOf(AChild);
+  const view::ModuleDetailsNode* node = NodeOf(AChild);
   if (!node || !node->parent) return {};
   return createIndex(node->parent->index, 0, node->parent);
 }
 
 int TModuleDetailsItemModel::rowCount(const QModelIndex& AParent) const {
   if (AParent.isValid() && AParent.column() != 0) return 0;
-  const view::TModuleDetailsNode* parent = NodeOf(AParent);
+  const view::ModuleDetailsNode* parent = NodeOf(AParent);
   return static_cast<int>(parent ? parent->children.size() : FTree.Bindings().size());
 }
 
 QVariant TModuleDetailsItemModel::data(const QModelIndex& AIndex, int ARole) const {
-  const view::TModuleDetailsNode* node = NodeOf(AIndex);
+  const view::ModuleDetailsNode* node = NodeOf(AIndex);
   if (ARole != Qt::DisplayRole || !node) return {};
   return QString::fromStdString(AIndex.column() == 0 ? node->attribute : node->value);
 }
@@ -63,8 +66,9 @@ Qt::ItemFlags TModuleDetailsItemModel::flags(const QModelIndex& AIndex) const {
 }
 
 TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
-                                                             factory::IRepositoryFactoryPtr ARepositoryFactory)
-    : TBaseFrame(AOwner, std::move(ARepositoryFactory)) {
+                                                             factory::IRepositoryFactoryPtr ARepositoryFactory,
+                                                             core::IShortCutRepositoryPtr AShortCutRepository)
+    : TBaseFrame(AOwner, std::move(ARepositoryFactory)), FShortCutRepository(std::move(AShortCutRepository)) {
   resize(404, height());
   pnlTop = new QWidget(this);
   pnlTop->setFixedHeight(57);
@@ -86,6 +90,13 @@ TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
   auto* exportLayout = new QHBoxLayout(grpExport);
   exportLayout->addWidget(cbbExports, 1);
   exportLayout->addWidget(btnExport);
+
+  lblKeyOwners = new QLabel(this);
+  lblKeyOwners->setWordWrap(true);
+  lblKeyOwners->setTextFormat(Qt::PlainText);
+  lblKeyOwners->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblKeyOwners->setContentsMargins(4, 2, 4, 2);
+  lblKeyOwners->setVisible(false);
 
   vtShortCutModuleDetails = new QTreeView(this);
   FItemModel = new TModuleDetailsItemModel(this);
@@ -110,6 +121,7 @@ TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addWidget(pnlTop);
+  layout->addWidget(lblKeyOwners);
   layout->addWidget(vtShortCutModuleDetails, 1);
   layout->addWidget(pbProgressBar);
 
@@ -166,7 +178,7 @@ void TfrmSearchRegisteredShortcuts::FrameResize() {
 void TfrmSearchRegisteredShortcuts::FillExportFormats() {
   if (cbbExports->count() != 0) return;
   const QSignalBlocker blocker(cbbExports);
-  FFormatChoice = std::make_unique<view::TExportFormatChoice>(
+  FFormatChoice = std::make_unique<view::ExportFormatChoice>(
       FRepositoryFactory, exports::GetShortcutExportRepository()->ExportsList());
   for (const std::string& name : FFormatChoice->Names()) cbbExports->addItem(QString::fromStdString(name));
   cbbExports->setCurrentIndex(-1);  // nothing chosen: the export waits for the user's choice
@@ -178,6 +190,33 @@ void TfrmSearchRegisteredShortcuts::FindShortCutInformation() {
     if (auto toolsApi = FRepositoryFactory->ToolsApiRepository()) details = toolsApi->GetKeyboardBindingsDetails(hkAdvance->HotKey());
   }
   FItemModel->SetModuleDetails(details);
+  ShowKeyOwners(hkAdvance->HotKey());
+}
+
+void TfrmSearchRegisteredShortcuts::ShowKeyOwners(platform::TShortCut AShortCut) {
+  if (!FShortCutRepository || (AShortCut & 0xFF) == 0) {
+    lblKeyOwners->clear();
+    lblKeyOwners->setVisible(false);
+    return;
+  }
+  if (!FClashes) {
+    try {
+      view::KnownShortcutsModel model(FShortCutRepository, platform::keys::ShortCutToText);
+      model.RescanShortCutKeys();
+      std::vector<core::IShortCutListPtr> elements;
+      for (int g = 0; g < model.GroupCount(); ++g) elements.push_back(model.Group(g));
+      FClashes.emplace(view::ClashSourcesOf(elements));
+    } catch (const std::exception& e) {
+      ShowError(this, e.what());
+      return;
+    }
+  }
+  const view::KeyOwners owners(*FClashes, AShortCut, 0);
+  std::string text;
+  for (const std::string& line : view::KeyOwnersLines(*FClashes, owners, platform::keys::ShortCutToText))
+    text += (text.empty() ? "" : "\n") + line;
+  lblKeyOwners->setText(QString::fromStdString(text));
+  lblKeyOwners->setVisible(true);
 }
 
 void TfrmSearchRegisteredShortcuts::ActionListChange() {

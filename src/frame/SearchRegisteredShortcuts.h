@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ShortCutRepository.h"
 #include "frame/Base.h"
 #include "frame/HotKeyEdit.h"
 #include "platform/Desktop.h"
 #include "repository/IToolsApi.h"
 #include "view/ExportFormatChoice.h"
+#include "view/ClashAnalysis.h"
 #include "view/ModuleDetailsTree.h"
 
 namespace quarn::shortcut::frame {
@@ -32,7 +34,7 @@ public:
   explicit TModuleDetailsItemModel(QObject* AParent = nullptr) : QAbstractItemModel(AParent) {}
 
   void SetModuleDetails(const std::vector<repository::TModuleDetail>& AModuleDetails);
-  const view::TModuleDetailsTree& Tree() const { return FTree; }
+  const view::ModuleDetailsTree& Tree() const { return FTree; }
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
@@ -43,16 +45,19 @@ public:
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
 private:
-  static const view::TModuleDetailsNode* NodeOf(const QModelIndex& AIndex);
+  static const view::ModuleDetailsNode* NodeOf(const QModelIndex& AIndex);
 
-  view::TModuleDetailsTree FTree;
+  view::ModuleDetailsTree FTree;
 };
 
 class TfrmSearchRegisteredShortcuts final : public TBaseFrame {
   Q_OBJECT
 
 public:
-  TfrmSearchRegisteredShortcuts(QWidget* AOwner, factory::IRepositoryFactoryPtr ARepositoryFactory);
+  // With a shortcut repository the view also answers who else holds the combination: the known shortcuts, another
+  // program's system-wide hot key and the clashes, from one scan made at the first lookup.
+  TfrmSearchRegisteredShortcuts(QWidget* AOwner, factory::IRepositoryFactoryPtr ARepositoryFactory,
+                                core::IShortCutRepositoryPtr AShortCutRepository = nullptr);
   ~TfrmSearchRegisteredShortcuts() override;
 
   std::string ClassName() const override { return "TfrmSearchRegisteredShortcuts"; }
@@ -78,6 +83,7 @@ public:
   QComboBox* cbbExports;
   QPushButton* btnExport;
   QAction* actExport;
+  QLabel* lblKeyOwners;  // the all-source answer; hidden while there is none
   QTreeView* vtShortCutModuleDetails;
   QProgressBar* pbProgressBar;
 
@@ -91,8 +97,12 @@ private:
   void FrameResize();
   void FillExportFormats();
 
+  void ShowKeyOwners(platform::TShortCut AShortCut);
+
   TModuleDetailsItemModel* FItemModel;
-  std::unique_ptr<view::TExportFormatChoice> FFormatChoice;
+  core::IShortCutRepositoryPtr FShortCutRepository;
+  std::optional<view::TClashAnalysis> FClashes;
+  std::unique_ptr<view::ExportFormatChoice> FFormatChoice;
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };
