@@ -18,7 +18,6 @@
 #include "core/ShortCutRepository.h"
 #include "frame/Base.h"
 #include "frame/HotKeyEdit.h"
-#include "platform/Desktop.h"
 #include "repository/IToolsApi.h"
 #include "view/ExportFormatChoice.h"
 #include "view/ClashAnalysis.h"
@@ -34,7 +33,6 @@ public:
   explicit TModuleDetailsItemModel(QObject* AParent = nullptr) : QAbstractItemModel(AParent) {}
 
   void SetModuleDetails(const std::vector<repository::TModuleDetail>& AModuleDetails);
-  const view::ModuleDetailsTree& Tree() const { return FTree; }
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
@@ -106,11 +104,5 @@ private:
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };
-
-// A save-file filter of the Windows form ("csv files (*.csv)|*.csv*|All files (*.*)|*.*") as a Qt file dialog
-// filter ("csv files (*.csv*);;All files (*)").
-QString QtFileFilter(const std::string& AWindowsFilter);
-// The save dialog of the GUI, for platform::Desktop::SetSaveFileChooser.
-platform::Desktop::SaveFileChooser QtSaveFileChooser();
 
 }  // namespace quarn::shortcut::frame
