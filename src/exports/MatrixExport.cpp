@@ -137,24 +137,4 @@ int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, con
   return keys;
 }
 
-TExportFormatChoice::TExportFormatChoice(factory::IRepositoryFactoryPtr ARepositoryFactory,
-                                         std::vector<TShortcutExportClass> AClasses)
-    : FRepositoryFactory(std::move(ARepositoryFactory)), FClasses(std::move(AClasses)) {}
-
-std::vector<std::string> TExportFormatChoice::Names() const {
-  std::vector<std::string> names;
-  names.reserve(FClasses.size());
-  for (const TShortcutExportClass& c : FClasses) names.push_back(c.ExportName ? c.ExportName() : std::string());
-  return names;
-}
-
-void TExportFormatChoice::ActionListChange(int AIndex) {
-  FCurrentShortcutExport.reset();
-  FChosenIndex = -1;
-  if (AIndex < 0 || AIndex >= Count()) return;
-  FChosenIndex = AIndex;
-  if (FClasses[static_cast<std::size_t>(AIndex)].Create)
-    FCurrentShortcutExport = FClasses[static_cast<std::size_t>(AIndex)].Create(FRepositoryFactory);
-}
-
 }  // namespace quarn::shortcut::exports

@@ -4,7 +4,6 @@
 // through a chosen format. Widget-free: the command line and the Qt view both drive it.
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "exports/ShortcutExport.h"
 #include "factory/IRepository.h"
@@ -73,31 +72,6 @@ private:
   factory::IRepositoryFactoryPtr FRepositoryFactory;  // empty when made over repositories
   repository::ISystemRepositoryPtr FSystemRepository;
   repository::IToolsApiRepositoryPtr FToolsApiRepository;
-};
-
-// The format choice of the export view: the registry's entries in order, the format object of the chosen
-// entry, and whether the export action is enabled.
-class TExportFormatChoice {
-public:
-  TExportFormatChoice(factory::IRepositoryFactoryPtr ARepositoryFactory, std::vector<TShortcutExportClass> AClasses);
-
-  // The display names of the entries, in registry order.
-  std::vector<std::string> Names() const;
-  int Count() const { return static_cast<int>(FClasses.size()); }
-
-  // ActionListChange: releases the current format, then makes a new one for entry AIndex; -1 (or any index
-  // outside the list) chooses nothing.
-  void ActionListChange(int AIndex);
-  // actExportUpdate: the export action is enabled exactly when a format is chosen.
-  bool ExportEnabled() const { return FCurrentShortcutExport != nullptr; }
-  int ChosenIndex() const { return FChosenIndex; }
-  const IShortcutExportPtr& CurrentShortcutExport() const { return FCurrentShortcutExport; }
-
-private:
-  factory::IRepositoryFactoryPtr FRepositoryFactory;
-  std::vector<TShortcutExportClass> FClasses;
-  IShortcutExportPtr FCurrentShortcutExport;
-  int FChosenIndex = -1;
 };
 
 }  // namespace quarn::shortcut::exports

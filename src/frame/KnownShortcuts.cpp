@@ -11,6 +11,7 @@
 #include "platform/keys/ShortCutText.h"
 #include "platform/regex/Regex.h"
 #include "platform/text/Text.h"
+#include "view/KeyOwners.h"
 
 namespace quarn::shortcut::frame {
 
@@ -207,7 +208,20 @@ view::KnownShortcutsFilter TfrmKnownShortcuts::CurrentFilter() const {
 void TfrmKnownShortcuts::RescanShortCutKeys() {
   ShowDetails({});
   try {
-    FItemModel->Reload([this] { FModel.RescanShortCutKeys(); });
+    FItemModel->Reload([this] {
+      FClashes.reset();
+      FItemModel->SetClashMarks({});
+      FModel.RescanShortCutKeys();
+      std::vector<core::IShortCutListPtr> elements;
+      for (int g = 0; g < FModel.GroupCount(); ++g) elements.push_back(FModel.Group(g));
+      FClashes.emplace(view::ClashSourcesOf(elements));
+      // The analysis' sources are the groups in their order, so a group and item index names its owner.
+      std::vector<std::vector<bool>> marks(elements.size());
+      for (int g = 0; g < FModel.GroupCount(); ++g) {
+        for (int i = 0; i < FModel.ItemCount(g); ++i) marks[static_cast<std::size_t>(g)].push_back(view::HasClash(*FClashes, {g, i}));
+      }
+      FItemModel->SetClashMarks(std::move(marks));
+    });
   } catch (const std::exception& e) {
     ShowError(this, e.what());
     return;
@@ -264,7 +278,14 @@ void TfrmKnownShortcuts::btnRescanClick() {
 void TfrmKnownShortcuts::vtAssignmentsChange(const QModelIndex& ACurrent) {
   const TKnownShortcutsItemModel::TNode node = FItemModel->NodeOf(ACurrent);
   if (node.Group < 0) return;
-  ShowDetails(FModel.DetailsText(node.Group, node.Item));
+  std::string text = FModel.DetailsText(node.Group, node.Item);
+  if (node.Item >= 0 && FClashes) {
+    std::string owners;
+    for (const std::string& line : view::OtherOwnerLines(*FClashes, {node.Group, node.Item}))
+      owners += (owners.empty() ? "" : "\n") + line;
+    if (!owners.empty()) text += (text.empty() ? "" : "\n\n") + owners;
+  }
+  ShowDetails(text);
 }
 
 void TfrmKnownShortcuts::ShowDetails(const std::string& AText) {

@@ -20,6 +20,7 @@
 #include "frame/Base.h"
 #include "frame/HotKeyEdit.h"
 #include "frame/KnownShortcutsItemModel.h"
+#include "view/ClashAnalysis.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace quarn::shortcut::frame {
@@ -43,6 +44,8 @@ public:
   view::KnownShortcutsFilter CurrentFilter() const;
   const view::KnownShortcutsModel& Model() const { return FModel; }
   TKnownShortcutsItemModel& ItemModel() { return *FItemModel; }
+  // The clashes of the items of the last scan; none before the first.
+  const view::TClashAnalysis* Clashes() const { return FClashes ? &*FClashes : nullptr; }
   // Whether the description text failed to compile as a regular expression at the last filter pass.
   bool DescriptionInvalid() const { return FDescriptionInvalid; }
   // The web addresses the details pane shows as links, in text order.
@@ -97,6 +100,7 @@ private:
   bool FLayoutApplied = false;
   bool FDescriptionInvalid = false;
   std::vector<std::string> FLinks;
+  std::optional<view::TClashAnalysis> FClashes;
 };
 
 // The details text as HTML, its web addresses turned into links "#link<n>"; the addresses found are appended

@@ -1,10 +1,32 @@
 #include "frame/KnownShortcutsItemModel.h"
 
+#include <QPainter>
+#include <QPixmap>
+
 #include <algorithm>
 
 #include "platform/ScopeExit.h"
 
 namespace quarn::shortcut::frame {
+
+namespace {
+
+// A warning sign: a filled triangle with an exclamation mark, dark on light, 16 pixels.
+QIcon ClashIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.setBrush(QColor(0xFF, 0xC0, 0x20));
+  painter.drawPolygon(QPolygonF({QPointF(8, 1), QPointF(15, 14.5), QPointF(1, 14.5)}));
+  painter.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+  painter.drawLine(QPointF(8, 5.5), QPointF(8, 9.5));
+  painter.drawPoint(QPointF(8, 12.5));
+  return QIcon(pixmap);
+}
+
+}  // namespace
 
 // Index ids: 0 for a group row, group + 1 for an item row.
 TKnownShortcutsItemModel::TKnownShortcutsItemModel(view::KnownShortcutsModel& AModel, QObject* AParent)
@@ -108,11 +130,25 @@ int TKnownShortcutsItemModel::columnCount(const QModelIndex&) const { return vie
 
 bool TKnownShortcutsItemModel::hasChildren(const QModelIndex& AParent) const { return rowCount(AParent) > 0; }
 
+bool TKnownShortcutsItemModel::HasClashMark(int AGroup, int AItem) const {
+  if (AGroup < 0 || AItem < 0 || static_cast<std::size_t>(AGroup) >= FClashMarks.size()) return false;
+  const auto& marks = FClashMarks[static_cast<std::size_t>(AGroup)];
+  return static_cast<std::size_t>(AItem) < marks.size() && marks[static_cast<std::size_t>(AItem)];
+}
+
 QVariant TKnownShortcutsItemModel::data(const QModelIndex& AIndex, int ARole) const {
-  if (ARole != Qt::DisplayRole && ARole != Qt::ToolTipRole) return {};
   const TNode node = NodeOf(AIndex);
   if (node.Group < 0) return {};
   const auto column = static_cast<view::Column>(AIndex.column());
+  // The mark stands beside the key: a shape with a sign, so that it reads without colour too.
+  if (ARole == Qt::DecorationRole) {
+    if (column != view::Column::Primary || !HasClashMark(node.Group, node.Item)) return {};
+    if (FClashIcon.isNull()) FClashIcon = ClashIcon();
+    return FClashIcon;
+  }
+  if (ARole == Qt::AccessibleDescriptionRole && column == view::Column::Primary && HasClashMark(node.Group, node.Item))
+    return QStringLiteral("clashes with another binding");
+  if (ARole != Qt::DisplayRole && ARole != Qt::ToolTipRole) return {};
   if (ARole == Qt::ToolTipRole) {
     const std::string hint = FModel.Hint(node.Group, node.Item, column);
     if (hint.empty()) return {};

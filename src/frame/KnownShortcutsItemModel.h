@@ -3,6 +3,7 @@
 // as children. Texts are made when a cell is painted; a filter pass moves rows without resetting the model,
 // so expanded groups and the selected item (when it stays visible) survive it.
 #include <QAbstractItemModel>
+#include <QIcon>
 
 #include <functional>
 #include <vector>
@@ -20,6 +21,10 @@ public:
   // Runs AChange, a change of the model's groups (a scan), inside a reset of every row; the rows are rebuilt
   // also when AChange raises.
   void Reload(const std::function<void()>& AChange);
+  // Which items carry the clash mark, per group and item; rows of groups or items beyond it carry none. Set inside
+  // Reload's change, or followed by a repaint.
+  void SetClashMarks(std::vector<std::vector<bool>> AMarks) { FClashMarks = std::move(AMarks); }
+  bool HasClashMark(int AGroup, int AItem) const;
   // After a filter pass of the model: rows appear and disappear, the groups stay.
   void ApplyVisibility();
 
@@ -48,6 +53,8 @@ private:
 
   view::KnownShortcutsModel& FModel;
   std::vector<std::vector<int>> FRows;
+  std::vector<std::vector<bool>> FClashMarks;
+  mutable QIcon FClashIcon;  // drawn at first use: a pixmap needs the application
 };
 
 }  // namespace quarn::shortcut::frame

@@ -166,7 +166,8 @@ void TKnownShortcutsRegistration::FrameCreated(ide::TFrame& AFrame) {
 void TSearchRegisteredShortcutsRegistration::FrameCreated(ide::TFrame& AFrame) {
   FillOptionsFrame(AFrame, [this](QWidget* AParent) -> QWidget* {
     auto factory = FServices.NewRepositoryFactory ? FServices.NewRepositoryFactory() : nullptr;
-    return new TfrmSearchRegisteredShortcuts(AParent, factory);
+    auto shortCuts = FServices.ShortCutRepository ? FServices.ShortCutRepository() : nullptr;
+    return new TfrmSearchRegisteredShortcuts(AParent, factory, shortCuts);
   });
 }
 

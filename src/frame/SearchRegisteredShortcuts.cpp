@@ -6,123 +6,49 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <exception>
 
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
+#include "platform/keys/ShortCutText.h"
+#include "view/KeyOwners.h"
+#include "view/KnownShortcutsModel.h"
 
 namespace quarn::shortcut::frame {
 
-namespace {
-
-constexpr const char* kLevel1Labels[] = {"Module", "Path", "Advance", "File Information"};
-constexpr const char* kAdvanceLabels[] = {"KeyProc", "Context", "Next", "Reserved"};
-
-// Pointers of the 32-bit IDE: eight upper-case hexadecimal digits.
-std::string Pointer(std::uint32_t AValue) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%08X", AValue);
-  return text;
-}
-
-// "$%0:.8x (%0:d)"
-std::string HexAndDecimal(std::int32_t AValue) {
-  char text[32];
-  std::snprintf(text, sizeof text, "$%08X (%d)", static_cast<std::uint32_t>(AValue), AValue);
-  return text;
-}
-
-// Index ids: 0 for a module row; module + 1 for its children; (module + 1) << 8 | (child + 1) for a child's
-// children. A module row has at most four children.
-quintptr Level1Id(int AModule) { return static_cast<quintptr>(AModule + 1); }
-quintptr Level2Id(int AModule, int AChild) { return (static_cast<quintptr>(AModule + 1) << 8) | static_cast<quintptr>(AChild + 1); }
-
-}  // namespace
-
-void TModuleDetailsItemModel::SetModuleDetails(std::vector<repository::TModuleDetail> AModuleDetails) {
+void TModuleDetailsItemModel::SetModuleDetails(const std::vector<repository::TModuleDetail>& AModuleDetails) {
   beginResetModel();
-  FModuleDetails = std::move(AModuleDetails);
+  FTree = view::ModuleDetailsTree(AModuleDetails);
   endResetModel();
 }
 
-bool TModuleDetailsItemModel::HasFileInformation(int AModule) const {
-  const auto& info = FModuleDetails.at(static_cast<std::size_t>(AModule)).FileVersionInformation;
-  return info && !info->HasErrored() && info->GetCount() > 0;
-}
-
-std::vector<int> TModuleDetailsItemModel::PathOf(const QModelIndex& AIndex) const {
-  if (!AIndex.isValid()) return {};
-  const quintptr id = AIndex.internalId();
-  if (id == 0) return {AIndex.row()};
-  if (id < 0x100) return {static_cast<int>(id) - 1, AIndex.row()};
-  return {static_cast<int>(id >> 8) - 1, static_cast<int>(id & 0xFF) - 1, AIndex.row()};
+const view::ModuleDetailsNode* TModuleDetailsItemModel::NodeOf(const QModelIndex& AIndex) {
+  return AIndex.isValid() ? static_cast<const view::ModuleDetailsNode*>(AIndex.constInternalPointer()) : nullptr;
 }
 
 QModelIndex TModuleDetailsItemModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
   if (ARow < 0 || AColumn < 0 || AColumn > 1 || ARow >= rowCount(AParent)) return {};
-  const std::vector<int> path = PathOf(AParent);
-  switch (path.size()) {
-    case 0: return createIndex(ARow, AColumn, quintptr{0});
-    case 1: return createIndex(ARow, AColumn, Level1Id(path[0]));
-    case 2: return createIndex(ARow, AColumn, Level2Id(path[0], path[1]));
-    default: return {};
-  }
+  const view::ModuleDetailsNode* parent = NodeOf(AParent);
+  const auto& siblings = parent ? parent->children : FTree.Bindings();
+  return createIndex(ARow, AColumn, &siblings[static_cast<std::size_t>(ARow)]);
 }
 
 QModelIndex TModuleDetailsItemModel::parent(const QModelIndex& AChild) const {
-  const std::vector<int> path = PathOf(AChild);
-  if (path.size() == 2) return createIndex(path[0], 0, quintptr{0});
-  if (path.size() == 3) return createIndex(path[1], 0, Level1Id(path[0]));
-  return {};
+  const view::ModuleDetailsNode* node = NodeOf(AChild);
+  if (!node || !node->parent) return {};
+  return createIndex(node->parent->index, 0, node->parent);
 }
 
 int TModuleDetailsItemModel::rowCount(const QModelIndex& AParent) const {
   if (AParent.isValid() && AParent.column() != 0) return 0;
-  const std::vector<int> path = PathOf(AParent);
-  switch (path.size()) {
-    case 0: return static_cast<int>(FModuleDetails.size());
-    case 1: return HasFileInformation(path[0]) ? 4 : 3;
-    case 2:
-      if (path[1] == 2) return 4;
-      if (path[1] == 3) {
-        return static_cast<int>(FModuleDetails[static_cast<std::size_t>(path[0])].FileVersionInformation->GetCount());
-      }
-      return 0;
-    default: return 0;
-  }
-}
-
-std::string TModuleDetailsItemModel::CellText(const std::vector<int>& APath, int AColumn) const {
-  if (APath.empty()) return {};
-  const repository::TModuleDetail& detail = FModuleDetails.at(static_cast<std::size_t>(APath[0]));
-  if (APath.size() == 1) return AColumn == 0 ? detail.GetDisplayText() : std::string();
-  if (APath.size() == 2) {
-    if (AColumn == 0) return kLevel1Labels[APath[1]];
-    if (APath[1] == 0) return detail.Module;
-    if (APath[1] == 1) return detail.Path;
-    return {};
-  }
-  if (APath[1] == 2) {
-    const auto& binding = detail.KeyBindingRec;
-    if (AColumn == 0) return kAdvanceLabels[APath[2]];
-    switch (APath[2]) {
-      case 0:
-        return Pointer(binding.KeyProc.Code) + " (Code: " + Pointer(binding.KeyProc.Code) +
-               ", Data: " + Pointer(binding.KeyProc.Data) + ")";
-      case 1: return Pointer(binding.Context);
-      case 2: return HexAndDecimal(binding.Next);
-      case 3: return HexAndDecimal(binding.Reserved);
-      default: return {};
-    }
-  }
-  const auto& info = detail.FileVersionInformation;
-  return AColumn == 0 ? info->GetFieldName(APath[2]) : info->GetFieldValue(APath[2]);
+  const view::ModuleDetailsNode* parent = NodeOf(AParent);
+  return static_cast<int>(parent ? parent->children.size() : FTree.Bindings().size());
 }
 
 QVariant TModuleDetailsItemModel::data(const QModelIndex& AIndex, int ARole) const {
-  if (ARole != Qt::DisplayRole || !AIndex.isValid()) return {};
-  return QString::fromStdString(CellText(PathOf(AIndex), AIndex.column()));
+  const view::ModuleDetailsNode* node = NodeOf(AIndex);
+  if (ARole != Qt::DisplayRole || !node) return {};
+  return QString::fromStdString(AIndex.column() == 0 ? node->attribute : node->value);
 }
 
 QVariant TModuleDetailsItemModel::headerData(int ASection, Qt::Orientation AOrientation, int ARole) const {
@@ -137,8 +63,9 @@ Qt::ItemFlags TModuleDetailsItemModel::flags(const QModelIndex& AIndex) const {
 }
 
 TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
-                                                             factory::IRepositoryFactoryPtr ARepositoryFactory)
-    : TBaseFrame(AOwner, std::move(ARepositoryFactory)) {
+                                                             factory::IRepositoryFactoryPtr ARepositoryFactory,
+                                                             core::IShortCutRepositoryPtr AShortCutRepository)
+    : TBaseFrame(AOwner, std::move(ARepositoryFactory)), FShortCutRepository(std::move(AShortCutRepository)) {
   resize(404, height());
   pnlTop = new QWidget(this);
   pnlTop->setFixedHeight(57);
@@ -160,6 +87,13 @@ TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
   auto* exportLayout = new QHBoxLayout(grpExport);
   exportLayout->addWidget(cbbExports, 1);
   exportLayout->addWidget(btnExport);
+
+  lblKeyOwners = new QLabel(this);
+  lblKeyOwners->setWordWrap(true);
+  lblKeyOwners->setTextFormat(Qt::PlainText);
+  lblKeyOwners->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblKeyOwners->setContentsMargins(4, 2, 4, 2);
+  lblKeyOwners->setVisible(false);
 
   vtShortCutModuleDetails = new QTreeView(this);
   FItemModel = new TModuleDetailsItemModel(this);
@@ -184,6 +118,7 @@ TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addWidget(pnlTop);
+  layout->addWidget(lblKeyOwners);
   layout->addWidget(vtShortCutModuleDetails, 1);
   layout->addWidget(pbProgressBar);
 
@@ -240,7 +175,7 @@ void TfrmSearchRegisteredShortcuts::FrameResize() {
 void TfrmSearchRegisteredShortcuts::FillExportFormats() {
   if (cbbExports->count() != 0) return;
   const QSignalBlocker blocker(cbbExports);
-  FFormatChoice = std::make_unique<exports::TExportFormatChoice>(
+  FFormatChoice = std::make_unique<view::ExportFormatChoice>(
       FRepositoryFactory, exports::GetShortcutExportRepository()->ExportsList());
   for (const std::string& name : FFormatChoice->Names()) cbbExports->addItem(QString::fromStdString(name));
   cbbExports->setCurrentIndex(-1);  // nothing chosen: the export waits for the user's choice
@@ -251,7 +186,34 @@ void TfrmSearchRegisteredShortcuts::FindShortCutInformation() {
   if (FRepositoryFactory) {
     if (auto toolsApi = FRepositoryFactory->ToolsApiRepository()) details = toolsApi->GetKeyboardBindingsDetails(hkAdvance->HotKey());
   }
-  FItemModel->SetModuleDetails(std::move(details));
+  FItemModel->SetModuleDetails(details);
+  ShowKeyOwners(hkAdvance->HotKey());
+}
+
+void TfrmSearchRegisteredShortcuts::ShowKeyOwners(platform::TShortCut AShortCut) {
+  if (!FShortCutRepository || (AShortCut & 0xFF) == 0) {
+    lblKeyOwners->clear();
+    lblKeyOwners->setVisible(false);
+    return;
+  }
+  if (!FClashes) {
+    try {
+      view::KnownShortcutsModel model(FShortCutRepository, platform::keys::ShortCutToText);
+      model.RescanShortCutKeys();
+      std::vector<core::IShortCutListPtr> elements;
+      for (int g = 0; g < model.GroupCount(); ++g) elements.push_back(model.Group(g));
+      FClashes.emplace(view::ClashSourcesOf(elements));
+    } catch (const std::exception& e) {
+      ShowError(this, e.what());
+      return;
+    }
+  }
+  const view::KeyOwners owners(*FClashes, AShortCut, 0);
+  std::string text;
+  for (const std::string& line : view::KeyOwnersLines(*FClashes, owners, platform::keys::ShortCutToText))
+    text += (text.empty() ? "" : "\n") + line;
+  lblKeyOwners->setText(QString::fromStdString(text));
+  lblKeyOwners->setVisible(true);
 }
 
 void TfrmSearchRegisteredShortcuts::ActionListChange() {

@@ -15,25 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "core/ShortCutRepository.h"
 #include "frame/Base.h"
 #include "frame/HotKeyEdit.h"
 #include "repository/IToolsApi.h"
-
-namespace quarn::shortcut::exports {
-class TExportFormatChoice;
-}
+#include "view/ExportFormatChoice.h"
+#include "view/ClashAnalysis.h"
+#include "view/ModuleDetailsTree.h"
 
 namespace quarn::shortcut::frame {
 
-// The module tree: a row per binding; under it Module, Path, Advance (KeyProc, Context, Next, Reserved) and,
-// when the module has version text fields, File Information with one row per field.
+// The module tree of the view model, as a Qt item model: each index points at its node.
 class TModuleDetailsItemModel : public QAbstractItemModel {
   Q_OBJECT
 
 public:
   explicit TModuleDetailsItemModel(QObject* AParent = nullptr) : QAbstractItemModel(AParent) {}
 
-  void SetModuleDetails(std::vector<repository::TModuleDetail> AModuleDetails);
+  void SetModuleDetails(const std::vector<repository::TModuleDetail>& AModuleDetails);
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
@@ -43,22 +42,20 @@ public:
   QVariant headerData(int ASection, Qt::Orientation AOrientation, int ARole = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
-  // The texts of a cell, by the node's path of row indexes from the root (1 to 3 of them), column 0 or 1.
-  std::string CellText(const std::vector<int>& APath, int AColumn) const;
-  // Whether a module row has the "File Information" row.
-  bool HasFileInformation(int AModule) const;
-
 private:
-  std::vector<int> PathOf(const QModelIndex& AIndex) const;
+  static const view::ModuleDetailsNode* NodeOf(const QModelIndex& AIndex);
 
-  std::vector<repository::TModuleDetail> FModuleDetails;
+  view::ModuleDetailsTree FTree;
 };
 
 class TfrmSearchRegisteredShortcuts final : public TBaseFrame {
   Q_OBJECT
 
 public:
-  TfrmSearchRegisteredShortcuts(QWidget* AOwner, factory::IRepositoryFactoryPtr ARepositoryFactory);
+  // With a shortcut repository the view also answers who else holds the combination: the known shortcuts, another
+  // program's system-wide hot key and the clashes, from one scan made at the first lookup.
+  TfrmSearchRegisteredShortcuts(QWidget* AOwner, factory::IRepositoryFactoryPtr ARepositoryFactory,
+                                core::IShortCutRepositoryPtr AShortCutRepository = nullptr);
   ~TfrmSearchRegisteredShortcuts() override;
 
   std::string ClassName() const override { return "TfrmSearchRegisteredShortcuts"; }
@@ -84,6 +81,7 @@ public:
   QComboBox* cbbExports;
   QPushButton* btnExport;
   QAction* actExport;
+  QLabel* lblKeyOwners;  // the all-source answer; hidden while there is none
   QTreeView* vtShortCutModuleDetails;
   QProgressBar* pbProgressBar;
 
@@ -97,8 +95,12 @@ private:
   void FrameResize();
   void FillExportFormats();
 
+  void ShowKeyOwners(platform::TShortCut AShortCut);
+
   TModuleDetailsItemModel* FItemModel;
-  std::unique_ptr<exports::TExportFormatChoice> FFormatChoice;
+  core::IShortCutRepositoryPtr FShortCutRepository;
+  std::optional<view::TClashAnalysis> FClashes;
+  std::unique_ptr<view::ExportFormatChoice> FFormatChoice;
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };

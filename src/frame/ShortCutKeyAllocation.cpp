@@ -29,9 +29,10 @@ TfrmShortCutKeyAllocation::TfrmShortCutKeyAllocation(QWidget* AOwner, factory::I
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pgc1);
 
-  KnownShortcuts = new TfrmKnownShortcuts(tsKnownShortcuts, ARepositoryFactory, std::move(AShortCutRepository));
+  KnownShortcuts = new TfrmKnownShortcuts(tsKnownShortcuts, ARepositoryFactory, AShortCutRepository);
   FillWith(tsKnownShortcuts, KnownShortcuts);
-  SearchRegisteredShortcuts = new TfrmSearchRegisteredShortcuts(tsSearchRegisteredShortcuts, ARepositoryFactory);
+  SearchRegisteredShortcuts = new TfrmSearchRegisteredShortcuts(tsSearchRegisteredShortcuts, ARepositoryFactory,
+                                                                std::move(AShortCutRepository));
   FillWith(tsSearchRegisteredShortcuts, SearchRegisteredShortcuts);
   pgc1->setCurrentWidget(tsKnownShortcuts);
   LoadSettings();

@@ -40,13 +40,13 @@ TEST(CliErrors, AWrongTypedValueNamesTheElementTheKeyAndTheValue) {
                                                                "] 1700000000\n" + c.line + "\n");
     const auto args = Concat(SampleEnvironmentArgs(), {"--reg", override.string()});
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"list"}, {"list", "--json"}, {"list", "--conflicts"}}) {
+         {std::vector<std::string>{"list"}, {"list", "--json"}, {"list", "--conflicts"}, {"lookup", "Ctrl+K"}}) {
       const CliResult r = vindra(Concat(args, command));
       ExpectOneLineError(r, 1, {std::string("vindra: ") + c.element + ": ", c.value, std::string("HKEY_CURRENT_USER\\") + c.key});
     }
     // What does not read the value is not hurt by it.
-    const CliResult lookup = vindra(Concat(args, {"lookup", "Ctrl+K"}));
-    EXPECT_EQ(lookup.code, 0) << lookup;
+    const CliResult query = vindra(Concat(args, {"reg", "query", "Software"}));
+    EXPECT_EQ(query.code, 0) << query;
   }
 }
 

@@ -74,7 +74,7 @@ TEST(CliLookup, CtrlKHasTwoBindingsInStackOrderWithTheirModules) {
 
   const CliResult text = vindra({"lookup", "ctrl+k"});
   ASSERT_EQ(text.code, 0) << text;
-  EXPECT_THAT(text.out, ::testing::StartsWith("Ctrl+K: 2 bindings, in the keyboard's stack order\n"));
+  EXPECT_THAT(text.out, HasSubstr("\nCtrl+K: 2 IDE key bindings, in the keyboard's stack order\n"));
   const std::size_t first = text.out.find("Module    delphicoreide260.bpl");
   const std::size_t second = text.out.find("Module    coreide260.bpl");
   ASSERT_NE(first, std::string::npos) << text;
@@ -84,6 +84,9 @@ TEST(CliLookup, CtrlKHasTwoBindingsInStackOrderWithTheirModules) {
   EXPECT_THAT(text.out, HasSubstr("Next      $FFFFFFFF (-1)\n"));
   EXPECT_THAT(text.out, HasSubstr("File Version        26.0.36039.7899\n"));
   EXPECT_THAT(text.out, HasSubstr("Legal Copyright     Copyright \u00A9 1983-2019 Embarcadero Technologies, Inc.\n"));
+  // Who, where and which version first; the binding record's addresses below them.
+  EXPECT_LT(text.out.find("Path      C:\\"), text.out.find("File Information"));
+  EXPECT_LT(text.out.find("Product Version"), text.out.find("KeyProc"));
 }
 
 TEST(CliLookup, AHandlerOutsideEveryModuleShowsNoFileInformation) {
@@ -91,7 +94,8 @@ TEST(CliLookup, AHandlerOutsideEveryModuleShowsNoFileInformation) {
   const CliResult r = vindra({"lookup", "Shift+Ctrl+B", "--json"});
   ASSERT_EQ(r.code, 0) << r;
   const auto doc = r.Json();
-  ASSERT_EQ(doc["bindings"].size(), 1u) << doc;
+  // The IDE's own binding first, then the add-ons' that bind the key too.
+  ASSERT_EQ(doc["bindings"].size(), 3u) << doc;
   const auto& binding = doc["bindings"][0];
   EXPECT_EQ(binding["module"], "<ide?>");
   EXPECT_EQ(binding["path"], "<unknown>");
@@ -102,16 +106,45 @@ TEST(CliLookup, AHandlerOutsideEveryModuleShowsNoFileInformation) {
   ASSERT_EQ(text.code, 0) << text;
   EXPECT_THAT(text.out, HasSubstr("Module    <ide?>\n"));
   EXPECT_THAT(text.out, HasSubstr("Path      <unknown>\n"));
-  EXPECT_THAT(text.out, ::testing::Not(HasSubstr("File Information")));
+  const std::size_t outside = text.out.find("<ide?>\n  Module");
+  ASSERT_NE(outside, std::string::npos) << text;
+  const std::string section = text.out.substr(outside, text.out.find("\n\n", outside) - outside);
+  EXPECT_THAT(section, ::testing::Not(HasSubstr("File Information")));
+  EXPECT_THAT(section, HasSubstr("KeyProc   $0A3F2C10"));
 }
 
 TEST(CliLookup, AnUnboundKeyHasNoBindings) {
   Vindra vindra;
-  const CliResult json = vindra({"lookup", "Ctrl+Alt+F12", "--json"});
+  const CliResult json = vindra({"lookup", "Ctrl+Alt+F10", "--json"});
   ASSERT_EQ(json.code, 0) << json;
   EXPECT_EQ(json.Json()["bindings"], nlohmann::json::array());
-  const CliResult text = vindra({"lookup", "Ctrl+Alt+F12"});
-  EXPECT_EQ(text.out, "Ctrl+Alt+F12: no IDE key binding\n");
+  EXPECT_EQ(json.Json()["items"], nlohmann::json::array());
+  EXPECT_EQ(json.Json()["clashes"], nlohmann::json::array());
+  EXPECT_EQ(json.Json()["systemHotKey"], false);
+  const CliResult text = vindra({"lookup", "Ctrl+Alt+F10"});
+  EXPECT_EQ(text.out, "Ctrl+Alt+F10: 0 known shortcuts, 0 clashes, 0 IDE key bindings\n\n"
+                      "System-wide hot key: none found on Ctrl+Alt+F10\n\n"
+                      "Ctrl+Alt+F10: no IDE key binding\n");
+}
+
+TEST(CliLookup, ATwoKeyCommandNamesItsItemsAndTheBindingsOfItsFirstKey) {
+  Vindra vindra;
+  for (const char* key : {"Ctrl+K,B", "ctrl+k b", "Ctrl+K, B"}) {
+    SCOPED_TRACE(key);
+    const CliResult r = vindra({"lookup", key, "--json"});
+    ASSERT_EQ(r.code, 0) << r;
+    const auto doc = r.Json();
+    EXPECT_EQ(doc["shortcut"], 0x4000 | 'K');
+    EXPECT_EQ(doc["secondary"], 'B');
+    EXPECT_EQ(doc["secondaryText"], "B");
+    ASSERT_EQ(doc["items"].size(), 1u) << doc["items"];
+    EXPECT_EQ(doc["items"][0]["element"], "Delphi Editor : Default");
+    EXPECT_EQ(doc["items"][0]["details"], "Marks beginning of a block");
+    EXPECT_EQ(doc["bindings"].size(), 2u) << "Ctrl+K's two bindings";
+  }
+  const CliResult text = vindra({"lookup", "Ctrl+K,B"});
+  EXPECT_THAT(text.out, ::testing::StartsWith("Ctrl+K, B: 1 known shortcut, "));
+  EXPECT_THAT(text.out, HasSubstr("Delphi Editor : Default\n  Ctrl+K            B               Marks beginning of a block\n"));
 }
 
 TEST(CliLookup, AKeyIsRequired) {

@@ -30,5 +30,33 @@ TEST(KeyTextTest, UnknownTextsAreUsageErrorsNamingTheOption) {
   EXPECT_THROW(ParseKeyText("Ctrl", "KEY"), CliError);  // a lookup needs a key
 }
 
+TEST(KeyTextTest, OneCombinationOrTwoInARow) {
+  struct Case {
+    const char* text;
+    platform::TShortCut primary, secondary;
+  };
+  const Case cases[] = {
+      {"Ctrl+K", 0x404B, 0},         {" Ctrl+K,B ", 0x404B, 0x42},  {"Ctrl+K B", 0x404B, 0x42},
+      {"ctrl+k, ctrl+b", 0x404B, 0x4042}, {"Ctrl+K  ,  B", 0x404B, 0x42},
+      // A punctuation key is one combination, not a separator.
+      {"Ctrl+,", 0x40BC, 0},         {"Ctrl+,,B", 0x40BC, 0x42},    {"Ctrl+, B", 0x40BC, 0x42},
+      {"Ctrl+K,,", 0x404B, 0xBC},    {"Shift+Ctrl+Alt+F12", 0xE07B, 0},
+  };
+  for (const Case& c : cases) {
+    const KeyChord chord = ParseChordText(c.text, "KEY");
+    EXPECT_EQ(chord.primary, c.primary) << c.text;
+    EXPECT_EQ(chord.secondary, c.secondary) << c.text;
+  }
+  for (const char* text : {"", "Ctrl", "Ctrl+K,", "Ctrl+K,Ctrl", ",B", "Ctrl+K,B,C", "Ctrl+K Nothing", "K+Ctrl"}) {
+    try {
+      ParseChordText(text, "lookup");
+      ADD_FAILURE() << "'" << text << "' was accepted";
+    } catch (const CliError& e) {
+      EXPECT_EQ(e.ExitCode(), 2);
+      EXPECT_EQ(std::string(e.what()).rfind("lookup: ", 0), 0u) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarn::app

@@ -4,7 +4,6 @@
 
 #include "exports/Csv.h"
 #include "exports/Html.h"
-#include "exports/MatrixExport.h"
 #include "support/Mocks.h"
 
 namespace quarn::shortcut::exports {
@@ -79,43 +78,6 @@ TEST(ShortcutExportTest, FormatRefusesTheRunDataOfAnotherFormat) {
   TExportData foreign;
   EXPECT_THROW(csv.StartHeader(foreign), std::logic_error);
   EXPECT_THROW(html.StartKeyWithModifier(foreign), std::logic_error);
-}
-
-TEST(ExportFormatChoiceTest, NoEntriesMeansTheActionStaysDisabled) {
-  TExportFormatChoice choice(nullptr, {});
-  EXPECT_TRUE(choice.Names().empty());
-  choice.ActionListChange(0);
-  EXPECT_FALSE(choice.ExportEnabled());
-}
-
-TEST(ExportFormatChoiceTest, ChoosingMakesAFreshFormatAndReleasesThePreviousOne) {
-  TShortcutExportRepository repository;
-  RegisterExportFormats(repository);
-  auto factory = std::make_shared<testing::NiceMock<test::MockRepositoryFactory>>();
-  TExportFormatChoice choice(factory, repository.ExportsList());
-  EXPECT_EQ(choice.Names(), (std::vector<std::string>{"CSV", "HTML"}));
-  EXPECT_FALSE(choice.ExportEnabled());  // nothing is chosen when the view opens
-
-  choice.ActionListChange(1);
-  ASSERT_TRUE(choice.ExportEnabled());
-  EXPECT_EQ(choice.CurrentShortcutExport()->FileExtension(), "htm");
-  std::weak_ptr<IShortcutExport> html = choice.CurrentShortcutExport();
-
-  choice.ActionListChange(0);
-  EXPECT_TRUE(html.expired());
-  EXPECT_EQ(choice.CurrentShortcutExport()->FileExtension(), "csv");
-  EXPECT_EQ(choice.ChosenIndex(), 0);
-
-  choice.ActionListChange(-1);
-  EXPECT_FALSE(choice.ExportEnabled());
-  EXPECT_EQ(choice.ChosenIndex(), -1);
-}
-
-TEST(ExportFormatChoiceTest, AnEntryWithoutAClassChoosesNoFormat) {
-  TExportFormatChoice choice(nullptr, {TShortcutExportClass{[] { return std::string("Broken"); }, nullptr}});
-  choice.ActionListChange(0);
-  EXPECT_EQ(choice.ChosenIndex(), 0);
-  EXPECT_FALSE(choice.ExportEnabled());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The Known Shortcuts view driven through its widgets: keys typed into the hot-key edits, text typed into the
 // description edit, boxes clicked; the rows the tree then shows, the details pane, the scan on first showing
 // and the stored layout.
+#include <QDir>
 #include <QHeaderView>
+#include <QIcon>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -281,6 +283,37 @@ private slots:
       throw std::runtime_error("no opener");
     };
     frame->OpenLink(0);
+  }
+
+  // "Kill too" (editor, Ctrl+K) is held by the menu's "Kill" too, and its one key swallows the first stroke of the
+  // menu's "Two keys" (Ctrl+K, Ctrl+J); the menu's own "Kill" against its own "Two keys" is no clash.
+  void selectingAnItemWithAClashShowsItsOtherOwners() {
+    Open();
+    auto& model = frame->ItemModel();
+    const QModelIndex killToo = model.IndexOf(1, 2);
+    frame->vtAssignments->expandAll();
+    frame->vtAssignments->setCurrentIndex(killToo);
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(),
+             QString("Kill too\n\nAlso bound by: Menu, Two keys (prefix)\nAlso bound by: Menu, Kill (same)"));
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 2));
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find at start\n\nAlso bound by: editor, Kill too (same)"));
+
+    // The mark beside the key, on exactly the items in a clash.
+    const auto marked = [&](int group, int item) {
+      return !model.data(model.IndexOf(group, item, 1), Qt::DecorationRole).value<QIcon>().isNull();
+    };
+    QVERIFY(marked(1, 2));
+    QVERIFY(marked(0, 2));
+    QVERIFY(marked(0, 3));
+    QVERIFY(!marked(1, 0));
+    QVERIFY(!marked(0, 0));
+    QVERIFY(!model.data(model.IndexOf(1, 2, 0), Qt::DecorationRole).isValid());  // only in the key's column
+
+    frame->vtAssignments->setCurrentIndex(killToo);
+    QApplication::processEvents();
+    const QString artifacts = QStringLiteral(VINDRA_BINARY_DIR "/artifacts");
+    QDir().mkpath(artifacts);
+    QVERIFY(frame->grab().save(artifacts + "/known-shortcuts-clash.png"));
   }
 
   void htmlOfTheDetailsIsEscaped() {

@@ -99,6 +99,27 @@ private slots:
     QCOMPARE(model.parent(model.index(2, 0, second)), second);
   }
 
+  void answerOfEverySourceStandsAboveTheTree() {
+    auto registry = std::make_shared<FixedRegistry>();
+    registry->elements = {
+        std::make_shared<FixedElement>("editor", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Kill", Ctrl | K, 0, "")}),
+        std::make_shared<FixedElement>("Expert", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Knit", Ctrl | K, 0, "")})};
+    frame = std::make_unique<TfrmSearchRegisteredShortcuts>(nullptr, factory, registry);
+    frame->show();
+    QVERIFY(frame->lblKeyOwners->isHidden());
+    QTest::keyClick(frame->hkAdvance, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(frame->lblKeyOwners->text(),
+             QString("Ctrl+K: held by 2 items\n  Ctrl+K  Expert, Knit\n  Ctrl+K  editor, Kill\n"
+                     "System-wide hot key: none found\nClash (same) on Ctrl+K:\n  Expert, Knit\n  editor, Kill"));
+    QVERIFY(!frame->lblKeyOwners->isHidden());
+    QCOMPARE(frame->ItemModel().rowCount(), 2);  // the module tree as before
+    QTest::keyClick(frame->hkAdvance, Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(frame->lblKeyOwners->text(), QString("Ctrl+J: no known shortcut holds it\nSystem-wide hot key: none found"));
+    QTest::keyClick(frame->hkAdvance, Qt::Key_Control, Qt::ControlModifier);
+    QVERIFY(frame->lblKeyOwners->isHidden());
+    QCOMPARE(registry->collections, 1);  // one scan serves every lookup
+  }
+
   void modifiersAloneEmptyTheTree() {
     Open();
     QTest::keyClick(frame->hkAdvance, Qt::Key_K, Qt::ControlModifier);

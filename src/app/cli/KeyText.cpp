@@ -42,6 +42,24 @@ platform::TShortCut ParseKeyText(std::string_view text, std::string_view what) {
   return value;
 }
 
+KeyChord ParseChordText(std::string_view text, std::string_view what) {
+  const std::string_view trimmed = platform::text::Trim(text);
+  const auto keyOf = [](std::string_view part) {
+    const platform::TShortCut value = platform::keys::TextToShortCut(platform::text::Trim(part));
+    return (value & 0xFF) == 0 ? platform::TShortCut{0} : value;
+  };
+  if (const platform::TShortCut whole = keyOf(trimmed)) return {whole, 0};
+  // The first separator after which both halves are combinations: "Ctrl+,,B" splits after "Ctrl+,".
+  for (std::size_t at = 1; at + 1 < trimmed.size(); ++at) {
+    if (trimmed[at] != ',' && trimmed[at] != ' ') continue;
+    const platform::TShortCut first = keyOf(trimmed.substr(0, at));
+    const platform::TShortCut second = first ? keyOf(trimmed.substr(at + 1)) : 0;
+    if (second) return {first, second};
+  }
+  throw CliError(std::string(what) + ": '" + std::string(text) +
+                     "' is not a key combination or a two-key command (e.g. Ctrl+Shift+K, F5, Ctrl+K,B)", 2);
+}
+
 platform::TShortCut ParseKeyFilterText(std::string_view text, std::string_view option) {
   const std::string_view trimmed = platform::text::Trim(text);
   if (trimmed.empty()) return 0;

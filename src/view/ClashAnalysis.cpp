@@ -1,0 +1,203 @@
+#include "view/ClashAnalysis.h"
+
+#include <algorithm>
+
+#include "platform/keys/VirtualKeys.h"
+
+namespace quarn::shortcut::view {
+namespace {
+
+constexpr std::string_view kKindNames[] = {"os", "prefix", "same", "ide"};
+
+bool IsOs(const TClashSource& source) { return source.role == TSourceRole::OsHotKeys; }
+
+// The distinct sources among owners, in first-seen order; a handful at most.
+void AddSource(std::vector<int>& sources, int source) {
+  if (std::find(sources.begin(), sources.end(), source) == sources.end()) sources.push_back(source);
+}
+
+// Whether `sources` holds one other than `source`.
+bool HasOther(const std::vector<int>& sources, int source) {
+  return std::any_of(sources.begin(), sources.end(), [source](int s) { return s != source; });
+}
+
+void SortOwners(std::vector<TClashOwner>& owners) {
+  std::sort(owners.begin(), owners.end(), [](const TClashOwner& a, const TClashOwner& b) {
+    return a.source != b.source ? a.source < b.source : a.item < b.item;
+  });
+}
+
+}  // namespace
+
+std::string_view ClashKindName(TClashKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+std::optional<TClashKind> ClashKindFromName(std::string_view name) {
+  for (TClashKind kind : kClashKinds) {
+    if (ClashKindName(kind) == name) return kind;
+  }
+  return std::nullopt;
+}
+
+TSourceRole SourceRoleOfName(std::string_view elementName) {
+  if (elementName == "OS Registered Hot Keys") return TSourceRole::OsHotKeys;
+  if (elementName == "Delphi Menu") return TSourceRole::MainMenu;
+  if (elementName.starts_with("Delphi Editor : ")) return TSourceRole::EditorKeymap;
+  return TSourceRole::AddOn;
+}
+
+std::vector<TClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr>& elements) {
+  std::vector<TClashSource> sources;
+  sources.reserve(elements.size());
+  for (const auto& element : elements) {
+    TClashSource source{element->GetName(), SourceRoleOfName(element->GetName()), {}};
+    source.items.reserve(static_cast<std::size_t>(element->Count()));
+    for (int i = 0; i < element->Count(); ++i) source.items.push_back({element->GetShortCut(i), true});
+    sources.push_back(std::move(source));
+  }
+  return sources;
+}
+
+std::uint32_t CombinationOrder(TShortCut shortcut) {
+  // The shortcut's modifier bits (Shift 0x2000, Ctrl 0x4000, Alt 0x8000) in the hot-key encoding (Alt 1,
+  // Ctrl 2, Shift 4), then their place in the table's checking order.
+  const std::uint32_t hotKey = ((shortcut & 0x8000) ? 1u : 0u) | ((shortcut & 0x4000) ? 2u : 0u) |
+                               ((shortcut & 0x2000) ? 4u : 0u);
+  const auto& order = platform::keys::TModifterCheckingOrder;
+  const auto rank = static_cast<std::uint32_t>(std::find(order.begin(), order.end(), hotKey) - order.begin());
+  // The table lists the keys by ascending code, so a key's code is its place.
+  return (static_cast<std::uint32_t>(shortcut & 0xFF) << 3) | rank;
+}
+
+TClashAnalysis::TClashAnalysis(std::vector<TClashSource> sources) : sources_(std::move(sources)) { Analyse(); }
+
+void TClashAnalysis::Analyse() {
+  std::size_t total = 0;
+  for (const auto& source : sources_) total += source.items.size();
+  holders_.reserve(total);
+  for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
+    const auto& items = sources_[s].items;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+      const TShortCut primary = items[i].item->Primary(), secondary = items[i].item->Secondary();
+      const std::uint32_t key = PairKey(primary, secondary);
+      auto [it, inserted] = holders_.try_emplace(key);
+      it->second.push_back({s, i});
+      // The first-key index grows only with a new pair, far fewer than items.
+      if (inserted) {
+        auto& pairs = firstKeys_[primary];
+        if (secondary != 0) pairs.push_back(key);
+      }
+    }
+  }
+
+  const auto active = [this](const TClashOwner& o) { return ItemOf(o).active; };
+  const auto os = [this](const TClashOwner& o) { return IsOs(SourceOf(o)); };
+
+  // Same and the IDE's own: equal pairs among the IDE-side items. An OS hot key equal to one is reported as
+  // Os below.
+  for (const auto& [key, holders] : holders_) {
+    if (holders.size() < 2) continue;
+    std::vector<TClashOwner> owners;
+    int activeCount = 0;
+    bool ideOnly = true;
+    for (const auto& owner : holders) {
+      if (os(owner)) continue;
+      owners.push_back(owner);
+      if (!active(owner)) continue;
+      ++activeCount;
+      const TSourceRole role = SourceOf(owner).role;
+      ideOnly = ideOnly && (role == TSourceRole::MainMenu || role == TSourceRole::EditorKeymap);
+    }
+    if (activeCount < 2) continue;
+    clashes_.push_back({ideOnly ? TClashKind::Ide : TClashKind::Same, static_cast<TShortCut>(key >> 16),
+                        static_cast<TShortCut>(key & 0xFFFF), std::move(owners)});
+  }
+
+  // Os and Prefix: per first key, its one-key holders against every holder that starts with it.
+  static const std::vector<TClashOwner> none;
+  for (const auto& [primary, pairs] : firstKeys_) {
+    const auto single = holders_.find(PairKey(primary, 0));
+    const std::vector<TClashOwner>& oneKey = single == holders_.end() ? none : single->second;
+
+    bool osActive = false, ideActive = false;
+    std::vector<int> oneKeySources, twoKeySources;  // of active non-OS holders
+    for (const auto& owner : oneKey) {
+      if (!active(owner)) continue;
+      if (os(owner)) {
+        osActive = true;
+      } else {
+        ideActive = true;
+        AddSource(oneKeySources, owner.source);
+      }
+    }
+    for (const std::uint32_t pair : pairs) {
+      for (const auto& owner : holders_.find(pair)->second) {
+        if (!active(owner) || os(owner)) continue;
+        ideActive = true;
+        AddSource(twoKeySources, owner.source);
+      }
+    }
+
+    if (osActive && ideActive) {
+      std::vector<TClashOwner> owners = oneKey;
+      for (const std::uint32_t pair : pairs) {
+        const auto& holders = holders_.find(pair)->second;
+        owners.insert(owners.end(), holders.begin(), holders.end());
+      }
+      SortOwners(owners);
+      clashes_.push_back({TClashKind::Os, primary, 0, std::move(owners)});
+    }
+
+    // A keymap's own chords beside its own one-key binding of the first stroke are its business; only a pair
+    // from two sources clashes. Owners are the items of such pairs, inactive ones included.
+    const bool prefix = !oneKeySources.empty() && !twoKeySources.empty() &&
+                        (oneKeySources.size() > 1 || HasOther(twoKeySources, oneKeySources.front()));
+    if (prefix) {
+      std::vector<TClashOwner> owners;
+      for (const auto& owner : oneKey) {
+        if (!os(owner) && HasOther(twoKeySources, owner.source)) owners.push_back(owner);
+      }
+      for (const std::uint32_t pair : pairs) {
+        for (const auto& owner : holders_.find(pair)->second) {
+          if (!os(owner) && HasOther(oneKeySources, owner.source)) owners.push_back(owner);
+        }
+      }
+      SortOwners(owners);
+      clashes_.push_back({TClashKind::Prefix, primary, 0, std::move(owners)});
+    }
+  }
+
+  std::sort(clashes_.begin(), clashes_.end(), [](const TClash& a, const TClash& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.primary != b.primary) return CombinationOrder(a.primary) < CombinationOrder(b.primary);
+    return CombinationOrder(a.secondary) < CombinationOrder(b.secondary);
+  });
+  for (std::size_t c = 0; c < clashes_.size(); ++c)
+    clashesByPair_[PairKey(clashes_[c].primary, clashes_[c].secondary)].push_back(c);
+}
+
+std::vector<TClashOwner> TClashAnalysis::ItemsHolding(TShortCut primary, TShortCut secondary) const {
+  const auto it = holders_.find(PairKey(primary, secondary));
+  return it == holders_.end() ? std::vector<TClashOwner>{} : it->second;
+}
+
+std::vector<const TClash*> TClashAnalysis::ClashesInvolving(TShortCut primary, TShortCut secondary) const {
+  std::vector<std::size_t> candidates;
+  for (const std::uint32_t key : {PairKey(primary, 0), PairKey(primary, secondary)}) {
+    if (const auto it = clashesByPair_.find(key); it != clashesByPair_.end())
+      candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    if (secondary == 0) break;
+  }
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<const TClash*> result;
+  for (const std::size_t c : candidates) {
+    const TClash& clash = clashes_[c];
+    const bool holds = std::any_of(clash.owners.begin(), clash.owners.end(), [&](const TClashOwner& o) {
+      const auto& item = *ItemOf(o).item;
+      return item.Primary() == primary && item.Secondary() == secondary;
+    });
+    if (holds) result.push_back(&clash);
+  }
+  return result;
+}
+
+}  // namespace quarn::shortcut::view

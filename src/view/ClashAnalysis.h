@@ -1,0 +1,106 @@
+#pragma once
+// Which combinations two or more known shortcuts fight over, and who holds what: one hash-based pass over the
+// items of every element, shared by the command line and the window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/IShortCutList.h"
+
+namespace quarn::shortcut::view {
+
+using core::IShortCutItemPtr;
+using platform::TShortCut;
+
+// In the order they are reported: what the user cannot type at all comes first.
+enum class TClashKind : std::uint8_t {
+  Os,      // another program's system-wide hot key equals the primary of an IDE item: the IDE never sees the key
+  Prefix,  // a one-key item equals the first key of another element's two-key item, which so can never be typed
+  Same,    // two or more items with equal primary and secondary
+  Ide,     // a Same clash held only by the main menu and the active editor keymap: one IDE command, two sources
+};
+
+inline constexpr TClashKind kClashKinds[] = {TClashKind::Os, TClashKind::Prefix, TClashKind::Same, TClashKind::Ide};
+
+// "os", "prefix", "same", "ide".
+std::string_view ClashKindName(TClashKind kind);
+std::optional<TClashKind> ClashKindFromName(std::string_view name);
+
+// What a source is to the analysis; only the OS hot keys, the main menu and the editor keymap are told apart.
+enum class TSourceRole : std::uint8_t { AddOn, OsHotKeys, MainMenu, EditorKeymap };
+
+// The role of an element from its name, which the IDE side fixes ("OS Registered Hot Keys", "Delphi Menu",
+// "Delphi Editor : Default"). Only the active keymap is ever an element, so every keymap name is the active one.
+TSourceRole SourceRoleOfName(std::string_view elementName);
+
+struct TClashItem {
+  IShortCutItemPtr item;
+  // False only when the element knows the item is switched off; such an item never makes a clash but is named
+  // among the owners of a clash the active items make.
+  bool active = true;
+};
+
+struct TClashSource {
+  std::string name;
+  TSourceRole role = TSourceRole::AddOn;
+  std::vector<TClashItem> items;
+};
+
+// The sources of populated elements in their order, every item active: the elements leave out switched-off
+// commands before they become items.
+std::vector<TClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr>& elements);
+
+// One item of one source.
+struct TClashOwner {
+  int source = 0;
+  int item = 0;
+  bool operator==(const TClashOwner&) const = default;
+};
+
+struct TClash {
+  TClashKind kind = TClashKind::Same;
+  TShortCut primary = 0;
+  TShortCut secondary = 0;  // always 0 for Os and Prefix: the clash is on the first stroke
+  std::vector<TClashOwner> owners;  // in source order, then item order
+};
+
+// The sort key of a combination: the key's place in the virtual-key table, then its modifiers' place in the
+// table's modifier order (none, Shift, Ctrl, Ctrl+Shift, Alt, ...).
+std::uint32_t CombinationOrder(TShortCut shortcut);
+
+class TClashAnalysis {
+public:
+  explicit TClashAnalysis(std::vector<TClashSource> sources);
+
+  const std::vector<TClashSource>& Sources() const { return sources_; }
+  // Every clash of every kind, by kind, then primary, then secondary, in combination order.
+  const std::vector<TClash>& Clashes() const { return clashes_; }
+
+  const TClashSource& SourceOf(const TClashOwner& owner) const { return sources_[owner.source]; }
+  const TClashItem& ItemOf(const TClashOwner& owner) const { return sources_[owner.source].items[owner.item]; }
+
+  // The items whose primary and secondary are these, active or not, in source order.
+  std::vector<TClashOwner> ItemsHolding(TShortCut primary, TShortCut secondary) const;
+  // Whether any item, active or not, starts with `primary`, as a one-key or the first key of a two-key item.
+  bool HoldsFirstKey(TShortCut primary) const { return firstKeys_.contains(primary); }
+  // The clashes one of whose owners holds exactly (primary, secondary), in Clashes() order: for a two-key
+  // combination also the clashes on its first stroke.
+  std::vector<const TClash*> ClashesInvolving(TShortCut primary, TShortCut secondary) const;
+
+private:
+  static std::uint32_t PairKey(TShortCut primary, TShortCut secondary) {
+    return (static_cast<std::uint32_t>(primary) << 16) | secondary;
+  }
+  void Analyse();
+
+  std::vector<TClashSource> sources_;
+  std::unordered_map<std::uint32_t, std::vector<TClashOwner>> holders_;       // by (primary, secondary)
+  std::unordered_map<TShortCut, std::vector<std::uint32_t>> firstKeys_;       // primary -> its two-key pairs
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> clashesByPair_;  // combination -> clash indices
+  std::vector<TClash> clashes_;
+};
+
+}  // namespace quarn::shortcut::view

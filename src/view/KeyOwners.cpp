@@ -1,0 +1,121 @@
+#include "view/KeyOwners.h"
+
+#include <algorithm>
+
+namespace quarn::shortcut::view {
+
+KeyOwners::KeyOwners(const TClashAnalysis& analysis, TShortCut primary, TShortCut secondary)
+    : primary_(primary), secondary_(secondary) {
+  const auto& sources = analysis.Sources();
+  for (int s = 0; s < static_cast<int>(sources.size()); ++s) {
+    const auto& items = sources[s].items;
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+      const auto& item = *items[i].item;
+      if (item.Primary() != primary || (secondary != 0 && item.Secondary() != secondary)) continue;
+      holders_.push_back({s, i});
+      if (sources[s].role == TSourceRole::OsHotKeys) heldBySystem_ = true;
+    }
+  }
+  // A two-key command whose first key another program holds cannot be typed either.
+  if (!heldBySystem_ && secondary != 0) {
+    for (const TClashOwner& owner : analysis.ItemsHolding(primary, 0))
+      if (analysis.SourceOf(owner).role == TSourceRole::OsHotKeys) heldBySystem_ = true;
+  }
+
+  // Each distinct combination of the holders once, then its clashes once each, in the analysis' order.
+  std::vector<std::uint32_t> pairs;
+  for (const TClashOwner& owner : holders_) {
+    const auto& item = *analysis.ItemOf(owner).item;
+    const std::uint32_t pair = (static_cast<std::uint32_t>(item.Primary()) << 16) | item.Secondary();
+    if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end()) continue;
+    pairs.push_back(pair);
+    for (const TClash* clash : analysis.ClashesInvolving(item.Primary(), item.Secondary()))
+      if (std::find(clashes_.begin(), clashes_.end(), clash) == clashes_.end()) clashes_.push_back(clash);
+  }
+  const TClash* first = analysis.Clashes().data();
+  std::sort(clashes_.begin(), clashes_.end(), [first](const TClash* a, const TClash* b) { return a - first < b - first; });
+}
+
+std::string OwnerLabel(const TClashAnalysis& analysis, const TClashOwner& owner) {
+  const TClashSource& source = analysis.SourceOf(owner);
+  const auto& item = *analysis.ItemOf(owner).item;
+  const std::string& what =
+      source.role == TSourceRole::MainMenu && !item.Description().empty() ? item.Description() : item.Details();
+  std::string label = source.name + ", " + what;
+  if (!analysis.ItemOf(owner).active) label += " (switched off)";
+  return label;
+}
+
+std::string ClashKindLabel(TClashKind kind) {
+  switch (kind) {
+    case TClashKind::Os: return "system-wide hot key";
+    case TClashKind::Prefix: return "prefix";
+    case TClashKind::Same: return "same";
+    case TClashKind::Ide: return "the IDE's own";
+  }
+  return {};
+}
+
+std::vector<std::string> OtherOwnerLines(const TClashAnalysis& analysis, const TClashOwner& item) {
+  const auto& shortcut = *analysis.ItemOf(item).item;
+  const bool itemIsOs = analysis.SourceOf(item).role == TSourceRole::OsHotKeys;
+  std::vector<std::string> lines;
+  bool shadowed = false;
+  for (const TClash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
+    if (std::find(clash->owners.begin(), clash->owners.end(), item) == clash->owners.end()) continue;
+    for (const TClashOwner& other : clash->owners) {
+      if (other == item) continue;
+      // In a prefix clash the one-key items fight the two-key commands, not their own kind.
+      if (clash->kind == TClashKind::Prefix &&
+          (analysis.ItemOf(other).item->Secondary() != 0) == (shortcut.Secondary() != 0))
+        continue;
+      if (clash->kind == TClashKind::Os && !itemIsOs && analysis.SourceOf(other).role == TSourceRole::OsHotKeys) {
+        shadowed = true;
+        continue;
+      }
+      lines.push_back("Also bound by: " + OwnerLabel(analysis, other) + " (" + ClashKindLabel(clash->kind) + ")");
+    }
+  }
+  if (shadowed) lines.insert(lines.begin(), "Shadowed: another program holds it as a system-wide hot key");
+  return lines;
+}
+
+bool HasClash(const TClashAnalysis& analysis, const TClashOwner& item) {
+  const auto& shortcut = *analysis.ItemOf(item).item;
+  for (const TClash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
+    if (clash->kind == TClashKind::Ide) continue;
+    if (std::find(clash->owners.begin(), clash->owners.end(), item) != clash->owners.end()) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> KeyOwnersLines(const TClashAnalysis& analysis, const KeyOwners& owners,
+                                        const std::function<std::string(TShortCut)>& shortCutToText) {
+  const auto combination = [&](TShortCut primary, TShortCut secondary) {
+    return secondary == 0 ? shortCutToText(primary) : shortCutToText(primary) + ", " + shortCutToText(secondary);
+  };
+  const std::string key = combination(owners.Primary(), owners.Secondary());
+  std::vector<std::string> lines;
+  const auto& holders = owners.Holders();
+  if (holders.empty()) {
+    lines.push_back(key + ": no known shortcut holds it");
+  } else {
+    lines.push_back(key + ": held by " + std::to_string(holders.size()) + (holders.size() == 1 ? " item" : " items"));
+    for (const TClashOwner& holder : holders) {
+      const auto& item = *analysis.ItemOf(holder).item;
+      std::string line = "  " + combination(item.Primary(), item.Secondary()) + "  " + OwnerLabel(analysis, holder);
+      lines.push_back(std::move(line));
+    }
+  }
+  lines.push_back(owners.HeldBySystem() ? "Shadowed: another program holds " + shortCutToText(owners.Primary()) +
+                                              " as a system-wide hot key"
+                                        : "System-wide hot key: none found");
+  for (const TClash* clash : owners.Clashes()) {
+    std::string line = "Clash (" + ClashKindLabel(clash->kind) + ") on " + combination(clash->primary, clash->secondary) + ":";
+    lines.push_back(std::move(line));
+    for (const TClashOwner& owner : clash->owners) lines.push_back("  " + OwnerLabel(analysis, owner));
+  }
+  return lines;
+}
+
+}  // namespace quarn::shortcut::view
