@@ -120,7 +120,14 @@ bool FileSystem::DirectoryExists(std::string_view path, bool followLink) const {
 std::string FileSystem::ReadFile(std::string_view path, std::uint64_t limit) const {
   const auto host = Resolve(path);
   if (!host) throw FileReadError(std::string(path), FileReadError::Reason::Missing, "names a drive that is not mapped");
-  return ReadRegularFile(*host, limit);
+  try {
+    return ReadRegularFile(*host, limit);
+  } catch (const FileOutOfMemoryError&) {
+    throw FileOutOfMemoryError(std::string(path));
+  } catch (const FileReadError& e) {
+    // Named as the platform names it, as the readers' other errors are.
+    throw FileReadError(std::string(path), e.Why(), e.Detail());
+  }
 }
 
 }  // namespace quarn::platform
