@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kKindNames[] = {"os", "prefix", "same", "ide"};
 
-bool IsOs(const TClashSource& source) { return source.role == TSourceRole::OsHotKeys; }
+bool IsOs(const ClashSource& source) { return source.role == SourceRole::OsHotKeys; }
 
 // The distinct sources among owners, in first-seen order; a handful at most.
 void AddSource(std::vector<int>& sources, int source) {
@@ -21,35 +21,35 @@ bool HasOther(const std::vector<int>& sources, int source) {
   return std::any_of(sources.begin(), sources.end(), [source](int s) { return s != source; });
 }
 
-void SortOwners(std::vector<TClashOwner>& owners) {
-  std::sort(owners.begin(), owners.end(), [](const TClashOwner& a, const TClashOwner& b) {
+void SortOwners(std::vector<ClashOwner>& owners) {
+  std::sort(owners.begin(), owners.end(), [](const ClashOwner& a, const ClashOwner& b) {
     return a.source != b.source ? a.source < b.source : a.item < b.item;
   });
 }
 
 }  // namespace
 
-std::string_view ClashKindName(TClashKind kind) { return kKindNames[static_cast<int>(kind)]; }
+std::string_view ClashKindName(ClashKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
-std::optional<TClashKind> ClashKindFromName(std::string_view name) {
-  for (TClashKind kind : kClashKinds) {
+std::optional<ClashKind> ClashKindFromName(std::string_view name) {
+  for (ClashKind kind : kClashKinds) {
     if (ClashKindName(kind) == name) return kind;
   }
   return std::nullopt;
 }
 
-TSourceRole SourceRoleOfName(std::string_view elementName) {
-  if (elementName == "OS Registered Hot Keys") return TSourceRole::OsHotKeys;
-  if (elementName == "Delphi Menu") return TSourceRole::MainMenu;
-  if (elementName.starts_with("Delphi Editor : ")) return TSourceRole::EditorKeymap;
-  return TSourceRole::AddOn;
+SourceRole SourceRoleOfName(std::string_view elementName) {
+  if (elementName == "OS Registered Hot Keys") return SourceRole::OsHotKeys;
+  if (elementName == "Delphi Menu") return SourceRole::MainMenu;
+  if (elementName.starts_with("Delphi Editor : ")) return SourceRole::EditorKeymap;
+  return SourceRole::AddOn;
 }
 
-std::vector<TClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr>& elements) {
-  std::vector<TClashSource> sources;
+std::vector<ClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr>& elements) {
+  std::vector<ClashSource> sources;
   sources.reserve(elements.size());
   for (const auto& element : elements) {
-    TClashSource source{element->GetName(), SourceRoleOfName(element->GetName()), {}};
+    ClashSource source{element->GetName(), SourceRoleOfName(element->GetName()), {}};
     source.items.reserve(static_cast<std::size_t>(element->Count()));
     for (int i = 0; i < element->Count(); ++i) source.items.push_back({element->GetShortCut(i), true});
     sources.push_back(std::move(source));
@@ -68,9 +68,9 @@ std::uint32_t CombinationOrder(TShortCut shortcut) {
   return (static_cast<std::uint32_t>(shortcut & 0xFF) << 3) | rank;
 }
 
-TClashAnalysis::TClashAnalysis(std::vector<TClashSource> sources) : sources_(std::move(sources)) { Analyse(); }
+ClashAnalysis::ClashAnalysis(std::vector<ClashSource> sources) : sources_(std::move(sources)) { Analyse(); }
 
-void TClashAnalysis::Analyse() {
+void ClashAnalysis::Analyse() {
   std::size_t total = 0;
   for (const auto& source : sources_) total += source.items.size();
   holders_.reserve(total);
@@ -89,14 +89,14 @@ void TClashAnalysis::Analyse() {
     }
   }
 
-  const auto active = [this](const TClashOwner& o) { return ItemOf(o).active; };
-  const auto os = [this](const TClashOwner& o) { return IsOs(SourceOf(o)); };
+  const auto active = [this](const ClashOwner& o) { return ItemOf(o).active; };
+  const auto os = [this](const ClashOwner& o) { return IsOs(SourceOf(o)); };
 
   // Same and the IDE's own: equal pairs among the IDE-side items. An OS hot key equal to one is reported as
   // Os below.
   for (const auto& [key, holders] : holders_) {
     if (holders.size() < 2) continue;
-    std::vector<TClashOwner> owners;
+    std::vector<ClashOwner> owners;
     int activeCount = 0;
     bool ideOnly = true;
     for (const auto& owner : holders) {
@@ -104,19 +104,19 @@ void TClashAnalysis::Analyse() {
       owners.push_back(owner);
       if (!active(owner)) continue;
       ++activeCount;
-      const TSourceRole role = SourceOf(owner).role;
-      ideOnly = ideOnly && (role == TSourceRole::MainMenu || role == TSourceRole::EditorKeymap);
+      const SourceRole role = SourceOf(owner).role;
+      ideOnly = ideOnly && (role == SourceRole::MainMenu || role == SourceRole::EditorKeymap);
     }
     if (activeCount < 2) continue;
-    clashes_.push_back({ideOnly ? TClashKind::Ide : TClashKind::Same, static_cast<TShortCut>(key >> 16),
+    clashes_.push_back({ideOnly ? ClashKind::Ide : ClashKind::Same, static_cast<TShortCut>(key >> 16),
                         static_cast<TShortCut>(key & 0xFFFF), std::move(owners)});
   }
 
   // Os and Prefix: per first key, its one-key holders against every holder that starts with it.
-  static const std::vector<TClashOwner> none;
+  static const std::vector<ClashOwner> none;
   for (const auto& [primary, pairs] : firstKeys_) {
     const auto single = holders_.find(PairKey(primary, 0));
-    const std::vector<TClashOwner>& oneKey = single == holders_.end() ? none : single->second;
+    const std::vector<ClashOwner>& oneKey = single == holders_.end() ? none : single->second;
 
     bool osActive = false, ideActive = false;
     std::vector<int> oneKeySources, twoKeySources;  // of active non-OS holders
@@ -138,13 +138,13 @@ void TClashAnalysis::Analyse() {
     }
 
     if (osActive && ideActive) {
-      std::vector<TClashOwner> owners = oneKey;
+      std::vector<ClashOwner> owners = oneKey;
       for (const std::uint32_t pair : pairs) {
         const auto& holders = holders_.find(pair)->second;
         owners.insert(owners.end(), holders.begin(), holders.end());
       }
       SortOwners(owners);
-      clashes_.push_back({TClashKind::Os, primary, 0, std::move(owners)});
+      clashes_.push_back({ClashKind::Os, primary, 0, std::move(owners)});
     }
 
     // A keymap's own chords beside its own one-key binding of the first stroke are its business; only a pair
@@ -152,7 +152,7 @@ void TClashAnalysis::Analyse() {
     const bool prefix = !oneKeySources.empty() && !twoKeySources.empty() &&
                         (oneKeySources.size() > 1 || HasOther(twoKeySources, oneKeySources.front()));
     if (prefix) {
-      std::vector<TClashOwner> owners;
+      std::vector<ClashOwner> owners;
       for (const auto& owner : oneKey) {
         if (!os(owner) && HasOther(twoKeySources, owner.source)) owners.push_back(owner);
       }
@@ -162,11 +162,11 @@ void TClashAnalysis::Analyse() {
         }
       }
       SortOwners(owners);
-      clashes_.push_back({TClashKind::Prefix, primary, 0, std::move(owners)});
+      clashes_.push_back({ClashKind::Prefix, primary, 0, std::move(owners)});
     }
   }
 
-  std::sort(clashes_.begin(), clashes_.end(), [](const TClash& a, const TClash& b) {
+  std::sort(clashes_.begin(), clashes_.end(), [](const Clash& a, const Clash& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.primary != b.primary) return CombinationOrder(a.primary) < CombinationOrder(b.primary);
     return CombinationOrder(a.secondary) < CombinationOrder(b.secondary);
@@ -175,12 +175,12 @@ void TClashAnalysis::Analyse() {
     clashesByPair_[PairKey(clashes_[c].primary, clashes_[c].secondary)].push_back(c);
 }
 
-std::vector<TClashOwner> TClashAnalysis::ItemsHolding(TShortCut primary, TShortCut secondary) const {
+std::vector<ClashOwner> ClashAnalysis::ItemsHolding(TShortCut primary, TShortCut secondary) const {
   const auto it = holders_.find(PairKey(primary, secondary));
-  return it == holders_.end() ? std::vector<TClashOwner>{} : it->second;
+  return it == holders_.end() ? std::vector<ClashOwner>{} : it->second;
 }
 
-std::vector<const TClash*> TClashAnalysis::ClashesInvolving(TShortCut primary, TShortCut secondary) const {
+std::vector<const Clash*> ClashAnalysis::ClashesInvolving(TShortCut primary, TShortCut secondary) const {
   std::vector<std::size_t> candidates;
   for (const std::uint32_t key : {PairKey(primary, 0), PairKey(primary, secondary)}) {
     if (const auto it = clashesByPair_.find(key); it != clashesByPair_.end())
@@ -188,10 +188,10 @@ std::vector<const TClash*> TClashAnalysis::ClashesInvolving(TShortCut primary, T
     if (secondary == 0) break;
   }
   std::sort(candidates.begin(), candidates.end());
-  std::vector<const TClash*> result;
+  std::vector<const Clash*> result;
   for (const std::size_t c : candidates) {
-    const TClash& clash = clashes_[c];
-    const bool holds = std::any_of(clash.owners.begin(), clash.owners.end(), [&](const TClashOwner& o) {
+    const Clash& clash = clashes_[c];
+    const bool holds = std::any_of(clash.owners.begin(), clash.owners.end(), [&](const ClashOwner& o) {
       const auto& item = *ItemOf(o).item;
       return item.Primary() == primary && item.Secondary() == secondary;
     });

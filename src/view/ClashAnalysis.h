@@ -16,79 +16,79 @@ using core::IShortCutItemPtr;
 using platform::TShortCut;
 
 // In the order they are reported: what the user cannot type at all comes first.
-enum class TClashKind : std::uint8_t {
+enum class ClashKind : std::uint8_t {
   Os,      // another program's system-wide hot key equals the primary of an IDE item: the IDE never sees the key
   Prefix,  // a one-key item equals the first key of another element's two-key item, which so can never be typed
   Same,    // two or more items with equal primary and secondary
   Ide,     // a Same clash held only by the main menu and the active editor keymap: one IDE command, two sources
 };
 
-inline constexpr TClashKind kClashKinds[] = {TClashKind::Os, TClashKind::Prefix, TClashKind::Same, TClashKind::Ide};
+inline constexpr ClashKind kClashKinds[] = {ClashKind::Os, ClashKind::Prefix, ClashKind::Same, ClashKind::Ide};
 
 // "os", "prefix", "same", "ide".
-std::string_view ClashKindName(TClashKind kind);
-std::optional<TClashKind> ClashKindFromName(std::string_view name);
+std::string_view ClashKindName(ClashKind kind);
+std::optional<ClashKind> ClashKindFromName(std::string_view name);
 
 // What a source is to the analysis; only the OS hot keys, the main menu and the editor keymap are told apart.
-enum class TSourceRole : std::uint8_t { AddOn, OsHotKeys, MainMenu, EditorKeymap };
+enum class SourceRole : std::uint8_t { AddOn, OsHotKeys, MainMenu, EditorKeymap };
 
 // The role of an element from its name, which the IDE side fixes ("OS Registered Hot Keys", "Delphi Menu",
 // "Delphi Editor : Default"). Only the active keymap is ever an element, so every keymap name is the active one.
-TSourceRole SourceRoleOfName(std::string_view elementName);
+SourceRole SourceRoleOfName(std::string_view elementName);
 
-struct TClashItem {
+struct ClashItem {
   IShortCutItemPtr item;
   // False only when the element knows the item is switched off; such an item never makes a clash but is named
   // among the owners of a clash the active items make.
   bool active = true;
 };
 
-struct TClashSource {
+struct ClashSource {
   std::string name;
-  TSourceRole role = TSourceRole::AddOn;
-  std::vector<TClashItem> items;
+  SourceRole role = SourceRole::AddOn;
+  std::vector<ClashItem> items;
 };
 
 // The sources of populated elements in their order, every item active: the elements leave out switched-off
 // commands before they become items.
-std::vector<TClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr>& elements);
+std::vector<ClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr>& elements);
 
 // One item of one source.
-struct TClashOwner {
+struct ClashOwner {
   int source = 0;
   int item = 0;
-  bool operator==(const TClashOwner&) const = default;
+  bool operator==(const ClashOwner&) const = default;
 };
 
-struct TClash {
-  TClashKind kind = TClashKind::Same;
+struct Clash {
+  ClashKind kind = ClashKind::Same;
   TShortCut primary = 0;
   TShortCut secondary = 0;  // always 0 for Os and Prefix: the clash is on the first stroke
-  std::vector<TClashOwner> owners;  // in source order, then item order
+  std::vector<ClashOwner> owners;  // in source order, then item order
 };
 
 // The sort key of a combination: the key's place in the virtual-key table, then its modifiers' place in the
 // table's modifier order (none, Shift, Ctrl, Ctrl+Shift, Alt, ...).
 std::uint32_t CombinationOrder(TShortCut shortcut);
 
-class TClashAnalysis {
+class ClashAnalysis {
 public:
-  explicit TClashAnalysis(std::vector<TClashSource> sources);
+  explicit ClashAnalysis(std::vector<ClashSource> sources);
 
-  const std::vector<TClashSource>& Sources() const { return sources_; }
+  const std::vector<ClashSource>& Sources() const { return sources_; }
   // Every clash of every kind, by kind, then primary, then secondary, in combination order.
-  const std::vector<TClash>& Clashes() const { return clashes_; }
+  const std::vector<Clash>& Clashes() const { return clashes_; }
 
-  const TClashSource& SourceOf(const TClashOwner& owner) const { return sources_[owner.source]; }
-  const TClashItem& ItemOf(const TClashOwner& owner) const { return sources_[owner.source].items[owner.item]; }
+  const ClashSource& SourceOf(const ClashOwner& owner) const { return sources_[owner.source]; }
+  const ClashItem& ItemOf(const ClashOwner& owner) const { return sources_[owner.source].items[owner.item]; }
 
   // The items whose primary and secondary are these, active or not, in source order.
-  std::vector<TClashOwner> ItemsHolding(TShortCut primary, TShortCut secondary) const;
+  std::vector<ClashOwner> ItemsHolding(TShortCut primary, TShortCut secondary) const;
   // Whether any item, active or not, starts with `primary`, as a one-key or the first key of a two-key item.
   bool HoldsFirstKey(TShortCut primary) const { return firstKeys_.contains(primary); }
   // The clashes one of whose owners holds exactly (primary, secondary), in Clashes() order: for a two-key
   // combination also the clashes on its first stroke.
-  std::vector<const TClash*> ClashesInvolving(TShortCut primary, TShortCut secondary) const;
+  std::vector<const Clash*> ClashesInvolving(TShortCut primary, TShortCut secondary) const;
 
 private:
   static std::uint32_t PairKey(TShortCut primary, TShortCut secondary) {
@@ -96,11 +96,11 @@ private:
   }
   void Analyse();
 
-  std::vector<TClashSource> sources_;
-  std::unordered_map<std::uint32_t, std::vector<TClashOwner>> holders_;       // by (primary, secondary)
+  std::vector<ClashSource> sources_;
+  std::unordered_map<std::uint32_t, std::vector<ClashOwner>> holders_;       // by (primary, secondary)
   std::unordered_map<TShortCut, std::vector<std::uint32_t>> firstKeys_;       // primary -> its two-key pairs
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> clashesByPair_;  // combination -> clash indices
-  std::vector<TClash> clashes_;
+  std::vector<Clash> clashes_;
 };
 
 }  // namespace quarn::shortcut::view

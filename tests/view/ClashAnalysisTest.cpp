@@ -26,14 +26,14 @@ struct Item {
 
 struct Source {
   std::string name;
-  TSourceRole role;
+  SourceRole role;
   std::vector<Item> items;
 };
 
-std::vector<TClashSource> Sources(const std::vector<Source>& sources) {
-  std::vector<TClashSource> result;
+std::vector<ClashSource> Sources(const std::vector<Source>& sources) {
+  std::vector<ClashSource> result;
   for (const auto& source : sources) {
-    TClashSource s{source.name, source.role, {}};
+    ClashSource s{source.name, source.role, {}};
     for (const auto& item : source.items) {
       const auto [primary, secondary] = Keys(item.keys);
       s.items.push_back({core::NewShortCut(item.details, primary, secondary, ""), item.active});
@@ -43,15 +43,15 @@ std::vector<TClashSource> Sources(const std::vector<Source>& sources) {
   return result;
 }
 
-std::string OwnerText(const TClashAnalysis& analysis, const TClashOwner& owner) {
+std::string OwnerText(const ClashAnalysis& analysis, const ClashOwner& owner) {
   const auto& item = analysis.ItemOf(owner);
   return analysis.SourceOf(owner).name + ":" + item.item->Details() + (item.active ? "" : "(inactive)");
 }
 
 // "kind keys = source:details, ..." per clash, in the analysis' order.
-std::vector<std::string> ClashTexts(const TClashAnalysis& analysis, const std::vector<const TClash*>& clashes) {
+std::vector<std::string> ClashTexts(const ClashAnalysis& analysis, const std::vector<const Clash*>& clashes) {
   std::vector<std::string> texts;
-  for (const TClash* clash : clashes) {
+  for (const Clash* clash : clashes) {
     std::string text = std::string(ClashKindName(clash->kind)) + " " + ShortCutToText(clash->primary) +
                        (clash->secondary ? "," + ShortCutToText(clash->secondary) : "") + " =";
     for (std::size_t o = 0; o < clash->owners.size(); ++o)
@@ -61,14 +61,14 @@ std::vector<std::string> ClashTexts(const TClashAnalysis& analysis, const std::v
   return texts;
 }
 
-std::vector<std::string> ClashTexts(const TClashAnalysis& analysis) {
-  std::vector<const TClash*> all;
+std::vector<std::string> ClashTexts(const ClashAnalysis& analysis) {
+  std::vector<const Clash*> all;
   for (const auto& clash : analysis.Clashes()) all.push_back(&clash);
   return ClashTexts(analysis, all);
 }
 
-constexpr auto AddOn = TSourceRole::AddOn, Os = TSourceRole::OsHotKeys, Menu = TSourceRole::MainMenu,
-               Keymap = TSourceRole::EditorKeymap;
+constexpr auto AddOn = SourceRole::AddOn, Os = SourceRole::OsHotKeys, Menu = SourceRole::MainMenu,
+               Keymap = SourceRole::EditorKeymap;
 
 struct ClashCase {
   const char* name;
@@ -133,13 +133,13 @@ TEST(ClashAnalysisTest, FindsEachKindWithEveryOwner) {
         "same Shift+B = Menu:sb, X:xsb", "same Ctrl+B = Menu:b, X:xb", "ide F2 = Menu:f2, Keymap:f2"}},
   };
   for (const auto& c : cases) {
-    const TClashAnalysis analysis(Sources(c.sources));
+    const ClashAnalysis analysis(Sources(c.sources));
     EXPECT_EQ(ClashTexts(analysis), c.clashes) << c.name;
   }
 }
 
 TEST(ClashAnalysisTest, AnswersWhoHoldsACombinationAndItsClashes) {
-  const TClashAnalysis analysis(Sources({
+  const ClashAnalysis analysis(Sources({
       {"OS", Os, {{"Ctrl+Shift+K", "os"}}},
       {"Keymap", Keymap, {{"Ctrl+K,B", "begin"}, {"Ctrl+K,C", "copy"}, {"Ctrl+Shift+K,A", "a"}}},
       {"X", AddOn, {{"Ctrl+K", "kill"}, {"Ctrl+K,B", "x begin"}, {"F3", "find", false}}},
@@ -171,11 +171,11 @@ TEST(ClashAnalysisTest, AnswersWhoHoldsACombinationAndItsClashes) {
 }
 
 TEST(ClashAnalysisTest, ElementNamesGiveTheRoles) {
-  EXPECT_EQ(SourceRoleOfName("OS Registered Hot Keys"), TSourceRole::OsHotKeys);
-  EXPECT_EQ(SourceRoleOfName("Delphi Menu"), TSourceRole::MainMenu);
-  EXPECT_EQ(SourceRoleOfName("Delphi Editor : Visual Studio"), TSourceRole::EditorKeymap);
-  EXPECT_EQ(SourceRoleOfName("Gexperts 1.3"), TSourceRole::AddOn);
-  for (TClashKind kind : kClashKinds) EXPECT_EQ(ClashKindFromName(ClashKindName(kind)), kind);
+  EXPECT_EQ(SourceRoleOfName("OS Registered Hot Keys"), SourceRole::OsHotKeys);
+  EXPECT_EQ(SourceRoleOfName("Delphi Menu"), SourceRole::MainMenu);
+  EXPECT_EQ(SourceRoleOfName("Delphi Editor : Visual Studio"), SourceRole::EditorKeymap);
+  EXPECT_EQ(SourceRoleOfName("Gexperts 1.3"), SourceRole::AddOn);
+  for (ClashKind kind : kClashKinds) EXPECT_EQ(ClashKindFromName(ClashKindName(kind)), kind);
   EXPECT_EQ(ClashKindFromName("OS"), std::nullopt);
 }
 

@@ -73,6 +73,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   AddRegCommand(app, context);
   AddFileInfoCommand(app, context);
   AddExportCommand(app, context);
+  AddConflictsCommand(app, context);
+  AddFreeCommand(app, context);
+  AddDiffCommand(app, context);
   app.set_version_flag("--version", std::string("vindra ") + VINDRA_VERSION);
   AddHelpCommand(app, context);
 
@@ -109,7 +112,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     err << "vindra: an unexpected error stopped the command\n";
     return 1;
   }
-  return 0;
+  return context.exitCode;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct CliContext {
   std::ostream& err;
   EnvironmentOptions options;
   int terminalWidth = 0;  // 0 when the output is not a terminal
+  int exitCode = 0;       // what a command that succeeded exits with (1 for `diff --exit-code` with differences)
   // Set by commands that never read the IDE host (reg query, fileinfo): the sample host standing in for a
   // missing --host is then not worth a warning.
   bool usesIdeHost = true;
@@ -46,5 +47,8 @@ void AddLookupCommand(CLI::App& app, CliContext& context);
 void AddRegCommand(CLI::App& app, CliContext& context);
 void AddFileInfoCommand(CLI::App& app, CliContext& context);
 void AddExportCommand(CLI::App& app, CliContext& context);
+void AddConflictsCommand(CLI::App& app, CliContext& context);
+void AddFreeCommand(CLI::App& app, CliContext& context);
+void AddDiffCommand(CLI::App& app, CliContext& context);
 
 }  // namespace quarn::app

@@ -121,9 +121,11 @@ void TextLayout::Row(std::string_view primary, std::string_view secondary, std::
   Flow(details, DisplayWidth(line), kDetailsColumn);
 }
 
-void TextLayout::Paragraph(std::string_view text, int indent) {
+void TextLayout::Paragraph(std::string_view text, int indent) { Hanging(text, indent, indent); }
+
+void TextLayout::Hanging(std::string_view text, int indent, int hang) {
   out_ << std::string(static_cast<std::size_t>(indent), ' ');
-  Flow(text, indent, indent);
+  Flow(text, indent, hang);
 }
 
 }  // namespace quarn::app

@@ -17,6 +17,8 @@ public:
   void Row(std::string_view primary, std::string_view secondary, std::string_view details);
   // A text indented by `indent` columns; its own line breaks (CR LF or LF) are kept.
   void Paragraph(std::string_view text, int indent);
+  // A text whose first line starts at column `indent` and whose wrapped lines start at column `hang`.
+  void Hanging(std::string_view text, int indent, int hang);
   void Blank() { out_ << '\n'; }
 
   static constexpr int kPrimaryColumn = 2;
