@@ -138,8 +138,8 @@ const std::uint8_t* Hive::DataOf(const ValueRec& v) {
   return reinterpret_cast<const std::uint8_t*>(end);
 }
 
-void Hive::Grow(std::vector<Slot>& slots, bool keys) {
-  const std::size_t size = slots.empty() ? 16 : slots.size() * 2;
+void Hive::Grow(std::vector<Slot>& slots, bool keys, std::size_t size) {
+  if (size == 0) size = slots.empty() ? 16 : slots.size() * 2;
   std::vector<Slot> old;
   old.swap(slots);
   slots.assign(size, Slot{kNone, 0});
@@ -235,6 +235,12 @@ KeyId Hive::CreatePath(std::string_view path) {
     return key != kNone;
   });
   return key;
+}
+
+void Hive::ReserveKeys(std::size_t more) {
+  std::size_t size = keySlots_.empty() ? 16 : keySlots_.size();
+  while ((keySlotsUsed_ + more) * 10 > size * 7) size *= 2;
+  if (size > keySlots_.size()) Grow(keySlots_, true, size);
 }
 
 bool Hive::IsLive(KeyId key) const { return key < keys_.Size() && !(keys_[key].nameBits & kDead); }
