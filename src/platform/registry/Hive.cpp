@@ -451,7 +451,7 @@ void Hive::LoadSection(std::uint32_t id, bool sequential) {
 }
 
 void Hive::Load(KeyId key) const {
-  if (loading_ || keys_[key].pending == kNone) return;
+  if (loading_ || !IsLive(key) || keys_[key].pending == kNone) return;
   auto* self = const_cast<Hive*>(this);
   while (keys_[key].pending != kNone) self->LoadSection(keys_[key].pending, false);
 }
