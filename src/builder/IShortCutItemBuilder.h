@@ -30,7 +30,7 @@ using TIniDecoder = std::function<T(const repository::IIniFileRepositoryPtr& AIn
                                     const std::string& AKey)>;
 // XML: the document is active and the node at the path exists.
 template <typename T>
-using TXmlDecoder = std::function<T(const quarn::shortcut::repository::INodeXmlPtr& ANode)>;
+using TXmlDecoder = std::function<T(const repository::INodeXmlPtr& ANode)>;
 
 class IShortCutItemBuilder;
 class IBuildPrimaryShortCut;

@@ -383,9 +383,9 @@ std::optional<T> ReadIni(core::IShortCutList& AElement, const TBaseStatus<T>& AS
 }
 
 // Walks "/"-separated node names down from the document node; a missing child, or an empty path, gives no node.
-quarn::shortcut::repository::INodeXmlPtr FindXmlNode(repository::IXmlFileRepository& AXmlFile, const std::string& APath) {
+repository::INodeXmlPtr FindXmlNode(repository::IXmlFileRepository& AXmlFile, const std::string& APath) {
   if (APath.empty()) return nullptr;
-  quarn::shortcut::repository::INodeXmlPtr node = AXmlFile.GetRootNode();
+  repository::INodeXmlPtr node = AXmlFile.GetRootNode();
   std::string::size_type start = 0;
   while (start < APath.size() && node) {
     const auto slash = APath.find('/', start);

@@ -185,7 +185,7 @@ void TCnWizards::AddXmlShortCuts(const std::string& AUserFileName, const std::st
   if (!documentNode) return;
   // The collection is the root element: the first child of the document node that has children of its own,
   // so that an XML declaration or a comment before it (which have none) does not hide the entries.
-  quarn::shortcut::repository::INodeXmlPtr collection;
+  repository::INodeXmlPtr collection;
   for (int index = 0; index < documentNode->ChildNodesCount() && !collection; ++index) {
     const auto child = documentNode->ChildNode(index);
     if (child && child->ChildNodesCount() > 0) collection = child;

@@ -30,14 +30,14 @@ bool RegistrySwitchDecoder(const repository::IRegistryRepositoryPtr& ARegistry, 
   return read > 0 && read <= size && bytes[static_cast<std::size_t>(read) - 1] != 0;
 }
 
-std::optional<std::string> ValueAttribute(const quarn::shortcut::repository::INodeXmlPtr& ANode) {
+std::optional<std::string> ValueAttribute(const repository::INodeXmlPtr& ANode) {
   const auto attribute = ANode->FindAttribute("Value");
   if (!attribute) return std::nullopt;
   return attribute->NodeValue();
 }
 
 // DDevExtensions writes integer settings as Value="<decimal>".
-platform::TShortCut XmlKeyDecoder(const quarn::shortcut::repository::INodeXmlPtr& ANode) {
+platform::TShortCut XmlKeyDecoder(const repository::INodeXmlPtr& ANode) {
   const auto value = ValueAttribute(ANode);
   if (!value) return 0;
   const auto number = text::TryStrToInt(*value);
@@ -46,7 +46,7 @@ platform::TShortCut XmlKeyDecoder(const quarn::shortcut::repository::INodeXmlPtr
 
 // Boolean settings are written as Value="True" or Value="False"; a number is read as the run-time library
 // reads one.
-bool XmlSwitchDecoder(const quarn::shortcut::repository::INodeXmlPtr& ANode) {
+bool XmlSwitchDecoder(const repository::INodeXmlPtr& ANode) {
   const auto value = ValueAttribute(ANode);
   if (!value) return false;
   if (text::SameTextAscii(*value, "True")) return true;

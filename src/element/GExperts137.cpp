@@ -15,7 +15,7 @@ namespace {
 // GExperts writes its switches as integer texts; anything else counts as 0.
 bool SwitchText(const std::string& AText) { return (text::TryStrToInt(AText).value_or(0) & 0xFF) != 0; }
 
-std::string AttributeText(const quarn::shortcut::repository::INodeXmlPtr& ANode, const std::string& AName, const std::string& ADefault) {
+std::string AttributeText(const repository::INodeXmlPtr& ANode, const std::string& AName, const std::string& ADefault) {
   const auto attribute = ANode->FindAttribute(AName);
   return attribute ? attribute->NodeValue() : ADefault;
 }

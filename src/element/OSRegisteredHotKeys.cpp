@@ -29,9 +29,9 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
   // hot keys that other code in the process holds. A failed add gives 0, which still probes correctly.
   const std::uint16_t atom = system->GlobalAddAtom(GetName());
   platform::ScopeExit deleteAtom([&] { system->GlobalDeleteAtom(atom); });
-  for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
-    if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Elements)) continue;
-    for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
+  for (const platform::keys::TVirtualKeyDetail& row : platform::keys::TVirtualKeys) {
+    if (!row.CheckedBy.Contains(platform::keys::TCheck::Elements)) continue;
+    for (const std::uint32_t modifiers : platform::keys::TModifterCheckingOrder) {
       if (!system->IsHotKeyRegisteredByTheOperatingSystem(kThreadWindow, atom, modifiers, row.Value)) continue;
       const platform::TShortCut shortCut =
           system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));

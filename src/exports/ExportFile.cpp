@@ -1,13 +1,16 @@
 #include "exports/ExportFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <random>
 #include <system_error>
 
+#include "exports/InterruptCleanup.h"
 #include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
@@ -17,16 +20,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string TemporarySuffix() {
+thread_local std::string tLastError;
+
+std::unique_ptr<TExportFile> Refuse(std::string AReason) {
+  tLastError = std::move(AReason);
+  return nullptr;
+}
+
+std::string ErrnoText(int AError) { return std::strerror(AError); }
+
+std::string Describe(const fs::path& ATarget) { return ATarget == "-" ? "standard output" : ATarget.string(); }
+
+// Short whatever the target's name is: a name of 255 bytes must still leave room for it.
+std::string TemporaryName() {
   static std::atomic<unsigned> counter{0};
   static const unsigned seed = std::random_device{}();
-  return std::to_string(::getpid()) + "-" + std::to_string(seed ^ (counter.fetch_add(1) * 2654435761u)) + ".tmp";
+  char name[48];
+  std::snprintf(name, sizeof name, ".vindra-%d-%08x.tmp", static_cast<int>(::getpid()),
+                seed ^ (counter.fetch_add(1) * 2654435761u));
+  return name;
 }
 
 }  // namespace
 
+const std::string& TExportFile::LastError() { return tLastError; }
+void TExportFile::NoteFailure(std::string AReason) { tLastError = std::move(AReason); }
+
 std::unique_ptr<TExportFile> TExportFile::Create(const std::string& AFileName) {
-  if (AFileName.empty()) return nullptr;
+  tLastError.clear();
+  if (AFileName.empty()) return Refuse("no file name");
+  if (AFileName == "-") {
+    const int handle = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (handle < 0) return Refuse("standard output: " + ErrnoText(errno));
+    return std::unique_ptr<TExportFile>(new TExportFile(handle, "-", {}));
+  }
+  struct stat existing {};
+  const bool exists = ::stat(AFileName.c_str(), &existing) == 0;
+  if (!exists && errno != ENOENT) return Refuse(ErrnoText(errno));
+  if (exists && S_ISDIR(existing.st_mode)) return Refuse("is a folder");
+  if (exists && !S_ISREG(existing.st_mode)) {
+    // A FIFO or a device: whatever reads it or stands behind it gets the text; it is not ours to replace.
+    const int handle = ::open(AFileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (handle < 0) return Refuse(ErrnoText(errno));
+    return std::unique_ptr<TExportFile>(new TExportFile(handle, AFileName, {}));
+  }
+  if (exists && existing.st_nlink > 1) {
+    return Refuse("has " + std::to_string(existing.st_nlink) +
+                  " hard links: replacing it would part it from the others, so it is left as it is");
+  }
+  if (exists && ::access(AFileName.c_str(), W_OK) != 0) return Refuse(ErrnoText(errno));
+
   std::error_code ec;
   fs::path target(AFileName);
   // A link keeps pointing where it did: the file it names is the one replaced.
@@ -34,15 +77,33 @@ std::unique_ptr<TExportFile> TExportFile::Create(const std::string& AFileName) {
     fs::path resolved = fs::canonical(target, ec);
     if (!ec) target = std::move(resolved);
   }
-  if (fs::is_directory(target, ec) || !target.has_filename()) return nullptr;
+  if (!target.has_filename()) return Refuse("is a folder");
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // The replacement gets the old file's permissions; a new file those the umask leaves.
+  const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    fs::path temporary = folder / ("." + target.filename().string() + "." + TemporarySuffix());
-    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (handle >= 0) return std::unique_ptr<TExportFile>(new TExportFile(handle, std::move(target), std::move(temporary)));
-    if (errno != EEXIST) return nullptr;
+    fs::path temporary = fs::absolute(folder / TemporaryName(), ec);
+    if (ec) return Refuse(ec.message());
+    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (handle < 0) {
+      if (errno == EEXIST) continue;
+      return Refuse("cannot create a file in " + folder.string() + ": " + ErrnoText(errno));
+    }
+    const int slot = RememberTemporaryFile(temporary.string());
+    if (exists) {
+      // Root replacing a user's file gives it back to the user; anyone else cannot, and keeps it.
+      if (::fchown(handle, existing.st_uid, existing.st_gid) != 0) errno = 0;
+      ::fchmod(handle, mode);
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(handle, mode & ~mask);
+    }
+    auto file = std::unique_ptr<TExportFile>(new TExportFile(handle, std::move(target), std::move(temporary)));
+    file->FCleanupSlot = slot;
+    return file;
   }
-  return nullptr;
+  return Refuse("cannot create a file in " + folder.string() + ": too many temporary files");
 }
 
 TExportFile::TExportFile(int AHandle, fs::path ATarget, fs::path ATemporary)
@@ -53,20 +114,23 @@ TExportFile::TExportFile(int AHandle, fs::path ATarget, fs::path ATemporary)
 TExportFile::~TExportFile() { Discard(); }
 
 void TExportFile::Discard() {
-  if (FHandle < 0) return;
-  ::close(FHandle);
+  if (FHandle >= 0) ::close(FHandle);
   FHandle = -1;
-  std::error_code ec;
-  fs::remove(FTemporary, ec);
+  if (!FTemporary.empty()) {
+    std::error_code ec;
+    fs::remove(FTemporary, ec);
+  }
+  ForgetTemporaryFile(FCleanupSlot);
+  FCleanupSlot = -1;
 }
 
 void TExportFile::WriteAll(const char* AData, std::size_t ASize) {
   while (ASize > 0) {
     const ssize_t written = ::write(FHandle, AData, ASize);
-    if (written < 0) {
-      if (errno == EINTR) continue;
+    if (written <= 0) {
+      if (written < 0 && errno == EINTR) continue;
       FFailed = true;
-      throw std::system_error(errno, std::generic_category(), "cannot write " + FTarget.string());
+      throw std::system_error(written < 0 ? errno : EIO, std::generic_category(), "cannot write " + Describe(FTarget));
     }
     AData += written;
     ASize -= static_cast<std::size_t>(written);
@@ -108,24 +172,24 @@ void TExportFile::Commit() {
   if (FHandle < 0) throw std::system_error(EBADF, std::generic_category(), "export file is closed");
   // Whatever fails, the temporary file goes and the target keeps what it held.
   platform::ScopeExit discard([this] { Discard(); });
-  if (FFailed) throw std::system_error(EIO, std::generic_category(), "cannot write " + FTarget.string());
+  if (FFailed) throw std::system_error(EIO, std::generic_category(), "cannot write " + Describe(FTarget));
   Flush();
+  // The new content is on the disk before the name points at it: a crash leaves the old file or the new.
+  if (!InPlace() && ::fsync(FHandle) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
+  }
   const int handle = FHandle;
   FHandle = -1;
-  if (::close(handle) != 0) {
-    const int error = errno;
+  if (::close(handle) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
+  if (!InPlace()) {
     std::error_code ec;
-    fs::remove(FTemporary, ec);
-    throw std::system_error(error, std::generic_category(), "cannot write " + FTarget.string());
-  }
-  std::error_code ec;
-  fs::rename(FTemporary, FTarget, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(FTemporary, ignored);
-    throw std::system_error(ec, "cannot replace " + FTarget.string());
+    fs::rename(FTemporary, FTarget, ec);
+    if (ec) throw std::system_error(ec, "cannot replace " + FTarget.string());
+    FTemporary.clear();
   }
   discard.Release();
+  ForgetTemporaryFile(FCleanupSlot);
+  FCleanupSlot = -1;
 }
 
 }  // namespace quarn::shortcut::exports

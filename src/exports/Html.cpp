@@ -1,5 +1,7 @@
 #include "exports/Html.h"
 
+#include <system_error>
+
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::exports {
@@ -296,6 +298,10 @@ bool THtmlShortcutExport::InitialiseExport(const std::string& AFileName, TExport
     data->StreamWriter().WriteLine({});
     AExportData = std::move(data);
     return true;
+  } catch (const std::system_error& e) {
+    TExportFile::NoteFailure(e.code().message());  // a full device fails here already
+    AExportData.reset();
+    return false;
   } catch (...) {
     // The data goes with its temporary file; nothing is left behind.
     AExportData.reset();
@@ -336,7 +342,7 @@ void THtmlShortcutExport::EndHeader(TExportData& AExportData) {
   WriteBlock(data);
 }
 
-void THtmlShortcutExport::StartKey(TExportData& AExportData, const quarn::platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
+void THtmlShortcutExport::StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
   TData& data = DataOf<TData>(AExportData);
   StartBlock(data);
   data.RowDetails().emplace_back("<tr>");

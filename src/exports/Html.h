@@ -24,7 +24,7 @@ public:
   void StartHeader(TExportData& AExportData) override;
   void AddHeader(TExportData& AExportData, const std::string& AHeader) override;
   void EndHeader(TExportData& AExportData) override;
-  void StartKey(TExportData& AExportData, const quarn::platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) override;
+  void StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) override;
   void EndKey(TExportData& AExportData) override;
   void StartKeyWithModifier(TExportData& AExportData) override;
   void AddKeyWithModifierDetails(TExportData& AExportData, const std::string& ADetails,

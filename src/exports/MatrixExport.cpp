@@ -7,7 +7,7 @@ namespace quarn::shortcut::exports {
 
 namespace {
 
-constexpr int kProgressMaximum = static_cast<int>(quarn::platform::keys::VirtualKeyCount);
+constexpr int kProgressMaximum = static_cast<int>(platform::keys::VirtualKeyCount);
 
 void Report(const TMatrixExportOptions& AOptions, const TExportProgress& AProgress) {
   if (AOptions.Progress) AOptions.Progress(AProgress);
@@ -86,19 +86,19 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
   AFormat.StartHeader(AData);
   AFormat.AddHeader(AData, "Value/Constant");
   AFormat.AddHeader(AData, "Description");
-  for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder)
+  for (const std::uint32_t modifiers : platform::keys::TModifterCheckingOrder)
     AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
   AFormat.EndHeader(AData);
 
-  for (const quarn::platform::keys::TVirtualKeyDetail& row : quarn::platform::keys::TVirtualKeys) {
+  for (const platform::keys::TVirtualKeyDetail& row : platform::keys::TVirtualKeys) {
     // A failing row still counts as done before the bar is hidden.
     platform::ScopeExit countFailedRow([&] {
       ++progress.Position;
       ReportQuietly(AOptions, progress);
     });
-    if (row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) {
+    if (row.CheckedBy.Contains(platform::keys::TCheck::Matrix)) {
       AFormat.StartKey(AData, row);
-      for (const std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
+      for (const std::uint32_t modifiers : platform::keys::TModifterCheckingOrder) {
         AFormat.StartKeyWithModifier(AData);
         if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
           AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);

@@ -24,7 +24,7 @@ void TShortcutExport::FinaliseExport(TExportDataPtr) { Abstract("FinaliseExport"
 void TShortcutExport::StartHeader(TExportData&) { Abstract("StartHeader"); }
 void TShortcutExport::AddHeader(TExportData&, const std::string&) { Abstract("AddHeader"); }
 void TShortcutExport::EndHeader(TExportData&) { Abstract("EndHeader"); }
-void TShortcutExport::StartKey(TExportData&, const quarn::platform::keys::TVirtualKeyDetail&) { Abstract("StartKey"); }
+void TShortcutExport::StartKey(TExportData&, const platform::keys::TVirtualKeyDetail&) { Abstract("StartKey"); }
 void TShortcutExport::EndKey(TExportData&) { Abstract("EndKey"); }
 void TShortcutExport::StartKeyWithModifier(TExportData&) { Abstract("StartKeyWithModifier"); }
 void TShortcutExport::AddKeyWithModifierDetails(TExportData&, const std::string&, TDetailsType) {

@@ -48,7 +48,7 @@ public:
   virtual void StartHeader(TExportData& AExportData) = 0;
   virtual void AddHeader(TExportData& AExportData, const std::string& AHeader) = 0;
   virtual void EndHeader(TExportData& AExportData) = 0;
-  virtual void StartKey(TExportData& AExportData, const quarn::platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) = 0;
+  virtual void StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) = 0;
   virtual void EndKey(TExportData& AExportData) = 0;
   virtual void StartKeyWithModifier(TExportData& AExportData) = 0;
   virtual void AddKeyWithModifierDetails(TExportData& AExportData, const std::string& ADetails,
@@ -74,7 +74,7 @@ public:
   void StartHeader(TExportData& AExportData) override;
   void AddHeader(TExportData& AExportData, const std::string& AHeader) override;
   void EndHeader(TExportData& AExportData) override;
-  void StartKey(TExportData& AExportData, const quarn::platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) override;
+  void StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) override;
   void EndKey(TExportData& AExportData) override;
   void StartKeyWithModifier(TExportData& AExportData) override;
   void AddKeyWithModifierDetails(TExportData& AExportData, const std::string& ADetails,

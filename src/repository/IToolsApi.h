@@ -19,7 +19,7 @@ using platform::ide::TMainMenuPtr;
 struct TModuleDetail {
   std::string Module = "<ide?>";
   std::string Path = "<unknown>";
-  quarn::shortcut::repository::IFileVersionInformationPtr FileVersionInformation;
+  IFileVersionInformationPtr FileVersionInformation;
   TKeyBindingRec KeyBindingRec;
 
   // The owner's name: the module's file description, else its product name, else the module name.

@@ -18,7 +18,7 @@ public:
   // True parses the file if needed and raises EXmlError when it cannot; false releases the node tree.
   virtual void Active(bool AActive) = 0;
   // The document node (above the root element); nullptr when no document is held.
-  virtual quarn::shortcut::repository::INodeXmlPtr GetRootNode() = 0;
+  virtual INodeXmlPtr GetRootNode() = 0;
 };
 
 using IXmlFileRepositoryPtr = std::shared_ptr<IXmlFileRepository>;

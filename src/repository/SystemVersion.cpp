@@ -22,13 +22,13 @@ std::optional<std::filesystem::path> HostPath(const std::shared_ptr<platform::En
 }  // namespace
 
 bool TSystemRepository::GetVersionInformation(const std::string& AFileName, tagVS_FIXEDFILEINFO& AVSFixedFileInfo) {
-  const quarn::shortcut::repository::IFileVersionInformationPtr information = GetVersionInformation(AFileName);
+  const IFileVersionInformationPtr information = GetVersionInformation(AFileName);
   AVSFixedFileInfo = information->GetFileVersion();
   return !information->HasErrored();
 }
 
-quarn::shortcut::repository::IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
-  return std::make_shared<quarn::shortcut::repository::TFileVersionInformation>(AFileName, shared_from_this());
+IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
+  return std::make_shared<TFileVersionInformation>(AFileName, shared_from_this());
 }
 
 std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFilename, std::uint32_t& lpdwHandle) {

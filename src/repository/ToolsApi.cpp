@@ -32,8 +32,8 @@ void FindModuleDetails(const TKeyBindingRec& ABinding, ISystemRepository& ASyste
 
 std::string TModuleDetail::GetDisplayText() const {
   if (FileVersionInformation) {
-    std::string text = FileVersionInformation->GetFieldString(quarn::shortcut::repository::TVersionInformation::FileDescription);
-    if (text.empty()) text = FileVersionInformation->GetFieldString(quarn::shortcut::repository::TVersionInformation::ProductName);
+    std::string text = FileVersionInformation->GetFieldString(TVersionInformation::FileDescription);
+    if (text.empty()) text = FileVersionInformation->GetFieldString(TVersionInformation::ProductName);
     if (!text.empty()) return text;
   }
   return Module;

@@ -6,16 +6,16 @@
 namespace quarn::shortcut::repository {
 namespace {
 
-quarn::shortcut::repository::INodeXmlPtr Wrap(platform::xml::Node node) {
+INodeXmlPtr Wrap(platform::xml::Node node) {
   if (!node) return nullptr;
   return std::make_shared<TNodeXml>(std::move(node));
 }
 
 }  // namespace
 
-quarn::shortcut::repository::INodeXmlPtr TNodeXml::GetNode(const std::string& ANodeName) { return Wrap(FXmlNode.FirstChildElement(ANodeName)); }
+INodeXmlPtr TNodeXml::GetNode(const std::string& ANodeName) { return Wrap(FXmlNode.FirstChildElement(ANodeName)); }
 
-quarn::shortcut::repository::INodeXmlPtr TNodeXml::FindAttribute(const std::string& AAttributeName) {
+INodeXmlPtr TNodeXml::FindAttribute(const std::string& AAttributeName) {
   return Wrap(FXmlNode.Attribute(AAttributeName));
 }
 
@@ -23,7 +23,7 @@ std::string TNodeXml::NodeValue() { return FXmlNode.Value(); }
 
 int TNodeXml::ChildNodesCount() { return static_cast<int>(FXmlNode.ChildCount()); }
 
-quarn::shortcut::repository::INodeXmlPtr TNodeXml::ChildNode(int AIndex) {
+INodeXmlPtr TNodeXml::ChildNode(int AIndex) {
   if (AIndex < 0) return nullptr;
   return Wrap(FXmlNode.Child(static_cast<std::size_t>(AIndex)));
 }
@@ -50,12 +50,12 @@ void TXmlFileRepository::Active(bool AActive) {
   FXMLDocument->Tree = platform::xml::Document::Parse(*bytes, name);
 }
 
-quarn::shortcut::repository::INodeXmlPtr TXmlFileRepository::GetRootNode() {
+INodeXmlPtr TXmlFileRepository::GetRootNode() {
   if (!FXMLDocument || !FXMLDocument->Tree) return nullptr;
   return Wrap(FXMLDocument->Tree->DocumentNode());
 }
 
-quarn::shortcut::repository::INodeXmlPtr ParseXmlDocumentNode(std::string_view ABytes, const std::string& AFileName) {
+INodeXmlPtr ParseXmlDocumentNode(std::string_view ABytes, const std::string& AFileName) {
   return Wrap(platform::xml::Document::Parse(ABytes, AFileName)->DocumentNode());
 }
 

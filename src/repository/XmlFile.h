@@ -14,15 +14,15 @@ namespace quarn::shortcut::repository {
 
 // One node of a document; keeps the document alive, so it stays valid after its repository is released or
 // deactivated. A wrapper around no node answers nil, "" or 0.
-class TNodeXml final : public quarn::shortcut::repository::INodeXml {
+class TNodeXml final : public INodeXml {
 public:
   explicit TNodeXml(platform::xml::Node ANode) : FXmlNode(std::move(ANode)) {}
 
-  quarn::shortcut::repository::INodeXmlPtr GetNode(const std::string& ANodeName) override;
-  quarn::shortcut::repository::INodeXmlPtr FindAttribute(const std::string& AAttributeName) override;
+  INodeXmlPtr GetNode(const std::string& ANodeName) override;
+  INodeXmlPtr FindAttribute(const std::string& AAttributeName) override;
   std::string NodeValue() override;
   int ChildNodesCount() override;
-  quarn::shortcut::repository::INodeXmlPtr ChildNode(int AIndex) override;
+  INodeXmlPtr ChildNode(int AIndex) override;
 
   const platform::xml::Node& XmlNode() const { return FXmlNode; }
 
@@ -36,7 +36,7 @@ public:
 
   void OpenFile(const std::string& AFileName) override;
   void Active(bool AActive) override;
-  quarn::shortcut::repository::INodeXmlPtr GetRootNode() override;
+  INodeXmlPtr GetRootNode() override;
 
 private:
   // The document held after OpenFile: its file name, and its node tree while it is active.
@@ -50,6 +50,6 @@ private:
 };
 
 // Parses an XML document from bytes in memory, naming it `AFileName` in errors; raises EXmlError.
-quarn::shortcut::repository::INodeXmlPtr ParseXmlDocumentNode(std::string_view ABytes, const std::string& AFileName);
+INodeXmlPtr ParseXmlDocumentNode(std::string_view ABytes, const std::string& AFileName);
 
 }  // namespace quarn::shortcut::repository

@@ -164,9 +164,8 @@ TEST(CliFileInfo, FilesWithoutAReadableVersionResourceAreNotOkButNoError) {
   std::string head(512, '\0');
   std::ifstream(module, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
   const std::string truncated = vindra.Write("truncated.bpl", head).string();
-  for (const std::string& file : {std::string("C:\\users\\developer\\AppData\\Roaming\\DDevExtensions\\DDevExtensions26.xml"),
-                                  std::string(kBin) + "missing.bpl", std::string("Q:\\no drive\\x.dll"), truncated,
-                                  vindra.Dir().string()}) {
+  for (const std::string& file :
+       {std::string("C:\\users\\developer\\AppData\\Roaming\\DDevExtensions\\DDevExtensions26.xml"), truncated}) {
     SCOPED_TRACE(file);
     const CliResult r = vindra({"fileinfo", file, "--json"});
     ASSERT_EQ(r.code, 0) << r;
@@ -179,6 +178,30 @@ TEST(CliFileInfo, FilesWithoutAReadableVersionResourceAreNotOkButNoError) {
     const CliResult text = vindra({"fileinfo", file});
     ASSERT_EQ(text.code, 0) << text;
     EXPECT_EQ(text.out, file + "\n  no readable version resource\n");
+  }
+}
+
+TEST(CliFileInfo, AFileThatCannotBeOpenedIsAFileErrorNamingIt) {
+  Vindra vindra;
+  const struct {
+    std::string file;
+    std::string why;
+  } cases[] = {
+      {std::string(kBin) + "missing.bpl", "no such file"},
+      {"/nonexistent", "no such file"},
+      {"Q:\\no drive\\x.dll", "no such file (no drive is mapped for it)"},
+      {vindra.Dir().string(), "cannot be opened (not a readable regular file)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    for (const bool json : {false, true}) {
+      std::vector<std::string> args = {"fileinfo", c.file};
+      if (json) args.push_back("--json");
+      const CliResult r = vindra(args);
+      EXPECT_EQ(r.code, 1) << r;
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, "vindra: " + c.file + ": " + c.why + "\n");
+    }
   }
 }
 

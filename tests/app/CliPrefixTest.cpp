@@ -102,7 +102,9 @@ TEST_F(CliPrefix, TheDrivesAreThePrefixsNotTheSamples) {
   for (const auto& binding : doc["bindings"]) EXPECT_EQ(binding["fileInformation"], nlohmann::json::array()) << binding;
 
   const std::string coreide = "C:\\" + kModuleInSample.string();
-  EXPECT_EQ(vindra_({"--prefix", prefix_.string(), "fileinfo", coreide, "--json"}).Json()["ok"], false);
+  const CliResult missing = vindra_({"--prefix", prefix_.string(), "fileinfo", coreide, "--json"});
+  EXPECT_EQ(missing.code, 1) << missing;
+  EXPECT_EQ(missing.err, "vindra: " + coreide + ": no such file\n");
   EXPECT_EQ(vindra_({"--prefix", prefix_.string(), "fileinfo", "C:\\Program Files (x86)\\DDevExtensions\\DDevExtensions26.dll",
                      "--json"}).Json()["ok"],
             true);
@@ -125,7 +127,9 @@ TEST_F(CliPrefix, DosDevicesMapTheDrives) {
 
   // Without the link, D: is no drive.
   fs::remove(prefix_ / "dosdevices/d:");
-  EXPECT_EQ(vindra_({"--prefix", prefix_.string(), "fileinfo", "D:\\coreide260.bpl", "--json"}).Json()["ok"], false);
+  const CliResult noDrive = vindra_({"--prefix", prefix_.string(), "fileinfo", "D:\\coreide260.bpl", "--json"});
+  EXPECT_EQ(noDrive.code, 1) << noDrive;
+  EXPECT_THAT(noDrive.err, ::testing::HasSubstr("no such file (no drive is mapped for it)"));
 }
 
 TEST_F(CliPrefix, DriveAndAppDataOptionsOverrideThePrefix) {

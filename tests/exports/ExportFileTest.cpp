@@ -2,7 +2,11 @@
 #include "exports/ExportFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <thread>
 
 #include "exports/Csv.h"
 #include "exports/ExportTestSupport.h"
@@ -31,6 +35,105 @@ TEST(ExportFileTest, NamesThatCannotBeCreatedAreRefusedWithoutData) {
     }
   }
   EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"sub"});
+  EXPECT_EQ(TExportFile::Create(folder / "sub"), nullptr);
+  EXPECT_EQ(TExportFile::LastError(), "is a folder");
+}
+
+// Whatever the name, a replaced file is the same file to everyone who had it: same permissions, same links.
+TEST(ExportFileTest, AReplacedFileKeepsItsModeAndAHardLinkedOneIsLeftAlone) {
+  test::exports::ScratchFolder folder;
+  for (const mode_t mode : {0600, 0640, 0755, 0604}) {
+    const std::string name = folder / ("m" + std::to_string(mode) + ".csv");
+    WriteWholeFile(name, "old");
+    ::chmod(name.c_str(), mode);
+    auto file = TExportFile::Create(name);
+    ASSERT_NE(file, nullptr) << TExportFile::LastError();
+    file->WriteLine("new");
+    file->Commit();
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(ReadWholeFile(name), "new\r\n");
+  }
+  // A new file gets what the umask leaves of rw-rw-rw-.
+  const mode_t mask = ::umask(027);
+  auto fresh = TExportFile::Create(folder / "fresh.csv");
+  ::umask(mask);
+  ASSERT_NE(fresh, nullptr);
+  fresh->Commit();
+  struct stat st {};
+  ASSERT_EQ(::stat((folder / "fresh.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  WriteWholeFile(folder / "linked.csv", "old");
+  std::filesystem::create_hard_link(folder / "linked.csv", folder / "other.csv");
+  EXPECT_EQ(TExportFile::Create(folder / "linked.csv"), nullptr);
+  EXPECT_EQ(TExportFile::LastError(), "has 2 hard links: replacing it would part it from the others, so it is left as it is");
+  EXPECT_EQ(ReadWholeFile(folder / "linked.csv"), "old");
+  EXPECT_EQ(std::filesystem::hard_link_count(folder / "other.csv"), 2u);
+}
+
+TEST(ExportFileTest, ANameOfTheLongestLengthIsWritten) {
+  test::exports::ScratchFolder folder;
+  const std::string name = std::string(251, 'n') + ".csv";  // 255 bytes, the most a name may have
+  auto file = TExportFile::Create(folder / name);
+  ASSERT_NE(file, nullptr) << TExportFile::LastError();
+  file->WriteLine("row");
+  file->Commit();
+  EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{name});
+}
+
+// A FIFO is written, not replaced: whoever reads it gets the text, and it is still a FIFO afterwards.
+TEST(ExportFileTest, AFifoIsWrittenInPlace) {
+  test::exports::ScratchFolder folder;
+  const std::string fifo = folder / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadWholeFile(fifo); });
+  auto file = TExportFile::Create(fifo);
+  ASSERT_NE(file, nullptr) << TExportFile::LastError();
+  EXPECT_TRUE(file->InPlace());
+  file->WriteLine(std::string(3 * TExportFile::kBufferSize, 'x'));
+  file->Commit();
+  reader.join();
+  EXPECT_EQ(received, std::string(3 * TExportFile::kBufferSize, 'x') + "\r\n");
+  struct stat st {};
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"pipe"});
+}
+
+// A run ended by a signal leaves no temporary file; a signal the process ignores ends nothing.
+TEST(ExportFileTest, ASignalThatEndsTheRunRemovesTheTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const bool ignored : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signal)) + (ignored ? ", ignored" : ""));
+      test::exports::ScratchFolder folder;
+      WriteWholeFile(folder / "m.csv", "previous export");
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::signal(signal, ignored ? SIG_IGN : SIG_DFL);
+        auto file = TExportFile::Create(folder / "m.csv");
+        if (!file) ::_exit(10);
+        file->WriteLine(std::string(2 * TExportFile::kBufferSize, 'x'));
+        if (FolderEntries(folder.Path()).size() != 2) ::_exit(11);  // the temporary file is there
+        ::raise(signal);
+        file->Commit();
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      if (ignored) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(ReadWholeFile(folder / "m.csv").size(), 2 * TExportFile::kBufferSize + 2);
+      } else {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(ReadWholeFile(folder / "m.csv"), "previous export");
+      }
+      EXPECT_EQ(FolderEntries(folder.Path()), std::set<std::string>{"m.csv"});
+    }
+  }
 }
 
 TEST(ExportFileTest, FolderWithoutWriteRightIsRefused) {

@@ -58,7 +58,7 @@ TEST(IniFileTest, ReadingRules) {
   ExpectLookups(ini, {
       {"General", "Key1", "value one"},
       {"GENERAL", "kEY1", "value one"},
-      {"general", "Key2", "added by the repeated section"},
+      {"general", "Key2", std::nullopt},  // a repeated section is never read: its first occurrence answers
       {"General", "a line without equals sign", std::nullopt},
       {"General", "Empty", ""},
       {"General", "", "nameless"},

@@ -52,7 +52,7 @@ TEST(ShortCutTextTest, TextPutsModifiersInShiftCtrlAltOrder) {
       {0xC07B, "Ctrl+Alt+F12"},   {0xE041, "Shift+Ctrl+Alt+A"}, {0x2021, "Shift+PgUp"}, {0x0008, "BkSp"},
       {0x4060, "Ctrl+Num 0"},     {0x806B, "Alt+Num +"},        {0x40BA, "Ctrl+;"},      {0x20DC, "Shift+\\"},
       {0x0031, "1"},              {0x0087, "F24"},              {0x0000, ""},            {0x4000, ""},
-      {0x601C, ""},  // VK_CONVERT has no name: callers fall back to its constant name
+      {0x601C, "Shift+Ctrl+Convert"},
       {0x1F41, "A"},  // bits 8-12 are not modifiers
   };
   for (const Case& c : cases) EXPECT_EQ(ShortCutToText(c.value), c.text) << std::hex << c.value;
@@ -69,7 +69,7 @@ TEST(ShortCutTextTest, TextToShortCutParsesPrefixesWithoutCase) {
       {"1", 0x31},               {"F12", 0x7B},          {"ALT+CTRL+f12", 0xC07B}, {"Ctrl+Ctrl+A", 0x4041},
       {"^^a", 0x4041},           {"ctrl+num +", 0x406B}, {"Ctrl+-", 0x40BD},     {"Shift++", 0},
       {"Ctrl + A", 0},           {" A", 0},              {"A ", 0},              {"Foo", 0},
-      {"VK_CONVERT", 0},         {"Ctrl+esc", 0x401B},   {"shift+pgdn", 0x2022}, {"Alt+Shift+'", 0xA0DE},
+      {"VK_CONVERT", 0},         {"Ctrl+Convert", 0x401C},         {"Ctrl+esc", 0x401B},   {"shift+pgdn", 0x2022}, {"Alt+Shift+'", 0xA0DE},
       {"Ctrl+A+B", 0},           {"A+Ctrl", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToShortCut(c.text), c.expected) << '"' << c.text << '"';
@@ -82,10 +82,6 @@ TEST(ShortCutTextTest, EveryExaminedKeyHasANameThatParsesBackUnderEveryModifierS
     for (TShortCut modifiers : kModifierSets) {
       const TShortCut value = static_cast<TShortCut>(key | modifiers);
       const std::string text = ShortCutToText(value);
-      if (key == 0x1C) {
-        EXPECT_EQ(text, "") << "VK_CONVERT is shown by its constant name";
-        continue;
-      }
       ASSERT_FALSE(text.empty()) << std::hex << value;
       EXPECT_EQ(TextToShortCut(text), value) << text;
       std::string lower = text, upper = text;

@@ -12,7 +12,6 @@
 namespace quarn::shortcut::repository {
 namespace {
 
-using quarn::shortcut::repository::INodeXmlPtr;
 
 std::shared_ptr<platform::Environment> HostEnvironment() { return std::make_shared<platform::Environment>(); }
 

@@ -1,4 +1,5 @@
 // `vindra export --format csv|html -o FILE`: the key allocation matrix, with a progress bar on a terminal.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonText.h"
+#include "exports/ExportFile.h"
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
 #include "factory/Repository.h"
@@ -38,13 +40,22 @@ shortcut::exports::TExportProgressCallback ProgressBar(std::ostream& err) {
   };
 }
 
+// "-", or a name for what standard output is (/dev/stdout, /proc/self/fd/1, the FIFO it writes to): the
+// matrix is then the output, and no summary may follow it.
+bool IsStandardOutput(const std::string& file) {
+  if (file == "-") return true;
+  struct stat target {}, out {};
+  return ::stat(file.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && target.st_dev == out.st_dev &&
+         target.st_ino == out.st_ino;
+}
+
 }  // namespace
 
 void AddExportCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<ExportOptions>();
   auto* command = app.add_subcommand("export", "write the key allocation matrix as CSV or HTML");
   command->add_option("--format", options->format, "csv or html")->required()->type_name("FORMAT");
-  command->add_option("-o,--output", options->file, "the file to write")->required()->type_name("FILE");
+  command->add_option("-o,--output", options->file, "the file to write (- for standard output)")->required()->type_name("FILE");
   command->add_flag("--open", options->open, "open the written file with the desktop's opener");
   command->add_flag("--json", options->json, "print a one-line JSON summary");
   command->callback([&context, options] {
@@ -60,12 +71,19 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       }
     }
     if (!format) throw CliError("--format: '" + options->format + "' is not a format (csv, html)", 2);
+    const bool toStdout = IsStandardOutput(options->file);
+    if (toStdout && options->open) throw CliError("--open: the matrix goes to standard output", 2);
+    if (toStdout && options->json) throw CliError("--json: the matrix itself goes to standard output", 2);
 
     ex::TMatrixExportOptions run;
     run.OpenAfterwards = options->open;
     run.Progress = ProgressBar(context.err);
     const ex::TMatrixExportResult result = ex::TMatrixExport(factory).ExecuteTo(format.get(), options->file, run);
-    if (result.Status != ex::TMatrixExportStatus::Written) throw CliError(options->file + ": cannot be created", 1);
+    if (result.Status != ex::TMatrixExportStatus::Written) {
+      const std::string& reason = ex::TExportFile::LastError();
+      throw CliError(options->file + ": cannot be created" + (reason.empty() ? "" : ": " + reason), 1);
+    }
+    if (toStdout) return;  // the matrix is the output
     if (options->json) {
       context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", 109}}) << "\n";
     } else {

@@ -260,10 +260,13 @@ void IniFile::Parse(std::string text) {
       const Store::FoldedName name = s.Fold(nb, ne);
       s.ReserveSection();
       std::uint32_t& slot = s.SectionSlot(std::string_view(s.Name(name.off), name.len), name.hash);
-      if (slot == 0) {
-        s.sections.push_back({name.hash, name.off, name.len, 0, {}});
-        slot = static_cast<std::uint32_t>(s.sections.size());
+      if (slot != 0) {
+        // A repeated section is skipped whole: the first occurrence of a name answers, sections included.
+        section = kNoSection;
+        continue;
       }
+      s.sections.push_back({name.hash, name.off, name.len, 0, {}});
+      slot = static_cast<std::uint32_t>(s.sections.size());
       section = slot - 1;
       continue;
     }

@@ -17,6 +17,7 @@ constexpr std::array<std::string_view, 256> MakeKeyNames() {
   n[0x13] = "Pause";
   n[0x14] = "Caps Lock";
   n[0x1B] = "Esc";
+  n[0x1C] = "Convert";  // examined, so it needs a name an OS hot key on it can be shown and typed by
   n[0x20] = "Space";
   n[0x21] = "PgUp";
   n[0x22] = "PgDn";

@@ -232,9 +232,16 @@ VersionResource ReadVersionResource(ByteSource& source) {
   std::vector<std::uint8_t> data(dataSize);
   if (!source.Read(*dataOffset, data.data(), data.size())) return Fail(ERROR_READ_FAULT);
 
-  // The root must be a node that fits the data and whose key ends inside it.
-  const std::uint16_t rootLength = U16(data.data());
-  if (rootLength < 6 || rootLength > data.size()) return Fail(ERROR_INVALID_DATA);
+  // The root must be a node whose key ends inside the data. A root claiming more than the resource holds is
+  // read as the system's reader reads it, bounded by the resource: its length is cut to the data, so that no
+  // walk of the block can pass the bytes there are.
+  std::uint16_t rootLength = U16(data.data());
+  if (rootLength < 6) return Fail(ERROR_INVALID_DATA);
+  if (rootLength > data.size()) {
+    rootLength = static_cast<std::uint16_t>(data.size());  // dataSize <= kMaxVersionBlock, so it fits
+    data[0] = static_cast<std::uint8_t>(rootLength & 0xFF);
+    data[1] = static_cast<std::uint8_t>(rootLength >> 8);
+  }
   bool keyEnds = false;
   for (std::size_t at = 6; at + 2 <= rootLength; at += 2)
     if (U16(data.data() + at) == 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/Environment.h"
@@ -169,9 +170,6 @@ TEST(PeReader, DamagedFilesGiveAnErrorNeverARead) {
        pe::ERROR_INVALID_DATA},
       {"data size beyond the section", [](auto& b, auto& l) { Poke32(b, l.dataEntry + 4, 0xFFFFFFFF); },
        pe::ERROR_INVALID_DATA},
-      {"data smaller than the block claims",
-       [](auto& b, auto& l) { Poke32(b, l.dataEntry + 4, Peek32(b, l.dataEntry + 4) - 2); }, pe::ERROR_INVALID_DATA},
-      {"block claims more than the data", [](auto& b, auto& l) { Poke16(b, l.block, 0xFFFF); }, pe::ERROR_INVALID_DATA},
       {"block shorter than its header", [](auto& b, auto& l) { Poke16(b, l.block, 4); }, pe::ERROR_INVALID_DATA},
       {"root key without its null",
        [](auto& b, auto& l) {
@@ -208,6 +206,20 @@ TEST(PeReader, LenientWhereAllReadsStayInTheFile) {
     auto b = good;
     Poke32(b, layout.nameEntry, 7);
     EXPECT_EQ(ReadVersionResource(b).block, expected);
+  }
+  {  // a root claiming more than the data: read bounded by the data, its length cut to what there is
+    auto b = good;
+    Poke16(b, layout.block, 0xFFFF);
+    EXPECT_EQ(ReadVersionResource(b).block, expected);
+  }
+  {  // data smaller than the block claims: the block is what the data holds, and says so in its root
+    auto b = good;
+    const std::uint32_t size = Peek32(b, layout.dataEntry + 4) - 2;
+    Poke32(b, layout.dataEntry + 4, size);
+    const auto block = ReadVersionResource(b).block;
+    ASSERT_EQ(block.size(), size);
+    EXPECT_EQ(block[0] | block[1] << 8, static_cast<int>(size));
+    EXPECT_TRUE(std::equal(block.begin() + 2, block.end(), expected.begin() + 2));
   }
   {  // a data size larger than the block (padding included): the block is cut to its root's length
     auto b = good;
