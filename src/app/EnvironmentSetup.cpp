@@ -92,6 +92,7 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
 
   // The IDE: the host profile given, else the sample's, which stands for a default RAD Studio 10.3.
   const std::string hostProfile = options.host ? *options.host : (samples / "host.json").string();
+  environment->sampleHostStandsIn = !sample && !options.host;
   try {
     platform::ide::HostProfile profile = platform::ide::LoadHostProfile(hostProfile);
     environment->ide = std::move(profile.host);

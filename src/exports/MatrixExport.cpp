@@ -65,7 +65,8 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
   AFormat.FinaliseExport(std::move(data));
   result.Status = TMatrixExportStatus::Written;
   if (AOptions.OpenAfterwards && FSystemRepository->FileExists(AFileName, true)) {
-    FSystemRepository->ShellExecute(AOptions.WindowHandle, "open", AFileName, "", "", platform::SW_SHOWNORMAL);
+    result.OpenResult =
+        FSystemRepository->ShellExecute(AOptions.WindowHandle, "open", AFileName, "", "", platform::SW_SHOWNORMAL);
     result.Opened = true;
   }
   return result;

@@ -45,6 +45,7 @@ struct TMatrixExportResult {
   std::string FileName;       // the file written (or that could not be created); empty when cancelled
   std::string FileExtension;  // the format's extension, as asked once at the start of the run
   bool Opened = false;        // whether the file was handed to the desktop's opener
+  platform::NativeUInt OpenResult = 0;  // the opener's answer in ShellExecute's sense (above 32: success)
 };
 
 // Runs one export. Errors raised by a look-up or by the format pass on after the clean-up: the atom is

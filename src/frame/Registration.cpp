@@ -9,6 +9,7 @@
 #include "frame/KnownShortcuts.h"
 #include "frame/SearchRegisteredShortcuts.h"
 #include "frame/ShortCutKeyAllocation.h"
+#include "platform/Environment.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::frame {
@@ -123,7 +124,11 @@ TVindraRegistration::~TVindraRegistration() {
 
 QDialog* TVindraRegistration::NewVindraWindow(QWidget* AParent) const {
   auto* form = new QDialog(AParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  form->setWindowTitle(QStringLiteral("Vindra"));
+  // Whoever looks at the window must see when the menu and bindings are not their IDE's own.
+  const auto environment = platform::Environment::Current();
+  form->setWindowTitle(environment && environment->sampleHostStandsIn
+                           ? QStringLiteral("Vindra (IDE host: the sample's profile, no --host given)")
+                           : QStringLiteral("Vindra"));
   form->setSizeGripEnabled(true);
   auto factory = FServices.NewRepositoryFactory ? FServices.NewRepositoryFactory() : nullptr;
   auto shortCuts = FServices.ShortCutRepository ? FServices.ShortCutRepository() : nullptr;

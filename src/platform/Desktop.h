@@ -36,9 +36,12 @@ public:
   // {"xdg-open"}; the program is looked up in PATH.
   void SetOpenerCommand(std::vector<std::string> command) { opener_ = std::move(command); }
   const std::vector<std::string>& OpenerCommand() const { return opener_; }
-  // When set, Open waits for the opener and reports its failure; otherwise it returns once the opener has
-  // started (some openers run as long as the application they start).
+  // When set, Open waits for the opener and reports its failure, and the opener's output is kept off the
+  // terminal: OpenerOutput() gives it after a failure. Otherwise Open returns once the opener has started
+  // (some openers run as long as the application they start).
   void SetWaitForOpener(bool wait) { waitForOpener_ = wait; }
+  // What the last opener waited for wrote to its standard output and error (at most 4 KB).
+  const std::string& OpenerOutput() const { return openerOutput_; }
 
   // Opens a file or link: runs the opener directly (no shell sees the target). SE_OPEN_SUCCEEDED, or
   // SE_ERR_FNF for an empty target or one the opener reports missing, SE_ERR_NOASSOC when the opener
@@ -49,6 +52,7 @@ private:
   SaveFileChooser chooser_;
   std::vector<std::string> opener_{"xdg-open"};
   bool waitForOpener_ = false;
+  mutable std::string openerOutput_;
 };
 
 }  // namespace quarn::platform

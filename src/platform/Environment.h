@@ -32,6 +32,9 @@ struct Environment {
   std::shared_ptr<AtomTable> atoms;                   // global atom table
   std::shared_ptr<Desktop> desktop;                   // save dialog and the desktop's opener
   std::uint32_t processId = 0;
+  // The IDE host is the sample's profile, standing in for one the user did not give (--prefix or --reg
+  // without --host): its main menu, packages and key bindings are the sample's, not the user's.
+  bool sampleHostStandsIn = false;
 
   // The environment the program runs in; set once by the front end before anything is scanned.
   static std::shared_ptr<Environment> Current();

@@ -1,6 +1,7 @@
 // Failures deep inside a scan reach the user as one line naming what failed, never as a stack trace or a bare
 // exception text.
 #include "CliTestSupport.h"
+#include "app/cli/TextLayout.h"
 
 namespace quarn::app::testing {
 namespace {
@@ -103,6 +104,8 @@ TEST(CliErrors, UsageErrorsNameTheWordAtFault) {
       {{"--drive", "C=/tmp", "D=/tmp", "list"}, "D=/tmp"},
       {{"--drive", "1=/tmp", "list"}, "--drive"},
       {{"list", "--primary", "Ctrl+Foo"}, "--primary"},
+      {{"help", "bogus"}, "unknown command 'bogus'"},
+      {{"help", "reg", "bogus"}, "unknown command 'bogus'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -119,6 +122,39 @@ TEST(CliErrors, HelpIsNoError) {
     EXPECT_THAT(r.out, ::testing::HasSubstr("Usage")) << r;
   }
   EXPECT_THAT(vindra({"--help"}).out, ::testing::Not(::testing::HasSubstr("--no-global-hotkeys"))) << "hidden";
+}
+
+TEST(CliErrors, VersionAndTheHelpOfEachCommand) {
+  Vindra vindra;
+  const CliResult version = vindra({"--version"});
+  EXPECT_EQ(version.code, 0) << version;
+  EXPECT_EQ(version.out, std::string("vindra ") + VINDRA_VERSION + "\n");
+
+  // `help COMMAND` is `COMMAND --help`; a command's help names the whole command and lists the environment
+  // options, which it takes too.
+  const struct {
+    std::vector<std::string> help, asked;
+    std::string usage;
+  } cases[] = {
+      {{"help", "list"}, {"list", "--help"}, "Usage: vindra list [OPTIONS]"},
+      {{"help", "reg", "query"}, {"reg", "query", "--help"}, "Usage: vindra reg query [OPTIONS] KEY"},
+      {{"help"}, {"--help"}, "Usage: vindra [OPTIONS] SUBCOMMAND"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.usage);
+    const CliResult help = vindra(c.help), asked = vindra(c.asked);
+    EXPECT_EQ(help.code, 0) << help;
+    EXPECT_EQ(help.out, asked.out);
+    EXPECT_THAT(help.out, ::testing::HasSubstr(c.usage + "\n"));
+    EXPECT_THAT(help.out, ::testing::HasSubstr("--prefix DIR"));
+  }
+  EXPECT_THAT(vindra({"help", "list"}).out, ::testing::HasSubstr("Environment options (before or after the command):"));
+
+  // On a terminal the help is wrapped at words to its width, descriptions under their column.
+  const CliResult narrow = vindra({"list", "--help"}, 60);
+  for (const std::string& line : narrow.OutLines()) EXPECT_LE(DisplayWidth(line), 60) << line;
+  EXPECT_THAT(narrow.out, ::testing::HasSubstr("  --primary KEY               only items whose primary\n"
+                                               "                              matches KEY"));
 }
 
 }  // namespace

@@ -110,6 +110,32 @@ TEST_F(CliPrefix, TheDrivesAreThePrefixsNotTheSamples) {
             true);
 }
 
+TEST_F(CliPrefix, TheSampleHostStandingInIsSaidOnceByTheCommandsThatReadIt) {
+  const std::string kNotice =
+      "vindra: warning: no --host given: the main menu, the packages and the key bindings come from the sample's IDE "
+      "host profile";
+  const std::string prefix = prefix_.string();
+  const std::string host = (SourceDir() / "samples/host.json").string();
+  const struct {
+    std::vector<std::string> args;
+    bool notice;
+  } cases[] = {
+      {{"--prefix", prefix, "list"}, true},
+      {{"--prefix", prefix, "lookup", "Ctrl+K", "--json"}, true},
+      {{"--prefix", prefix, "--host", host, "list"}, false},
+      {{"--prefix", prefix, "reg", "query", "Software\\Embarcadero"}, false},
+      {{"--prefix", prefix, "fileinfo", "C:\\Program Files (x86)\\DDevExtensions\\DDevExtensions26.dll"}, false},
+      {{"list"}, false},  // the sample environment: its host is no stand-in
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CliResult r = vindra_(c.args);
+    ASSERT_EQ(r.code, 0) << r;
+    const auto lines = r.ErrLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), kNotice), c.notice ? 1 : 0) << r;
+  }
+}
+
 TEST_F(CliPrefix, DosDevicesMapTheDrives) {
   fs::create_directories(prefix_ / "dosdevices");
   fs::create_directory_symlink("../drive_c", prefix_ / "dosdevices/c:");

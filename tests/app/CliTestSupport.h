@@ -82,7 +82,7 @@ inline fs::path SourceDir() { return VINDRA_SOURCE_DIR; }
 inline fs::path RealData() { return VINDRA_REALDATA_DIR; }
 
 // The sample environment named file by file, so that a test can lay its own files over it:
-// --reg user.reg --reg registry/*.reg (name order) --drive C=<the assembled drive C:>.
+// --reg user.reg --reg registry/*.reg (name order) --drive C=<the assembled drive C:> --host host.json.
 inline std::vector<std::string> SampleEnvironmentArgs() {
   const fs::path samples = SourceDir() / "samples";
   std::vector<std::string> args{"--reg", (samples / "user.reg").string()};
@@ -92,7 +92,7 @@ inline std::vector<std::string> SampleEnvironmentArgs() {
   }
   std::sort(experts.begin(), experts.end());
   for (const auto& file : experts) args.insert(args.end(), {"--reg", file});
-  args.insert(args.end(), {"--drive", "C=" + SampleDriveC()});
+  args.insert(args.end(), {"--drive", "C=" + SampleDriveC(), "--host", (samples / "host.json").string()});
   return args;
 }
 

@@ -40,5 +40,37 @@ TEST(TextLayoutTest, NoLineIsWiderThanTheTerminal) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(DisplayWidth(line), 80) << line;
 }
 
+TEST(TextLayoutTest, WideCharactersTakeTwoColumns) {
+  const struct {
+    std::string text;
+    int width;
+  } cases[] = {
+      {"abc", 3},
+      {"\xC3\xA9t\xC3\xA9", 3},                 // é, t, é
+      {"\xE4\xB8\xAD\xE6\x96\x87", 4},          // 中文
+      {"e\xCC\x81", 1},                      // e and a combining acute accent
+      {"\xEF\xBC\xA1", 2},                      // fullwidth A
+      {"\xF0\x9F\x98\x80", 2},                  // an emoji
+      {"\xFF", 1},                            // a stray byte still takes its column
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text;
+
+  // A Chinese caption wraps within the terminal, never through the middle of a character.
+  std::string caption;
+  for (int i = 0; i < 60; ++i) caption += "\xE4\xB8\xAD";
+  std::ostringstream out;
+  TextLayout layout(out, 80);
+  layout.Row("Ctrl+Alt+F12", "", caption);
+  std::istringstream lines(out.str());
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_LE(DisplayWidth(line), 80) << line;
+    // Each line holds the key columns (36 bytes) and whole three-byte characters.
+    ASSERT_GE(line.size(), 36u);
+    EXPECT_EQ((line.size() - 36) % 3, 0u) << line;
+  }
+  EXPECT_EQ(count, 3);  // 120 columns of text in pieces of 44
+}
+
 }  // namespace
 }  // namespace quarn::app

@@ -233,6 +233,51 @@ TEST(RegistryFileTest, WineEscapesDecodeAsWineWritesThem) {
   }
 }
 
+TEST(RegistryFileTest, RegeditKeysOfAnotherRootAreSkippedWithTheWarningAMachineHiveGets) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> warnings;
+  };
+  const std::string header = "Windows Registry Editor Version 5.00\r\n\r\n";
+  const Case cases[] = {
+      {"machine keys only",
+       header + "[HKEY_LOCAL_MACHINE\\Software\\A]\r\n\"X\"=\"1\"\r\n[HKLM\\Software\\B]\r\n",
+       {"only.reg: its keys are under HKEY_LOCAL_MACHINE, not a user's hive; they are skipped (only "
+        "HKEY_CURRENT_USER is read)"}},
+      {"mixed", header + "[HKEY_CURRENT_USER\\Software\\A]\r\n[HKEY_USERS\\S-1\\Software]\r\n",
+       {"only.reg: some of its keys are under HKEY_USERS, not a user's hive; they are skipped (only "
+        "HKEY_CURRENT_USER is read)"}},
+      {"a user's keys only", header + "[HKEY_CURRENT_USER\\Software\\A]\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hive hive;
+    std::vector<std::string> warnings;
+    ImportRegistryBytes(c.file, "only.reg", hive, [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
+TEST(RegistryFileTest, RegeditReadsWinesLineBreakEscapesInStrings) {
+  const std::string file =
+      "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
+      "\"Two\\nlines\"=\"first\\nsecond\\r\\nthird\"\r\n"
+      "\"Path\"=\"C:\\\\new\\\\raw \\\\n \\t\"\r\n";  // an escaped backslash before n or r stays a backslash
+  Hive hive;
+  ImportRegistryBytes(file, "breaks.reg", hive);
+  const KeyId key = hive.FindPath("Software\\A");
+  ASSERT_NE(key, kNone);
+  auto data = [&](const char* name) {
+    const ValueId id = hive.FindValue(key, name);
+    if (id == kNone) return std::vector<std::uint8_t>();
+    const ValueView v = hive.Value(id);
+    return std::vector<std::uint8_t>(v.data.begin(), v.data.end());
+  };
+  EXPECT_EQ(data("Two\nlines"), Utf16z(u"first\nsecond\r\nthird"));
+  EXPECT_EQ(data("Path"), Utf16z(u"C:\\new\\raw \\n \\t"));
+}
+
 TEST(RegistryFileTest, Regedit4IsReadInTheAnsiCodePage) {
   const std::string file =
       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Caf\xE9]\r\n"

@@ -9,6 +9,7 @@
 
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
+#include "app/cli/HelpText.h"
 #include "app/EnvironmentOptions.h"
 #include "platform/ScopeExit.h"
 
@@ -18,6 +19,10 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
   if (!environment_) {
     try {
       environment_ = BuildEnvironment(options);
+      if (environment_->sampleHostStandsIn && usesIdeHost && options.warning) {
+        options.warning("no --host given: the main menu, the packages and the key bindings come from the sample's "
+                        "IDE host profile");
+      }
     } catch (const EnvironmentError& e) {
       throw CliError(e.what(), 1);
     }
@@ -27,6 +32,31 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
 }
 
 namespace {
+
+// The command a help request stands in: the deepest one the words selected.
+const CLI::App& SelectedCommand(const CLI::App& app) {
+  const CLI::App* at = &app;
+  while (!at->get_subcommands().empty()) at = at->get_subcommands().front();
+  return *at;
+}
+
+// `vindra help [COMMAND...]`: the help of the command named, as `vindra COMMAND --help` gives it.
+void AddHelpCommand(CLI::App& app, CliContext& context) {
+  auto* command = app.add_subcommand("help", "the help of a command, e.g. vindra help list");
+  auto words = std::make_shared<std::vector<std::string>>();
+  command->add_option("COMMAND", *words, "the command (and its subcommand, e.g. reg query)");
+  command->callback([&app, &context, words] {
+    CLI::App* at = &app;
+    for (const std::string& word : *words) {
+      try {
+        at = at->get_subcommand(word);
+      } catch (const CLI::OptionNotFound&) {
+        throw CliError("unknown command '" + word + "' (see vindra --help)", 2);
+      }
+    }
+    context.out << WrapHelp(CommandHelp(app, *at), context.terminalWidth);
+  });
+}
 
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
   CliContext context(out, err);
@@ -43,6 +73,8 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   AddRegCommand(app, context);
   AddFileInfoCommand(app, context);
   AddExportCommand(app, context);
+  app.set_version_flag("--version", std::string("vindra ") + VINDRA_VERSION);
+  AddHelpCommand(app, context);
 
   shortcut::package::Startup();
   platform::ScopeExit shutdown([] { shortcut::package::Shutdown(); });
@@ -51,10 +83,13 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    out << app.help();
+    out << WrapHelp(CommandHelp(app, SelectedCommand(app)), terminalWidth);
     return 0;
   } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
+    out << WrapHelp(app.help("", CLI::AppFormatMode::All), terminalWidth);
+    return 0;
+  } catch (const CLI::CallForVersion& e) {
+    out << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
     // A word where a command belongs is reported as such, not as a missing command.

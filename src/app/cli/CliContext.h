@@ -27,6 +27,9 @@ struct CliContext {
   std::ostream& err;
   EnvironmentOptions options;
   int terminalWidth = 0;  // 0 when the output is not a terminal
+  // Set by commands that never read the IDE host (reg query, fileinfo): the sample host standing in for a
+  // missing --host is then not worth a warning.
+  bool usesIdeHost = true;
 
   // Builds the environment from the options once, installs it as the process's current one and returns it.
   // Raises CliError (exit code 1) when a file cannot be read or parsed.

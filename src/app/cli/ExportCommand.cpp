@@ -13,6 +13,7 @@
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
 #include "factory/Repository.h"
+#include "platform/Desktop.h"
 #include "platform/text/Text.h"
 
 namespace quarn::app {
@@ -75,6 +76,9 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     if (toStdout && options->open) throw CliError("--open: the matrix goes to standard output", 2);
     if (toStdout && options->json) throw CliError("--json: the matrix itself goes to standard output", 2);
 
+    // The opener returns once the viewer is started: waiting for it tells whether it could open the file.
+    const auto desktop = context.Environment()->desktop;
+    if (options->open && desktop) desktop->SetWaitForOpener(true);
     ex::TMatrixExportOptions run;
     run.OpenAfterwards = options->open;
     run.Progress = ProgressBar(context.err);
@@ -84,6 +88,14 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       throw CliError(options->file + ": cannot be created" + (reason.empty() ? "" : ": " + reason), 1);
     }
     if (toStdout) return;  // the matrix is the output
+    if (result.Opened && result.OpenResult <= 32) {
+      std::string said = desktop ? desktop->OpenerOutput() : std::string();
+      said = said.substr(0, said.find('\n'));
+      const std::string opener = desktop && !desktop->OpenerCommand().empty() ? desktop->OpenerCommand().front() : "";
+      throw CliError(options->file + ": written, but the desktop's opener" + (opener.empty() ? "" : " (" + opener + ")") +
+                         " could not open it" + (said.empty() ? "" : ": " + said),
+                     1);
+    }
     if (options->json) {
       context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", 109}}) << "\n";
     } else {

@@ -42,6 +42,7 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
   command->add_option("FILE", *file, "the file")->required();
   command->add_flag("--json", *json, "print JSON (see docs/cli.md)");
   command->callback([&context, file, json] {
+    context.usesIdeHost = false;
     const auto environment = context.Environment();
     if (const std::string failure = OpenFailure(*environment, *file); !failure.empty())
       throw CliError(*file + ": " + failure, 1);

@@ -63,6 +63,7 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
   query->add_flag("--json", *json, "print JSON (see docs/cli.md)");
   query->callback([&context, key, recurse, json] {
     const std::string path = KeyBelowCurrentUser(*key);
+    context.usesIdeHost = false;
     const auto environment = context.Environment();
     namespace reg = platform::registry;
     // Keys are printed as the walk reaches them: a large tree is never held whole.

@@ -1,12 +1,50 @@
 #include "app/cli/TextLayout.h"
 
+#include <utility>
 #include <vector>
 
 namespace quarn::app {
 
+namespace {
+
+// The code point starting at text[i] and the bytes it takes; a stray byte counts as one code point of itself.
+std::pair<char32_t, std::size_t> DecodeAt(std::string_view text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+  if (n == 1 || i + n > text.size()) return {b, 1};
+  char32_t cp = b & (0x7F >> n);
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return {b, 1};
+    cp = cp << 6 | (c & 0x3F);
+  }
+  return {cp, n};
+}
+
+// Columns a code point takes on a terminal: two for East Asian wide and fullwidth characters (CJK, Hangul,
+// fullwidth forms, most emoji), none for combining marks and zero-width characters, one otherwise.
+int CodePointWidth(char32_t cp) {
+  if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200F) || cp == 0xFEFF) return 0;
+  constexpr std::pair<char32_t, char32_t> kWide[] = {
+      {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
+      {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},
+      {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F}, {0x1F900, 0x1F9FF}, {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
+  };
+  for (const auto& [first, last] : kWide) {
+    if (cp >= first && cp <= last) return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int DisplayWidth(std::string_view text) {
   int width = 0;
-  for (char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [cp, length] = DecodeAt(text, i);
+    width += CodePointWidth(cp);
+    i += length;
+  }
   return width;
 }
 
@@ -33,11 +71,13 @@ std::vector<std::string_view> Lines(std::string_view text) {
 std::size_t BreakAt(std::string_view text, int columns) {
   std::size_t lastBlank = std::string_view::npos;
   int used = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (used == columns) return lastBlank != std::string_view::npos && lastBlank > 0 ? lastBlank : i;
-    if (text[i] == ' ') lastBlank = i;
-    ++used;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [cp, length] = DecodeAt(text, i);
+    const int width = CodePointWidth(cp);
+    if (used + width > columns && i > 0) return lastBlank != std::string_view::npos && lastBlank > 0 ? lastBlank : i;
+    if (cp == ' ') lastBlank = i;
+    used += width;
+    i += length;
   }
   return text.size();
 }

@@ -31,7 +31,7 @@ private:
   int width_;
 };
 
-// Display width of UTF-8 text, counting one column per code point.
+// Display width of UTF-8 text on a terminal: East Asian wide characters take two columns, combining marks none.
 int DisplayWidth(std::string_view text);
 
 }  // namespace quarn::app

@@ -95,7 +95,10 @@ QPixmap SplashPixmap(const ide::IdeHost& AHost) {
 }  // namespace
 
 TIdeShellWindow::TIdeShellWindow(std::shared_ptr<ide::IdeHost> AHost) : FHost(std::move(AHost)) {
-  setWindowTitle(QStringLiteral("RAD Studio host - vindra-gui"));
+  const auto environment = platform::Environment::Current();
+  setWindowTitle(environment && environment->sampleHostStandsIn
+                     ? QStringLiteral("RAD Studio host (the sample's profile, no --host given) - vindra-gui")
+                     : QStringLiteral("RAD Studio host - vindra-gui"));
   resize(800, 500);
   auto* text = new QLabel(QStringLiteral("The IDE stand-in. Tools > IDE Tools > Vindra opens the Vindra window."), this);
   text->setAlignment(Qt::AlignCenter);
@@ -120,7 +123,8 @@ void TIdeShellWindow::RebuildMenus() {
 }
 
 void TIdeShellWindow::ShowAbout() {
-  QString text = QStringLiteral("<b>RAD Studio host</b><br><br>Installed products:<ul>");
+  QString text = QStringLiteral("<b>RAD Studio host</b> (vindra-gui %1)<br><br>Installed products:<ul>")
+                     .arg(QStringLiteral(VINDRA_VERSION));
   if (FHost && FHost->AboutBox) {
     for (const auto& entry : FHost->AboutBox->Entries()) {
       text += QStringLiteral("<li><b>%1</b> — %2 (%3)</li>")
@@ -193,6 +197,7 @@ void TIdeShellWindow::ShowOptions() {
 
 int RunGui(int argc, char** argv) {
   CLI::App cli{"vindra-gui: the Vindra window in a small IDE host", "vindra-gui"};
+  cli.set_version_flag("--version", std::string("vindra-gui ") + VINDRA_VERSION);
   EnvironmentOptions options;
   bool windowOnly = false;
   cli.add_flag("--window", windowOnly, "open the Vindra window directly, without the host window");
@@ -211,6 +216,10 @@ int RunGui(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "vindra-gui: " << e.what() << "\n";
     return 1;
+  }
+  if (environment->sampleHostStandsIn) {
+    std::cerr << "vindra-gui: warning: no --host given: the main menu, the packages and the key bindings come from "
+                 "the sample's IDE host profile\n";
   }
   platform::Environment::SetCurrent(environment);
   if (environment->desktop) environment->desktop->SetSaveFileChooser(frame::QtSaveFileChooser());

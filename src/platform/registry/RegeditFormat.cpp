@@ -60,6 +60,9 @@ public:
     return result_;
   }
 
+  // The root the first skipped key stood under, as written; empty when none was skipped.
+  const std::string& FirstForeignRoot() const { return firstForeignRoot_; }
+
 private:
   [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(name_, line_, message); }
 
@@ -79,7 +82,7 @@ private:
       case Root::Unknown:
         Fail("unknown root key '" + std::string(rootName) + "' (expected HKEY_CURRENT_USER or another HKEY_ root)");
       case Root::Other:
-        ++result_.skippedKeys;
+        if (result_.skippedKeys++ == 0) firstForeignRoot_ = rootName;
         skipping_ = true;
         return;
       case Root::CurrentUser: break;
@@ -98,7 +101,7 @@ private:
     if (key_ == kNone) Fail("cannot create this key");
   }
 
-  // regedit escapes only "\" and '"'; any other backslash is kept as written.
+  // regedit escapes "\" and '"' (and Wine's a line break); any other backslash is kept as written.
   std::size_t Unquote(std::string_view s, std::size_t pos, std::string& out) {
     out.clear();
     while (pos < s.size()) {
@@ -106,6 +109,12 @@ private:
       if (c == '"') return pos + 1;
       if (c == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\\' || s[pos + 1] == '"')) {
         out += s[pos + 1];
+        pos += 2;
+        continue;
+      }
+      // Wine's regedit writes a line break inside a string as \n or \r, and reads them back as such.
+      if (c == '\\' && pos + 1 < s.size() && (s[pos + 1] == 'n' || s[pos + 1] == 'r')) {
+        out += s[pos + 1] == 'n' ? '\n' : '\r';
         pos += 2;
         continue;
       }
@@ -201,6 +210,7 @@ private:
   std::uint32_t pendingType_ = 0;
   std::string pendingName_;
   std::string name_buf_;
+  std::string firstForeignRoot_;
   std::string text_;
   std::u16string units_;
   std::vector<std::uint8_t> bytes_;
@@ -227,7 +237,7 @@ std::string DecodeRegeditText(std::string_view bytes, bool& ansi) {
 
 }  // namespace
 
-ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive& hive, const WarningSink&) {
+ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive& hive, const WarningSink& warn) {
   bool ansi = false;  // only tells how the text was decoded; the header decides the format
   const std::string text = DecodeRegeditText(bytes, ansi);
   const std::string_view first = TrimBlanksRight(StripCr(std::string_view(text).substr(0, text.find('\n'))));
@@ -237,7 +247,14 @@ ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive
   }
   RegeditParser parser(name, hive, first == kHeader4);
   ForEachLine(text, [&](std::string_view line) { parser.Line(line); });
-  return parser.Done();
+  ImportResult result = parser.Done();
+  if (result.skippedKeys > 0 && warn) {
+    // The same warning a Wine machine hive gets: the user learns why the file's keys are not seen.
+    const std::string which = result.skippedKeys == result.keys ? "its keys are" : "some of its keys are";
+    warn(name + ": " + which + " under " + parser.FirstForeignRoot() +
+         ", not a user's hive; they are skipped (only HKEY_CURRENT_USER is read)");
+  }
+  return result;
 }
 
 }  // namespace quarn::platform::registry
