@@ -180,7 +180,9 @@ void TExportFile::Commit() {
   }
   const int handle = FHandle;
   FHandle = -1;
-  if (::close(handle) != 0) throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
+  if (::close(handle) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot write " + Describe(FTarget));
+  }
   if (!InPlace()) {
     std::error_code ec;
     fs::rename(FTemporary, FTarget, ec);

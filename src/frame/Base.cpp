@@ -4,8 +4,13 @@
 #include <iostream>
 
 #include "platform/WinTypes.h"
+#include "platform/registry/SettingsFile.h"
 
 namespace quarn::shortcut::frame {
+
+// The settings store knows its own files by this folder: the two must not drift apart.
+static_assert(std::string_view(kSettingsFolder) == "\\quarn.toolsapi\\Shortcuts\\" &&
+              platform::registry::kOwnSettingsFolder == "quarn.toolsapi\\Shortcuts");
 
 namespace {
 

@@ -1,6 +1,7 @@
 // `vindra reg query --json` writes keys as the walk reaches them: the bytes must be exactly those of the whole
 // document dumped at once, as the command printed before; and a damaged or endless file is still one line.
 #include "CliTestSupport.h"
+#include "platform/registry/SettingsFile.h"
 
 #include "platform/WinTypes.h"
 #include "platform/registry/RegistryQuery.h"
@@ -76,7 +77,8 @@ TEST(CliRegQueryStream, JsonIsExactlyTheWholeDocumentsDump) {
   Vindra vindra;
   const std::string hive = vindra.Write("user.reg", GeneratedHive()).string();
   const std::string settings = vindra.Write("mine.reg",
-      "WINE REGISTRY Version 2\n;; All keys relative to HKEY_CURRENT_USER\n\n"
+      "WINE REGISTRY Version 2\n" + std::string(platform::registry::kSettingsMark) +
+      "\n;; All keys relative to HKEY_CURRENT_USER\n\n"
       "[Software\\\\Gen\\\\Group 1\\\\Key 1] 1\n\"d\"=dword:00000007\n\"CTL\"=\"ours\"\n"
       "[Software\\\\Gen\\\\Ours\\\\Only] 1\n\"x\"=\"y\"\n").string();
   struct Case {

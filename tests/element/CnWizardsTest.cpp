@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +8,7 @@
 #include "element/CnWizardsFixture.h"
 #include "element/experts/CnWizardsTable.h"
 #include "element/keymaps/KeyNotation.h"
+#include "support/Mocks.h"
 
 namespace quarn::test::cnwizards {
 namespace {
@@ -115,10 +117,10 @@ TEST(CnWizardsTest, UsableUnderTheIdeNameOrElseThePackageVersionName) {
   };
   for (const Case& c : cases) {
     Installation installation;
-    installation.registry->keys.clear();
-    installation.registry->CreateKey("Software\\Embarcadero\\BDS\\20.0\\Experts");
+    installation.registry = FakeRegistry();
+    installation.registry.AddKey("Software\\Embarcadero\\BDS\\20.0\\Experts");
     for (const auto& name : c.registeredAs) {
-      installation.registry->Set("Software\\Embarcadero\\BDS\\20.0\\Experts", name, std::string(kDllPath));
+      installation.registry.Set("Software\\Embarcadero\\BDS\\20.0\\Experts", name, std::string(kDllPath));
     }
     TCnWizards element(installation.Factory());
     EXPECT_EQ(element.IsUseable(), c.usable) << c.name;
@@ -127,7 +129,7 @@ TEST(CnWizardsTest, UsableUnderTheIdeNameOrElseThePackageVersionName) {
       EXPECT_NE(element.UnusableReason().find("CnWizards_DXE12"), std::string::npos) << element.UnusableReason();
       EXPECT_NE(element.UnusableReason().find("CnWizards_D26"), std::string::npos) << element.UnusableReason();
     }
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 
@@ -277,7 +279,7 @@ TEST(CnWizardsTest, WrongTypedValueRaisesTheRegistryErrorAfterClosingTheKey) {
     } catch (const ERegistryException& error) {
       EXPECT_EQ(error.ValueName(), c.valueName) << c.name;
     }
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 
@@ -426,7 +428,7 @@ TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
   }
   auto factory = installation.Factory();
   auto xmlFile = std::make_shared<testing::StrictMock<MockXmlFileRepository>>();
-  ON_CALL(*factory, XmlFileRepository()).WillByDefault(Return(xmlFile));
+  factory->xmlFiles = [xmlFile] { return xmlFile; };
   {
     testing::InSequence order;
     EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "CodeWrap.xml"));
@@ -456,11 +458,11 @@ TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {
       {"loaded under the IDE name", [](Installation& i) { i.Loaded("CnWizards_DXE12.dll"); }, 1},
       {"loaded under the package version", [](Installation& i) { i.Loaded("CnWizards_D26.dll"); }, 1},
       {"loaded in another letter case", [](Installation& i) { i.Loaded("cnwizards_dxe12.DLL"); }, 1},
-      {"not loaded", [](Installation& i) { i.registry->CreateKey("\\Software\\CnPack\\CnWizards\\Option"); }, 0},
+      {"not loaded", [](Installation& i) { i.registry.AddKey("\\Software\\CnPack\\CnWizards\\Option"); }, 0},
       {"no Option key",
        [](Installation& i) {
          i.Loaded();
-         i.registry->keys.erase(NormalKey("\\Software\\CnPack\\CnWizards\\Option"));
+         i.registry.DeleteKey("\\Software\\CnPack\\CnWizards\\Option");
        },
        0},
   };
@@ -471,7 +473,7 @@ TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {
     const auto element = Populate(installation);
     EXPECT_EQ(XmlItems(*element).size(), c.xmlItems) << c.name;
     EXPECT_EQ(element->Count(), static_cast<int>(29 + c.xmlItems)) << c.name;
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 
@@ -514,7 +516,7 @@ TEST(CnWizardsTest, UserFolderFromTheCustomFolderSettings) {
     }
     EXPECT_EQ(XmlItems(*Populate(installation)), (std::vector<Item>{{"Surround With:" + c.expectedFolder, 0x4057}}))
         << c.name;
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 

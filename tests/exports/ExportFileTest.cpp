@@ -68,7 +68,8 @@ TEST(ExportFileTest, AReplacedFileKeepsItsModeAndAHardLinkedOneIsLeftAlone) {
   WriteWholeFile(folder / "linked.csv", "old");
   std::filesystem::create_hard_link(folder / "linked.csv", folder / "other.csv");
   EXPECT_EQ(TExportFile::Create(folder / "linked.csv"), nullptr);
-  EXPECT_EQ(TExportFile::LastError(), "has 2 hard links: replacing it would part it from the others, so it is left as it is");
+  EXPECT_EQ(TExportFile::LastError(),
+            "has 2 hard links: replacing it would part it from the others, so it is left as it is");
   EXPECT_EQ(ReadWholeFile(folder / "linked.csv"), "old");
   EXPECT_EQ(std::filesystem::hard_link_count(folder / "other.csv"), 2u);
 }

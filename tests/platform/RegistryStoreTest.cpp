@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "platform/RegistryTestSupport.h"
 #include "platform/WinTypes.h"
@@ -14,6 +15,7 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 std::vector<std::string> FilesIn(const fs::path& dir) {
   std::vector<std::string> names;
@@ -122,35 +124,206 @@ TEST(RegistryStoreTest, SavingReplacesTheFileWholeOrNotAtAll) {
   }
 }
 
-TEST(RegistryStoreTest, DamagedOverlayIsSetAsideOnceAndReplaced) {
-  for (const std::string& damage : {std::string("WINE REGISTRY Version 2\n[A] 1\n\"v\"=dword:zz\n"),
-                                   std::string("\x01\x02 garbage"),
-                                   std::string("Windows Registry Editor Version 5.00\n[HKCU\\A]\n")}) {
+const std::string kMarked = "WINE REGISTRY Version 2\n" + std::string(kSettingsMark) + "\n";
+// What older versions wrote: Wine's header, no mark, the views' keys and the keys on the way to them.
+const std::string kUnmarkedOwn =
+    "WINE REGISTRY Version 2\n;; All keys relative to HKEY_CURRENT_USER\n\n[Software] 1\n"
+    "\n[Software\\\\Embarcadero] 1\n"
+    "\n[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\quarn.toolsapi\\\\Shortcuts] 1\n"
+    "\n[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\quarn.toolsapi\\\\Shortcuts\\\\TfrmKnownShortcuts] 1\n"
+    "\"Column0\"=dword:0000006b\n";
+
+void WriteSettings(const Fixture& f, const std::string& bytes) {
+  fs::create_directories(f.OverlayPath().parent_path());
+  std::ofstream(f.OverlayPath(), std::ios::binary) << bytes;
+}
+
+void WriteAndSave(RegistryStore& store, const std::string& key = "A", std::uint8_t value = 5) {
+  Registry writer(std::shared_ptr<RegistryStore>(&store, [](RegistryStore*) {}), KEY_ALL_ACCESS);
+  ASSERT_TRUE(writer.OpenKey(key, true));
+  writer.WriteInteger("v", value);
+  writer.CloseKey();
+}
+
+// Only a file this program wrote is ever rewritten or moved; every other file is named in one warning, and
+// stays exactly as it was, however often the run saves.
+TEST(RegistryStoreTest, AFileThatIsNotOursIsNeverWrittenNorMoved) {
+  const std::string foreignWine = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+                                  "[Software\\\\Wine] 1\n\"Version\"=\"wine-9.0\"\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "is empty"},
+      {"regedit export", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n\"v\"=dword:1\r\n",
+       "regedit export"},
+      {"garbage", "\x01\x02 garbage", "is not a settings file Vindra wrote"},
+      {"Wine's system.reg", foreignWine, "holds keys that are not Vindra's settings"},
+      {"views' keys and others", kUnmarkedOwn + "\n[Software\\\\Other] 1\n", "holds keys that are not"},
+      {"a value on the way", kUnmarkedOwn + "\n[Software] 1\n\"x\"=dword:1\n", "holds keys that are not"},
+      {"Wine's header only", "WINE REGISTRY Version 2\n", "holds keys that are not"},
+      {"unmarked and damaged", "WINE REGISTRY Version 2\n[A] 1\n\"v\"=dword:zz\n", "is not a settings file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     Fixture f;
-    fs::create_directories(f.OverlayPath().parent_path());
-    std::ofstream(f.OverlayPath(), std::ios::binary) << damage;
-
+    WriteSettings(f, c.bytes);
     auto store = f.NewStore();
-    ASSERT_EQ(f.warnings.size(), 1u) << damage;
-    EXPECT_THAT(f.warnings[0], HasSubstr(f.OverlayPath().string()));
-    EXPECT_THAT(f.warnings[0], HasSubstr("set aside"));
-    EXPECT_EQ(f.warnings[0].find('\n'), std::string::npos);
+    ASSERT_EQ(f.warnings.size(), 1u);
+    EXPECT_THAT(f.warnings[0], StartsWith(f.OverlayPath().string() + ": "));
+    EXPECT_THAT(f.warnings[0], HasSubstr(c.reason));
+    EXPECT_THAT(f.warnings[0], HasSubstr("left as it is"));
     EXPECT_TRUE(store->Overlay().Empty());
-    const auto files = FilesIn(f.OverlayPath().parent_path());
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_THAT(files[0], ::testing::StartsWith("settings.reg.damaged-"));
-    EXPECT_EQ(ReadBytes(f.OverlayPath().parent_path() / files[0]), damage);
+    WriteAndSave(*store);
+    EXPECT_TRUE(store->SaveOverlay());
+    EXPECT_EQ(ReadBytes(f.OverlayPath()), c.bytes);
+    EXPECT_EQ(FilesIn(f.OverlayPath().parent_path()), std::vector<std::string>{"settings.reg"});
+    EXPECT_EQ(f.warnings.size(), 1u);
+  }
+  {
+    // A file that is also read as input, here through a hard link.
+    Fixture f;
+    WriteSettings(f, kUnmarkedOwn);
+    fs::create_hard_link(f.OverlayPath(), f.dir.Path() / "input.reg");
+    auto store = std::make_shared<RegistryStore>([&](const std::string& w) { f.warnings.push_back(w); });
+    store->ImportFile((f.dir.Path() / "input.reg").string());
+    store->AttachOverlay(f.OverlayPath().string());
+    ASSERT_EQ(f.warnings.size(), 1u);
+    EXPECT_THAT(f.warnings[0], HasSubstr("is read as a registry file"));
+    WriteAndSave(*store);
+    EXPECT_EQ(ReadBytes(f.OverlayPath()), kUnmarkedOwn);
+  }
+}
 
-    Registry writer(store, KEY_ALL_ACCESS);
-    ASSERT_TRUE(writer.OpenKey("A", true));
-    writer.WriteInteger("v", 5);
-    writer.CloseKey();
+TEST(RegistryStoreTest, OurOwnFilesAreKeptAndMarked) {
+  for (const std::string& own : {kUnmarkedOwn, kMarked + "\n[A] 1\n\"w\"=dword:00000003\n"}) {
+    Fixture f;
+    WriteSettings(f, own);
+    auto store = f.NewStore();
+    EXPECT_TRUE(f.warnings.empty()) << f.warnings[0];
+    WriteAndSave(*store);
+    EXPECT_THAT(ReadBytes(f.OverlayPath()), StartsWith(kMarked));
     auto again = f.NewStore();
-    EXPECT_EQ(f.warnings.size(), 1u) << "reported more than once";
+    EXPECT_TRUE(f.warnings.empty());
+    EXPECT_EQ(Dump(again->Overlay()), Dump(store->Overlay()));
+    EXPECT_NE(again->Overlay().FindPath("A"), kNone);
+  }
+}
+
+// A file that cannot be read stays where it is, whatever the reason; so does a damaged file of ours until a
+// run is about to write settings: then it is set aside once, and the line says where.
+TEST(RegistryStoreTest, OnlyADamagedFileOfOursIsSetAsideAndOnlyBySaving) {
+  {
+    std::vector<std::string> warnings;
+    RegistryStore store([&](const std::string& w) { warnings.push_back(w); });
+    store.AttachOverlay("/proc/self/mem");  // a regular file whose reading fails with EIO
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "/proc/self/mem: settings cannot be read (Input/output error); the file is left as it "
+                           "is, and settings of this run will not be saved");
+    EXPECT_EQ(store.OverlayPath(), "");
+  }
+  {
+    // EACCES, as an ordinary user: root reads anything.
+    Fixture f;
+    WriteSettings(f, kMarked);
+    ::chmod(f.OverlayPath().c_str(), 0);
+    fs::permissions(f.dir.Path(), fs::perms::all);
+    fs::permissions(f.OverlayPath().parent_path(), fs::perms::all);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+      std::vector<std::string> warnings;
+      auto store = std::make_shared<RegistryStore>([&](const std::string& w) { warnings.push_back(w); });
+      store->AttachOverlay(f.OverlayPath().string());
+      ::_exit(warnings.size() == 1 && warnings[0].find("(Permission denied)") != std::string::npos ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FilesIn(f.OverlayPath().parent_path()), std::vector<std::string>{"settings.reg"});
+  }
+  for (const std::string& damage : {kMarked + "[A] 1\n\"v\"=dword:zz\n", kMarked + "\"orphan\"=\"value\"\n",
+                                    kMarked.substr(0, kMarked.size() - 1) + "\r\n[A\n"}) {
+    SCOPED_TRACE(damage);
+    Fixture f;
+    WriteSettings(f, damage);
+    auto store = f.NewStore();
+    ASSERT_EQ(f.warnings.size(), 1u);
+    EXPECT_THAT(f.warnings[0], HasSubstr("damaged settings file (" + f.OverlayPath().string() + ":"));
+    EXPECT_TRUE(store->Overlay().Empty());
+    EXPECT_EQ(FilesIn(f.OverlayPath().parent_path()), std::vector<std::string>{"settings.reg"}) << "moved by reading";
+
+    WriteAndSave(*store);
+    ASSERT_EQ(f.warnings.size(), 2u);
+    const auto files = FilesIn(f.OverlayPath().parent_path());
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0], "settings.reg");
+    EXPECT_THAT(files[1], StartsWith("settings.reg.damaged-"));
+    const fs::path aside = f.OverlayPath().parent_path() / files[1];
+    EXPECT_EQ(f.warnings[1].find("damaged settings file set aside as " + aside.string()), 0u);
+    EXPECT_EQ(ReadBytes(f.OverlayPath().parent_path() / files[1]), damage);
+    WriteAndSave(*store, "A", 6);
+    EXPECT_EQ(FilesIn(f.OverlayPath().parent_path()).size(), 2u) << "set aside twice";
+
+    auto again = f.NewStore();
+    EXPECT_EQ(f.warnings.size(), 2u);
     Registry reader(again);
     ASSERT_TRUE(reader.OpenKeyReadOnly("A"));
-    EXPECT_EQ(reader.ReadInteger("v"), 5);
+    EXPECT_EQ(reader.ReadInteger("v"), 6);
   }
+}
+
+// Two windows on one settings file: each save applies this process's changes to what the file holds then.
+TEST(RegistryStoreTest, SavesOfTwoProcessesKeepEachOthersValues) {
+  Fixture f;
+  auto first = f.NewStore();
+  auto second = f.NewStore();
+  WriteAndSave(*first, "Views\\First", 1);
+  WriteAndSave(*second, "Views\\Second", 2);
+  WriteAndSave(*first, "Views\\Both", 1);
+  WriteAndSave(*second, "Views\\Both", 2);  // the later save of the same value wins
+  auto reader = f.NewStore();
+  Registry registry(reader);
+  for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
+           {"\\Views\\First", 1}, {"\\Views\\Second", 2}, {"\\Views\\Both", 2}}) {
+    ASSERT_TRUE(registry.OpenKeyReadOnly(key)) << key;
+    EXPECT_EQ(registry.ReadInteger("v"), value) << key;
+  }
+  EXPECT_NE(first->Overlay().FindPath("Views\\Second"), kNone) << "a save brings in what others saved";
+
+  // Processes that save at the same moment wait for each other.
+  constexpr int kProcesses = 6, kRounds = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      RegistryStore store;
+      store.AttachOverlay(f.OverlayPath().string());
+      for (int r = 0; r < kRounds; ++r) {
+        store.WriteValue("Parallel\\" + std::to_string(p), "round " + std::to_string(r), REG_DWORD,
+                         std::vector<std::uint8_t>{static_cast<std::uint8_t>(r), 0, 0, 0});
+        if (!store.SaveOverlay()) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto last = f.NewStore();
+  for (int p = 0; p < kProcesses; ++p) {
+    const KeyId key = last->Overlay().FindPath("Parallel\\" + std::to_string(p));
+    ASSERT_NE(key, kNone) << p;
+    for (int r = 0; r < kRounds; ++r) EXPECT_NE(last->Overlay().FindValue(key, "round " + std::to_string(r)), kNone);
+  }
+  EXPECT_NE(last->Overlay().FindPath("Views\\First"), kNone);
+  EXPECT_TRUE(f.warnings.empty());
 }
 
 TEST(RegistryStoreTest, DefaultOverlayFollowsXdgConfigHome) {

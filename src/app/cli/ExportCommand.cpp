@@ -56,7 +56,9 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<ExportOptions>();
   auto* command = app.add_subcommand("export", "write the key allocation matrix as CSV or HTML");
   command->add_option("--format", options->format, "csv or html")->required()->type_name("FORMAT");
-  command->add_option("-o,--output", options->file, "the file to write (- for standard output)")->required()->type_name("FILE");
+  command->add_option("-o,--output", options->file, "the file to write (- for standard output)")
+      ->required()
+      ->type_name("FILE");
   command->add_flag("--open", options->open, "open the written file with the desktop's opener");
   command->add_flag("--json", options->json, "print a one-line JSON summary");
   command->callback([&context, options] {

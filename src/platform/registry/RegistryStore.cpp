@@ -1,6 +1,7 @@
 #include "platform/registry/RegistryStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,10 @@ void RegistryStore::Warn(const std::string& message) const {
   if (warn_) warn_(message);
 }
 
-ImportResult RegistryStore::ImportFile(const std::string& path) { return IndexRegistryFile(path, imported_, warn_); }
+ImportResult RegistryStore::ImportFile(const std::string& path) {
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0) importedFiles_.push_back({st.st_dev, st.st_ino});
+  return IndexRegistryFile(path, imported_, warn_);
+}
 
 ImportResult RegistryStore::ImportBytes(std::string_view bytes, const std::string& name) {
   return ImportRegistryBytes(bytes, name, imported_, warn_);
@@ -52,36 +56,61 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 void RegistryStore::AttachOverlay(const std::string& path) {
   overlay_ = Hive();
+  changes_.clear();
   overlayChanged_ = false;
+  overlayDamaged_ = false;
   overlayPath_ = path;
   if (path.empty()) return;
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return;  // no settings yet
-  if (!fs::is_regular_file(fs::status(path, ec))) {
-    // Something else stands there: not ours to move or overwrite.
-    Warn(path + ": is not a regular file; settings of this run will not be saved");
-    overlayPath_.clear();
-    return;
+  SettingsRead read = ReadSettingsFile(path, importedFiles_);
+  switch (read.state) {
+    case SettingsState::Absent:
+      return;
+    case SettingsState::Loaded:
+      overlay_ = std::move(read.hive);
+      return;
+    case SettingsState::Damaged:
+      // Kept where it is until a save is about to replace it: a run that only reads moves nothing.
+      overlayDamaged_ = true;
+      Warn("damaged settings file (" + read.reason + "); starting with default settings");
+      return;
+    case SettingsState::NotOurs:
+      Warn(path + ": " + read.reason + "; it is left as it is, and settings of this run will not be saved");
+      break;
+    case SettingsState::Unreadable:
+      Warn(path + ": settings cannot be read (" + read.reason +
+           "); the file is left as it is, and settings of this run will not be saved");
+      break;
   }
-  try {
-    Hive loaded;
-    const ImportResult result = ImportRegistryFile(path, loaded);
-    if (result.format != FileFormat::Wine) throw RegistryFileError(path, 1, "not in the Wine registry format");
-    overlay_ = std::move(loaded);
-    return;
-  } catch (const RegistryFileError& e) {
-    // Keep the damaged file for whoever wants to look at it, and go on with fresh settings.
-    std::string aside = path + ".damaged-" + Timestamp();
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = path + ".damaged-" + Timestamp() + "-" + std::to_string(n);
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-      Warn("damaged settings file set aside as " + aside + " (" + e.what() + "); starting with fresh settings");
-    } else {
-      Warn("damaged settings file (" + std::string(e.what()) + ") cannot be set aside: " + ErrnoText() +
-           "; settings of this run will not be saved");
-      overlayPath_.clear();
+  overlayPath_.clear();
+}
+
+namespace {
+
+// An exclusive lock on the settings file's folder for as long as it lives: saves of other processes wait for
+// it. The file itself cannot carry the lock, since every save replaces it with a new one; a lock file beside
+// it would stay behind for good.
+class SaveLock {
+public:
+  explicit SaveLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+      }
     }
   }
-}
+  ~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SaveLock(const SaveLock&) = delete;
+  SaveLock& operator=(const SaveLock&) = delete;
+  bool Held() const { return fd_ >= 0; }
+
+private:
+  int fd_;
+};
+
+}  // namespace
 
 bool RegistryStore::SaveOverlay() {
   if (!overlayChanged_) return true;
@@ -90,9 +119,55 @@ bool RegistryStore::SaveOverlay() {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const std::string content = WriteWineRegistry(overlay_);
+  const SaveLock lock(folder);
+  if (!lock.Held()) {
+    Warn(overlayPath_ + ": settings not saved: cannot lock " + folder.string() + ": " + ErrnoText());
+    return false;
+  }
 
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  // What the file holds now, with what other processes saved since we read it.
+  SettingsRead current = ReadSettingsFile(overlayPath_, importedFiles_);
+  switch (current.state) {
+    case SettingsState::Absent:
+    case SettingsState::Loaded:
+      break;
+    case SettingsState::Damaged: {
+      // Keep the damaged file for whoever wants to look at it, and go on with fresh settings.
+      std::string aside = overlayPath_ + ".damaged-" + Timestamp();
+      for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
+        aside = overlayPath_ + ".damaged-" + Timestamp() + "-" + std::to_string(n);
+      }
+      if (::rename(overlayPath_.c_str(), aside.c_str()) != 0) {
+        Warn(overlayPath_ + ": settings not saved: the damaged file cannot be set aside: " + ErrnoText());
+        return false;
+      }
+      Warn("damaged settings file set aside as " + aside + " (" + current.reason + ")");
+      current.hive = Hive();
+      break;
+    }
+    case SettingsState::NotOurs:
+    case SettingsState::Unreadable:
+      Warn(overlayPath_ + ": settings not saved: " + current.reason);
+      return false;
+  }
+  overlayDamaged_ = false;
+  for (const Change& change : changes_) {
+    const KeyId key = current.hive.CreatePath(change.path);
+    if (change.value && key != kNone) current.hive.SetValue(key, change.name, change.type, change.data);
+  }
+  if (!WriteOverlayFile(current.hive)) return false;
+  overlay_ = std::move(current.hive);
+  changes_.clear();
+  overlayChanged_ = false;
+  return true;
+}
+
+bool RegistryStore::WriteOverlayFile(const Hive& hive) {
+  const fs::path target(overlayPath_);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string content = SettingsFileText(hive);
+  // A short name, so that any name the file itself may have leaves room for it.
+  std::string temp = (folder / ".vindra-settings-XXXXXX").string();
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     Warn(overlayPath_ + ": settings not saved: cannot create a file in " + folder.string() + ": " + ErrnoText());
@@ -129,7 +204,6 @@ bool RegistryStore::SaveOverlay() {
     ::fsync(dir);
     ::close(dir);
   }
-  overlayChanged_ = false;
   return true;
 }
 
@@ -150,7 +224,10 @@ std::optional<ValueView> RegistryStore::FindValue(std::string_view path, std::st
 KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
   const bool existed = overlay_.FindPath(path) != kNone;
   const KeyId key = overlay_.CreatePath(path);
-  if (!existed && key != kNone) overlayChanged_ = true;
+  if (!existed && key != kNone) {
+    overlayChanged_ = true;
+    changes_.push_back({std::string(path), false, {}, 0, {}});
+  }
   return key;
 }
 
@@ -159,6 +236,7 @@ void RegistryStore::WriteValue(std::string_view path, std::string_view name, std
   const KeyId key = CreateOverlayKey(path);
   overlay_.SetValue(key, name, type, data);
   overlayChanged_ = true;
+  changes_.push_back({std::string(path), true, std::string(name), type, {data.begin(), data.end()}});
 }
 
 }  // namespace quarn::platform::registry

@@ -7,9 +7,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/registry/Hive.h"
 #include "platform/registry/RegistryFile.h"
+#include "platform/registry/SettingsFile.h"
 
 namespace quarn::platform::registry {
 
@@ -27,14 +29,18 @@ public:
   // Where our own settings live: $XDG_CONFIG_HOME/vindra/settings.reg, else ~/.config/vindra/settings.reg;
   // empty when neither is known.
   static std::string DefaultOverlayPath();
-  // Loads the overlay from `path` (a missing file is an empty overlay) and saves it there from now on. A
-  // damaged file is reported once through the warning sink, set aside as PATH.damaged-YYYYMMDD-HHMMSS and
-  // replaced at the next save. An empty path keeps the overlay in memory only.
+  // Loads the overlay from `path` and saves it there from now on, if the file is ours (SettingsFile.h): a
+  // missing file is an empty overlay. Any other file (unreadable, empty, a regedit export, Wine's own hives,
+  // a file also imported) is reported in one warning and never written or moved: the overlay then stays in
+  // memory. A file of ours that cannot be parsed is reported, and set aside as PATH.damaged-YYYYMMDD-HHMMSS
+  // by the first save, never by a run that only reads. An empty path keeps the overlay in memory only.
   void AttachOverlay(const std::string& path);
   const std::string& OverlayPath() const { return overlayPath_; }
 
-  // Marks the overlay changed; SaveOverlay writes it if it is (atomically: a temporary file in the same
-  // folder, flushed to disk, renamed over the old one). False, after a warning, when it cannot be written.
+  // Marks the overlay changed; SaveOverlay writes it if it is. Other processes may save the same file: under
+  // an exclusive lock on its folder the file is read again, this process's changes since its last save are
+  // applied to what it holds now, and the result replaces it atomically (a temporary file in the same folder,
+  // flushed to disk, renamed over the old one). False, after a warning, when it cannot be written.
   void MarkOverlayChanged() { overlayChanged_ = true; }
   bool OverlayChanged() const { return overlayChanged_; }
   bool SaveOverlay();
@@ -57,10 +63,23 @@ public:
                   std::span<const std::uint8_t> data);
 
 private:
+  // One change to the overlay, kept until it is saved so that it can be applied to what the file holds then.
+  struct Change {
+    std::string path;
+    bool value = false;  // a value set, else a key created
+    std::string name;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+  };
+  bool WriteOverlayFile(const Hive& hive);
+
   WarningSink warn_;
   Hive imported_;
   Hive overlay_;
   std::string overlayPath_;
+  std::vector<FileIdentity> importedFiles_;  // never taken as the settings file
+  std::vector<Change> changes_;
+  bool overlayDamaged_ = false;  // ours but not parsable: set aside by the first save
   bool overlayChanged_ = false;
 };
 
