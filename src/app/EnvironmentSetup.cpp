@@ -11,6 +11,7 @@
 #include "platform/Desktop.h"
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/RegularFile.h"
 #include "platform/hotkey/HotKeyService.h"
 #include "platform/ide/HostProfile.h"
 #include "platform/registry/RegistryQuery.h"
@@ -103,10 +104,13 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   auto registry = std::make_shared<platform::registry::RegistryStore>(warn);
   try {
     for (const std::string& file : registryFiles) registry->ImportFile(file);
+    registry->AttachOverlay(options.overlay ? *options.overlay
+                                            : platform::registry::RegistryStore::DefaultOverlayPath());
   } catch (const platform::registry::RegistryFileError& e) {
     throw EnvironmentError(e.what());
+  } catch (const platform::FileReadError& e) {  // out of memory
+    throw EnvironmentError(e.what());
   }
-  registry->AttachOverlay(options.overlay ? *options.overlay : platform::registry::RegistryStore::DefaultOverlayPath());
 
   // The IDE: the host profile given, else the sample's, which stands for a default RAD Studio 10.3.
   const std::string hostProfile = options.host ? *options.host : (samples / "host.json").string();

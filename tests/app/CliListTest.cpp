@@ -323,6 +323,8 @@ TEST_F(CliList, BadFilterTextIsAUsageError) {
       {{"--secondary", "F99"}, "--secondary"},
       {{"--text", "(", "--regex"}, "--text"},
       {{"--text", "[a-", "--regex"}, "--text"},
+      // Exponential backtracking on the sample's texts: the match limit answers, not a quiet "no match".
+      {{"--text", "(?:\\w+\\s?)+[#%]", "--regex"}, "match limit"},
       {{"--primary"}, "--primary"},
       {{"--sort", "name"}, "--sort"},
   };

@@ -103,7 +103,7 @@ public:
   void Active(bool AActive) override {
     if (AActive) {
       const auto it = documents.find(current_);
-      if (it == documents.end() || !it->second) throw std::runtime_error("XML parse error in " + current_);
+      if (it == documents.end() || !it->second) throw repo::EXmlError("XML parse error in " + current_, current_);
       ++activations;
     } else {
       ++deactivations;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "core/ShortCutRepository.h"
@@ -8,6 +9,7 @@
 #include "element/CnWizardsFixture.h"
 #include "element/experts/CnWizardsTable.h"
 #include "element/keymaps/KeyNotation.h"
+#include "platform/files/RegularFile.h"
 #include "support/Mocks.h"
 
 namespace quarn::test::cnwizards {
@@ -446,6 +448,26 @@ TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
   auto element = std::make_shared<TCnWizards>(factory);
   element->RetrieveShortCuts();
   EXPECT_EQ(XmlItems(*element), (std::vector<Item>{{"Surround With:begin..end", 0xA042}}));
+}
+
+// Memory running out, or a file no add-on writes, is an error of the run, not a file that adds nothing.
+TEST(CnWizardsTest, XmlFilesThatAreNoSettingsStopTheElement) {
+  const std::string file = kDataFolder + "CodeWrap.xml";
+  const std::vector<std::function<void()>> failures = {
+      [&] { throw platform::FileOutOfMemoryError(file); },
+      [&] { throw platform::FileReadError(file, platform::FileReadError::Reason::NotRegular, "is not a FIFO"); },
+  };
+  for (const auto& failure : failures) {
+    Installation installation;
+    installation.Loaded();
+    installation.files.insert(text::AsciiLower(file));
+    auto factory = installation.Factory();
+    auto xmlFile = std::make_shared<testing::NiceMock<MockXmlFileRepository>>();
+    factory->xmlFiles = [xmlFile] { return xmlFile; };
+    EXPECT_CALL(*xmlFile, Active(true)).WillOnce(testing::InvokeWithoutArgs(failure));
+    auto element = std::make_shared<TCnWizards>(factory);
+    EXPECT_THROW(element->RetrieveShortCuts(), platform::FileReadError);
+  }
 }
 
 TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {

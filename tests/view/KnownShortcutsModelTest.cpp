@@ -84,11 +84,21 @@ TEST_F(KnownShortcutsModelTest, GroupsStayVisibleWhenAllTheirItemsAreFilteredOut
   EXPECT_EQ(model.VisibleItemCount(0), 0);
 }
 
-TEST_F(KnownShortcutsModelTest, InvalidRegularExpressionKeepsThePreviousVisibility) {
+// An invalid expression raises before the pass, one at its match limit during it (here on the last group's
+// item, after the others have been decided): either way the view keeps what it showed.
+TEST_F(KnownShortcutsModelTest, AFailingRegularExpressionKeepsThePreviousVisibility) {
+  registry->elements.push_back(std::make_shared<FixedElement>(
+      "long", "", std::vector<IShortCutItemPtr>{NewShortCut(std::string(40, 'a'), F5, 0, "")}));
+  model.RescanShortCutKeys();
+  ASSERT_EQ(model.CellText(2, -1, Column::Details), "long");
   model.FilterShortCuts({.primary = Ctrl | F5});
-  EXPECT_THROW(model.FilterShortCuts({.text = "(", .regularExpression = true}), platform::regex::ERegularExpressionError);
-  EXPECT_EQ(model.VisibleItemCount(0), 1);
-  EXPECT_EQ(model.VisibleItemCount(1), 0);
+  for (const char* pattern : {"(", "(?:\\w+\\s?)+[#%]"}) {
+    EXPECT_THROW(model.FilterShortCuts({.text = pattern, .regularExpression = true}),
+                 platform::regex::ERegularExpressionError) << pattern;
+    EXPECT_EQ(model.VisibleItemCount(0), 1) << pattern;
+    EXPECT_EQ(model.VisibleItemCount(1), 0) << pattern;
+    EXPECT_EQ(model.VisibleItemCount(2), 0) << pattern;
+  }
 }
 
 TEST_F(KnownShortcutsModelTest, CellsHintsAndDetailsPane) {
