@@ -21,24 +21,23 @@ void AppendNumber(std::string& out, std::uint64_t n) {
   out.append(digits, end);
 }
 
-// One character below 0x80 as JSON writes it inside a string.
-inline void AppendAscii(std::string& out, unsigned char c) {
+// Where JSON writes a character below 0x80 other than as itself: its escape's length, written to `out`; 0 for
+// a character written as itself.
+inline int Escape(unsigned char c, char* out) {
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
+    case '"': out[0] = '\\'; out[1] = '"'; return 2;
+    case '\\': out[0] = '\\'; out[1] = '\\'; return 2;
+    case '\b': out[0] = '\\'; out[1] = 'b'; return 2;
+    case '\t': out[0] = '\\'; out[1] = 't'; return 2;
+    case '\n': out[0] = '\\'; out[1] = 'n'; return 2;
+    case '\f': out[0] = '\\'; out[1] = 'f'; return 2;
+    case '\r': out[0] = '\\'; out[1] = 'r'; return 2;
     default:
-      if (c < 0x20) {
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      } else {
-        out += static_cast<char>(c);
-      }
+      if (c >= 0x20) return 0;
+      std::memcpy(out, "\\u00", 4);
+      out[4] = kHex[c >> 4];
+      out[5] = kHex[c & 15];
+      return 6;
   }
 }
 
@@ -51,24 +50,33 @@ void AppendString(std::string& out, std::string_view text) {
     return;
   }
   out += '"';
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u >= 0x80) {
-      out += c;
-    } else {
-      AppendAscii(out, u);
-    }
+  std::size_t run = 0;  // start of the characters written as themselves
+  char escape[6];
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    const int n = u < 0x80 ? Escape(u, escape) : 0;
+    if (n == 0) continue;
+    out.append(text.data() + run, i - run);
+    out.append(escape, static_cast<std::size_t>(n));
+    run = i + 1;
   }
+  out.append(text.data() + run, text.size() - run);
   out += '"';
 }
 
 // UTF-16 units as a JSON string, unpaired surrogates as U+FFFD (as the text decoding does).
 void AppendUnits(std::string& out, const std::uint8_t* data, std::size_t units) {
-  out += '"';
+  // Written through a pointer into room for the longest form: six bytes a unit ("\u001f"), and the quotes.
+  const std::size_t at = out.size();
+  out.resize(at + 6 * units + 2);
+  char* o = out.data() + at;
+  *o++ = '"';
   for (std::size_t i = 0; i < units; ++i) {
     char32_t cp = static_cast<char32_t>(data[2 * i] | (data[2 * i + 1] << 8));
     if (cp < 0x80) {
-      AppendAscii(out, static_cast<unsigned char>(cp));
+      const int n = Escape(static_cast<unsigned char>(cp), o);
+      if (n == 0) *o++ = static_cast<char>(cp);
+      o += n;
       continue;
     }
     if (cp >= 0xD800 && cp <= 0xDBFF) {
@@ -83,18 +91,19 @@ void AppendUnits(std::string& out, const std::uint8_t* data, std::size_t units) 
       cp = 0xFFFD;
     }
     if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
+      *o++ = static_cast<char>(0xC0 | (cp >> 6));
     } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0xE0 | (cp >> 12));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *o++ = static_cast<char>(0xF0 | (cp >> 18));
+      *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     }
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
-  out += '"';
+  *o++ = '"';
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::size_t UnitAt(std::span<const std::uint8_t> d, std::size_t i) { return d[2 * i] | (d[2 * i + 1] << 8); }

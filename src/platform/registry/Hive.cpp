@@ -139,8 +139,8 @@ const std::uint8_t* Hive::DataOf(const ValueRec& v) {
   return reinterpret_cast<const std::uint8_t*>(end);
 }
 
-void Hive::Grow(std::vector<Slot>& slots, bool keys) {
-  const std::size_t size = slots.empty() ? 16 : slots.size() * 2;
+void Hive::Grow(std::vector<Slot>& slots, bool keys, std::size_t size) {
+  if (size == 0) size = slots.empty() ? 16 : slots.size() * 2;
   std::vector<Slot> old;
   old.swap(slots);
   slots.assign(size, Slot{kNone, 0});
@@ -236,6 +236,12 @@ KeyId Hive::CreatePath(std::string_view path) {
     return key != kNone;
   });
   return key;
+}
+
+void Hive::ReserveKeys(std::size_t more) {
+  std::size_t size = keySlots_.empty() ? 16 : keySlots_.size();
+  while ((keySlotsUsed_ + more) * 10 > size * 7) size *= 2;
+  if (size > keySlots_.size()) Grow(keySlots_, true, size);
 }
 
 bool Hive::IsLive(KeyId key) const { return key < keys_.Size() && !(keys_[key].nameBits & kDead); }
@@ -443,7 +449,7 @@ void Hive::LoadSection(std::uint32_t id, bool sequential) {
 }
 
 void Hive::Load(KeyId key) const {
-  if (loading_ || keys_[key].pending == kNone) return;
+  if (loading_ || !IsLive(key) || keys_[key].pending == kNone) return;
   auto* self = const_cast<Hive*>(this);
   while (keys_[key].pending != kNone) self->LoadSection(keys_[key].pending, false);
 }

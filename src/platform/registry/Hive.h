@@ -144,6 +144,9 @@ public:
     return liveValues_ == 0;
   }
 
+  // Room for this many more keys without growing the look-up table on the way (a hint; a loader's guess).
+  void ReserveKeys(std::size_t more);
+
   // Lazy filling. A source id for later sections (kNone when there are too many sources: fill eagerly then).
   std::uint32_t AddSource(std::shared_ptr<SectionSource> source);
   // The key's values are (also) in this section; sections of one key are applied in the order they are added.
@@ -197,7 +200,7 @@ private:
   static std::string_view FoldedOf(const char* base, std::uint32_t nameBits);
   static const std::uint8_t* DataOf(const ValueRec& v);
   void InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
-  void Grow(std::vector<Slot>& slots, bool keys);
+  void Grow(std::vector<Slot>& slots, bool keys, std::size_t size = 0);
   void LoadSection(std::uint32_t section, bool sequential);
 
   detail::Arena arena_;

@@ -192,7 +192,39 @@ void WineParser::Comment(std::string_view line) {
   }
 }
 
+// The common key line, plain ASCII whose only escape is "\\\\" between names, straight into `path`; false
+// for any other, which goes through the full decoding.
+static bool PlainKeyPath(std::string_view line, std::string& path) {
+  const char* p = line.data() + 1;
+  const char* end = line.data() + line.size();
+  const char* close = line.size() > 1 ? static_cast<const char*>(std::memchr(p, ']', end - p)) : nullptr;
+  if (!close) return false;
+  unsigned char high = 0;
+  for (const char* q = p; q < close; ++q) high |= static_cast<unsigned char>(*q);
+  if (high & 0x80) return false;
+  path.resize(static_cast<std::size_t>(close - p));
+  char* out = path.data();
+  while (p < close) {
+    const char* slash = static_cast<const char*>(std::memchr(p, '\\', close - p));
+    const char* stop = slash ? slash : close;
+    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
+    out += stop - p;
+    if (!slash) break;
+    if (slash + 1 == close || slash[1] != '\\') return false;  // another escape, or an escaped "]"
+    *out++ = '\\';
+    p = slash + 2;
+  }
+  path.resize(static_cast<std::size_t>(out - path.data()));
+  return true;
+}
+
 void WineParser::KeyLine(std::string_view line) {
+  if (!foreignRoot_ && PlainKeyPath(line, path_)) {
+    sawKey_ = true;
+    ++result_.keys;
+    key_ = OpenPath(path_);
+    return;
+  }
   if (Unescape(line, 1, ']') == std::string_view::npos) Fail("key name without its closing ']'");
   sawKey_ = true;
   ++result_.keys;

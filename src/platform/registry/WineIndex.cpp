@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -110,10 +109,17 @@ std::size_t CountNewlines(const char* p, std::size_t n) {
   std::size_t count = 0;
   std::size_t i = 0;
 #if defined(__SSE2__)
+  // Each match subtracts one from its byte lane (a compare gives -1); lanes are summed before they can wrap.
   const __m128i newline = _mm_set1_epi8('\n');
-  for (; i + 16 <= n; i += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    count += static_cast<std::size_t>(std::popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)))));
+  while (i + 16 <= n) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, newline));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
   }
 #endif
   for (; i < n; ++i) count += p[i] == '\n';
@@ -135,6 +141,8 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   WineParser parser(name, hive, warn);
   const std::uint32_t source = hive.AddSource(std::make_shared<WineSections>(bytes, name, hive));
   const std::uint64_t size = bytes->Size();
+  // Wine writes a few hundred bytes per key: room for the keys up front spares the table its regrowth.
+  hive.ReserveKeys(static_cast<std::size_t>(std::min<std::uint64_t>(size / 512, std::uint64_t{1} << 26)));
 
   // Up to the first key line, and throughout a file that cannot be loaded lazily (a machine hive, whose keys
   // are all skipped), every line goes through the parser; from then on only the key lines do.
