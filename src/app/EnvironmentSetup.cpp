@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "platform/Desktop.h"
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/RegularFile.h"
 #include "platform/hotkey/HotKeyService.h"
 #include "platform/ide/HostProfile.h"
 #include "platform/registry/RegistryQuery.h"
@@ -28,11 +30,6 @@ namespace {
 
 constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-std::string FromEnvironmentOr(const char* variable, const char* fallback) {
-  if (const char* value = std::getenv(variable); value && *value) return value;
-  return fallback;
-}
-
 // The sample's registry: the IDE's user.reg, then each add-on expert's file in name order.
 std::vector<std::string> SampleRegistryFiles(const fs::path& samples) {
   std::vector<std::string> files{(samples / "user.reg").string()};
@@ -48,8 +45,30 @@ std::vector<std::string> SampleRegistryFiles(const fs::path& samples) {
 
 }  // namespace
 
-std::string SamplesDirectory() { return FromEnvironmentOr("VINDRA_SAMPLES", VINDRA_SAMPLES_DIR); }
-std::string SampleDriveC() { return FromEnvironmentOr("VINDRA_SAMPLE_DRIVE_C", VINDRA_SAMPLE_DRIVE_C); }
+namespace {
+
+// An installed program finds the sample beside itself: <prefix>/bin/vindra and <prefix>/share/vindra/. The
+// folder is used when it is there; a program run from its build tree uses the build's paths.
+std::optional<fs::path> InstalledShare() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::nullopt;
+  fs::path share = self.parent_path().parent_path() / "share" / "vindra";
+  if (!fs::is_directory(share / "samples", ec)) return std::nullopt;
+  return share;
+}
+
+std::string InstalledOr(const char* variable, const char* below, const char* built) {
+  if (const char* value = std::getenv(variable); value && *value) return value;
+  static const std::optional<fs::path> share = InstalledShare();
+  if (share) return (*share / below).string();
+  return built;
+}
+
+}  // namespace
+
+std::string SamplesDirectory() { return InstalledOr("VINDRA_SAMPLES", "samples", VINDRA_SAMPLES_DIR); }
+std::string SampleDriveC() { return InstalledOr("VINDRA_SAMPLE_DRIVE_C", "sample-env/drive_c", VINDRA_SAMPLE_DRIVE_C); }
 
 std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions& options) {
   auto environment = std::make_shared<platform::Environment>();
@@ -85,10 +104,13 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   auto registry = std::make_shared<platform::registry::RegistryStore>(warn);
   try {
     for (const std::string& file : registryFiles) registry->ImportFile(file);
+    registry->AttachOverlay(options.overlay ? *options.overlay
+                                            : platform::registry::RegistryStore::DefaultOverlayPath());
   } catch (const platform::registry::RegistryFileError& e) {
     throw EnvironmentError(e.what());
+  } catch (const platform::FileReadError& e) {  // out of memory
+    throw EnvironmentError(e.what());
   }
-  registry->AttachOverlay(options.overlay ? *options.overlay : platform::registry::RegistryStore::DefaultOverlayPath());
 
   // The IDE: the host profile given, else the sample's, which stands for a default RAD Studio 10.3.
   const std::string hostProfile = options.host ? *options.host : (samples / "host.json").string();

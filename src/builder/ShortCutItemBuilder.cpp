@@ -397,7 +397,8 @@ repository::INodeXmlPtr FindXmlNode(repository::IXmlFileRepository& AXmlFile, co
 }
 
 // The XML value, when the file exists, parses and holds the node. An unreadable or malformed document counts
-// as missing; once activated it is deactivated again, also when the decoder raises.
+// as missing (running out of memory does not); once activated it is deactivated again, also when the decoder
+// raises.
 template <typename T>
 std::optional<T> ReadXml(core::IShortCutList& AElement, const TBaseStatus<T>& AStatus) {
   if (!Require(AElement.SystemRepository(), "system")->FileExists(AStatus.FileName(), true)) return std::nullopt;
@@ -405,7 +406,7 @@ std::optional<T> ReadXml(core::IShortCutList& AElement, const TBaseStatus<T>& AS
   xmlFile->OpenFile(AStatus.FileName());
   try {
     xmlFile->Active(true);
-  } catch (...) {
+  } catch (const repository::EXmlError&) {
     return std::nullopt;
   }
   platform::ScopeExit deactivate([&] { xmlFile->Active(false); });

@@ -175,8 +175,9 @@ void TCnWizards::AddXmlShortCuts(const std::string& AUserFileName, const std::st
   xmlFile->OpenFile(fileName);
   try {
     xmlFile->Active(true);
-  } catch (...) {
-    // A file that cannot be read or parsed adds nothing; the other files are still read.
+  } catch (const repository::EXmlError&) {
+    // A file that cannot be read or parsed adds nothing; the other files are still read. Running out of
+    // memory, or a file no add-on writes (a FIFO, one beyond the size limit), is an error of the run.
     return;
   }
   platform::ScopeExit deactivate([&] { xmlFile->Active(false); });

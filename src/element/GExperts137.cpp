@@ -129,8 +129,8 @@ void TGExperts137Element::ReadMacroTemplates(const std::string& G) {
   document->OpenFile(fileName);
   try {
     document->Active(true);
-  } catch (const std::exception&) {
-    return;  // unreadable or malformed: no macros, no message
+  } catch (const repository::EXmlError&) {
+    return;  // unreadable or malformed: no macros, no message (out of memory is not either)
   }
   platform::ScopeExit deactivate([&] { document->Active(false); });
 

@@ -118,23 +118,26 @@ std::vector<FilterFunc> KnownShortcutsModel::BuildFilters(const KnownShortcutsFi
 
 void KnownShortcutsModel::FilterShortCuts(const KnownShortcutsFilter& filter) {
   const std::vector<FilterFunc> filters = BuildFilters(filter);  // may raise; nothing has changed yet
-  hidden_.assign(elements_.size(), {});
-  if (filters.empty()) return;
-  for (std::size_t g = 0; g < elements_.size(); ++g) {
-    const IShortCutListPtr& element = elements_[g];
-    const int count = element->Count();
-    std::vector<bool>& hidden = hidden_[g];
-    hidden.assign(static_cast<std::size_t>(count), false);
-    for (int i = 0; i < count; ++i) {
-      const IShortCutItemPtr item = element->GetShortCut(i);
-      for (const FilterFunc& accepts : filters) {
-        if (!accepts(*item)) {
-          hidden[static_cast<std::size_t>(i)] = true;
-          break;
+  // A filter may also raise while it runs (a regular expression at its match limit): the visibility changes
+  // only once every item has been decided.
+  std::vector<std::vector<bool>> hidden(elements_.size());
+  if (!filters.empty()) {
+    for (std::size_t g = 0; g < elements_.size(); ++g) {
+      const IShortCutListPtr& element = elements_[g];
+      const int count = element->Count();
+      hidden[g].assign(static_cast<std::size_t>(count), false);
+      for (int i = 0; i < count; ++i) {
+        const IShortCutItemPtr item = element->GetShortCut(i);
+        for (const FilterFunc& accepts : filters) {
+          if (!accepts(*item)) {
+            hidden[g][static_cast<std::size_t>(i)] = true;
+            break;
+          }
         }
       }
     }
   }
+  hidden_ = std::move(hidden);
 }
 
 bool KnownShortcutsModel::IsVisible(int group, int index) const {

@@ -74,8 +74,8 @@ public:
   // element description.
   std::string DetailsText(int group, int index) const;
 
-  // Recomputes every node's visibility from the filter. An invalid regular expression raises
-  // platform::regex::ERegularExpressionError before anything changes. Builds the conflict table first when the
+  // Recomputes every node's visibility from the filter. An invalid regular expression, or one that reaches its
+  // match limit on an item, raises platform::regex::ERegularExpressionError and nothing changes. Builds the conflict table first when the
   // conflicts filter is on and there is none yet.
   void FilterShortCuts(const KnownShortcutsFilter& filter);
   // Group nodes are always visible.

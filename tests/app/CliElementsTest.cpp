@@ -88,8 +88,15 @@ TEST(CliElements, JsonListsEveryRegisteredClassInOrderWithUsabilityAndReasons) {
 
 TEST(CliElements, TextGivesOneLinePerClassWithTheReasonForTheUnusable) {
   Vindra vindra;
-  const CliResult r = vindra({"elements"});
+  // The class names are for those who ask for them.
+  const CliResult plain = vindra({"elements"});
+  ASSERT_EQ(plain.code, 0) << plain;
+  EXPECT_THAT(plain.out, ::testing::Not(HasSubstr("(TDelphiMenuElement)")));
+  EXPECT_THAT(plain.out, HasSubstr("usable      Delphi Menu\n"));
+
+  const CliResult r = vindra({"elements", "--verbose"});
   ASSERT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.OutLines().size(), plain.OutLines().size());
   const auto lines = r.OutLines();
   EXPECT_EQ(lines.size(), RegisteredClassNames().size()) << r;
   for (const Expected& e : kSample) {

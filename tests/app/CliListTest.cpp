@@ -221,6 +221,28 @@ TEST_F(CliList, ConflictsCrossTheKeymapTheMenuAndTheExperts) {
   EXPECT_THAT(text.out, HasSubstr("Save All"));
 }
 
+TEST_F(CliList, TextEndsWithASummaryThatAlsoSaysWhenNothingMatches) {
+  std::size_t items = 0;
+  for (const auto& element : All()["elements"]) items += element["items"].size();
+  const std::string all = std::to_string(items);
+  const std::string elements = std::to_string(All()["elements"].size());
+  const struct {
+    std::vector<std::string> args;
+    std::string last;
+  } cases[] = {
+      {{"list"}, all + " items in " + elements + " elements."},
+      {{"list", "--primary", "Ctrl+Shift+Alt+F24"}, "No item matches (of " + all + " items)."},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = vindra_(c.args);
+    ASSERT_EQ(r.code, 0) << r;
+    ASSERT_FALSE(r.OutLines().empty());
+    EXPECT_EQ(r.OutLines().back(), c.last) << "MMX v10.0 and v11.0 are other versions of the usable MMX v11.1";
+  }
+  const auto f5 = vindra_({"list", "--primary", "F5"}).OutLines();
+  EXPECT_THAT(f5.back(), ::testing::MatchesRegex("[0-9]+ of " + all + " items in [0-9]+ of " + elements + " elements\\."));
+}
+
 TEST_F(CliList, TextFormShowsGroupsWithCountsAndHidesEmptyGroupsWhenFiltered) {
   const CliResult r = vindra_({"list"});
   ASSERT_EQ(r.code, 0) << r;
@@ -301,6 +323,8 @@ TEST_F(CliList, BadFilterTextIsAUsageError) {
       {{"--secondary", "F99"}, "--secondary"},
       {{"--text", "(", "--regex"}, "--text"},
       {{"--text", "[a-", "--regex"}, "--text"},
+      // Exponential backtracking on the sample's texts: the match limit answers, not a quiet "no match".
+      {{"--text", "(?:\\w+\\s?)+[#%]", "--regex"}, "match limit"},
       {{"--primary"}, "--primary"},
       {{"--sort", "name"}, "--sort"},
   };

@@ -136,6 +136,19 @@ TEST_F(CliPrefix, TheSampleHostStandingInIsSaidOnceByTheCommandsThatReadIt) {
   }
 }
 
+TEST_F(CliPrefix, AnInstalledExpertThatCannotBeReadIsNamedNotDropped) {
+  const CliResult before = vindra_({"--prefix", prefix_.string(), "list"});
+  ASSERT_EQ(before.code, 0) << before;
+  EXPECT_THAT(before.out, ::testing::Not(HasSubstr("Installed but not read")));
+
+  fs::remove(prefix_ / "drive_c/Program Files (x86)/DDevExtensions/DDevExtensions26.dll");
+  const CliResult r = vindra_({"--prefix", prefix_.string(), "list"});
+  ASSERT_EQ(r.code, 0) << r;
+  EXPECT_EQ(r.OutLines().back(), "Installed but not read: DDevExtensions v2 (vindra elements says why)");
+  EXPECT_THAT(vindra_({"--prefix", prefix_.string(), "elements"}).out,
+              HasSubstr("not usable  DDevExtensions v2: DLL not found at C:\\Program Files (x86)\\DDevExtensions\\"));
+}
+
 TEST_F(CliPrefix, DosDevicesMapTheDrives) {
   fs::create_directories(prefix_ / "dosdevices");
   fs::create_directory_symlink("../drive_c", prefix_ / "dosdevices/c:");

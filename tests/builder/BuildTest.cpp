@@ -1,9 +1,11 @@
 // Build: the conditions, then the key, read through the element's repositories in the order and with the
 // closing that the call pattern asks for. The repositories are strict mocks, so a read that should not happen
 // fails the test.
+#include <functional>
 #include <optional>
 
 #include "BuilderFixture.h"
+#include "platform/files/RegularFile.h"
 
 namespace quarn::shortcut::builder::test {
 namespace {
@@ -333,6 +335,34 @@ TEST_F(BuildTest, XmlNodePathIsWalkedFromTheDocumentNodeAndTheDocumentDeactivate
     auto item = KeptItem();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->Primary(), c.expected);
+  }
+}
+
+// Only a file that cannot be read or parsed counts as missing: memory running out, or a file no add-on writes
+// (a FIFO, one beyond the size limit), stops the build with its error instead of giving the default key.
+TEST_F(BuildTest, XmlFilesThatAreNoSettingsRaiseInsteadOfCountingAsMissing) {
+  const std::string file = "C:\\Users\\dev\\vendor.xml";
+  const std::vector<std::function<void()>> failures = {
+      [&] { throw platform::FileOutOfMemoryError(file); },
+      [&] { throw platform::FileReadError(file, platform::FileReadError::Reason::NotRegular, "is not a FIFO"); },
+      [&] { throw platform::RegularFile::TooLarge(file, platform::kAddOnFileLimit); },
+  };
+  for (const auto& failure : failures) {
+    element = std::make_shared<FakeElement>(factory);
+    EXPECT_CALL(*system, FileExists(file, true)).WillOnce(Return(true));
+    EXPECT_CALL(*xmlFile, OpenFile(file));
+    EXPECT_CALL(*xmlFile, Active(true)).WillOnce(testing::InvokeWithoutArgs(failure));
+    EXPECT_THROW(element->NewBuilder()
+                     ->WithDetail("Caption")
+                     ->WithShortCut(0x20)
+                     ->IsShortCutXMLFile()
+                     ->WithXmlShortCutFileName(file)
+                     ->WithShortCutXmlPath({"Root"})
+                     ->WithShortCutXmlDecoder(XmlShortCut)
+                     ->Build(),
+                 platform::FileReadError);
+    testing::Mock::VerifyAndClearExpectations(xmlFile.get());
+    EXPECT_EQ(element->Count(), 0);
   }
 }
 

@@ -18,7 +18,7 @@ using test::experts::Version;
 
 TEST(AddOnExpertRegistrationTest, RegisteredKindsMakeTheirElementsInPackageOrder) {
   test::experts::ExpertIde ide;
-  ide.registry->Set("\\Software\\TwoDesk\\Castalia\\Options2014", "About:Current Version", RegValue::Sz("2014.7.1"));
+  ide.registry.Set("\\Software\\TwoDesk\\Castalia\\Options2014", "About:Current Version", RegValue::Sz("2014.7.1"));
   ide.loadedPackages.insert("castaliasuite26.bpl");
   ide.InstallDll("DDevExtensions", "C:\\x\\DDevExtensions.dll", Version(2, 8, 0, 0));
   ide.InstallDll("Documentation Insight", "C:\\x\\DocInsight.dll", Version(3, 1, 0, 0));

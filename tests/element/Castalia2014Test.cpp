@@ -7,8 +7,8 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::experts::ExpertIde;
-using test::experts::ItemView;
-using test::experts::Items;
+using test::Item;
+using test::Items;
 using test::experts::Key;
 using test::experts::KeyOf;
 using test::experts::RegValue;
@@ -17,10 +17,10 @@ constexpr const char* kOptions = "\\Software\\TwoDesk\\Castalia\\Options2014";
 
 struct CastaliaIde : ExpertIde {
   CastaliaIde() {
-    registry->Set(kOptions, "About:Current Version", RegValue::Sz("2014.7.1"));
+    registry.Set(kOptions, "About:Current Version", RegValue::Sz("2014.7.1"));
     loadedPackages.insert(platform::text::FoldCase("CastaliaProfessional26.bpl"));
   }
-  void SetOption(const std::string& name, RegValue value) { registry->Set(kOptions, name, std::move(value)); }
+  void SetOption(const std::string& name, RegValue value) { registry.Set(kOptions, name, std::move(value)); }
 };
 
 struct Castalia2014Test : testing::Test, CastaliaIde {};
@@ -46,13 +46,13 @@ TEST_F(Castalia2014Test, UsableOnlyForVersion2014WithAnEditionPackageLoaded) {
   };
   for (const Case& c : cases) {
     ExpertIde ide;
-    ide.registry->AddKey(kOptions);
-    if (c.version) ide.registry->Set(kOptions, "About:Current Version", *c.version);
+    ide.registry.AddKey(kOptions);
+    if (c.version) ide.registry.Set(kOptions, "About:Current Version", *c.version);
     for (const auto& p : c.packages) ide.loadedPackages.insert(platform::text::FoldCase(p));
     TCastalia2014Element element(ide.factory);
     EXPECT_EQ(element.IsUseable(), c.useable) << c.name << ": " << element.UnusableReason();
-    EXPECT_EQ(ide.registry->opened, 1) << c.name;
-    EXPECT_EQ(ide.registry->closed, 1) << c.name;
+    EXPECT_EQ(ide.registry.Counts().opens, 1) << c.name;
+    EXPECT_EQ(ide.registry.Counts().closes, 1) << c.name;
   }
 }
 
@@ -62,7 +62,7 @@ TEST_F(Castalia2014Test, MissingOptionKeyIsNotUsableAndOpensNothing) {
   TCastalia2014Element element(ide.factory);
   EXPECT_FALSE(element.IsUseable());
   EXPECT_NE(element.UnusableReason().find("Options2014"), std::string::npos);
-  EXPECT_EQ(ide.registry->closed, 0);
+  EXPECT_EQ(ide.registry.Counts().closes, 0);
 }
 
 TEST_F(Castalia2014Test, VersionValueOfWrongTypeRaisesAfterClosingTheKey) {
@@ -74,12 +74,12 @@ TEST_F(Castalia2014Test, VersionValueOfWrongTypeRaisesAfterClosingTheKey) {
   } catch (const repository::ERegistryException& e) {
     EXPECT_EQ(e.ValueName(), "About:Current Version");
   }
-  EXPECT_EQ(registry->opened, registry->closed);
+  EXPECT_EQ(registry.Counts().opens, registry.Counts().closes);
 }
 
 TEST_F(Castalia2014Test, FreshOptionKeyGivesNineteenDefaultItems) {
   const auto element = Collect<TCastalia2014Element>();
-  const std::vector<ItemView> expected{
+  const std::vector<Item> expected{
       {"Template trigger", Key("Space")},
       {"Drop bookmark hotkey", Key("F2")},
       {"Pick up bookmark hotkey", Key("Esc")},
@@ -101,8 +101,8 @@ TEST_F(Castalia2014Test, FreshOptionKeyGivesNineteenDefaultItems) {
       {"Refactoring hotkey", Key("Ctrl+Alt+R")},
   };
   EXPECT_EQ(Items(*element), expected);
-  EXPECT_EQ(registry->opened, registry->closed);
-  EXPECT_EQ(registry->readsWithoutKey, 0);
+  EXPECT_EQ(registry.Counts().opens, registry.Counts().closes);
+  EXPECT_EQ(registry.Counts().readsWithoutKey, 0);
 }
 
 TEST_F(Castalia2014Test, StoredKeysAndSwitchesDecideEachRow) {
@@ -151,7 +151,7 @@ TEST_F(Castalia2014Test, ValueOfWrongTypeEndsPopulationWithTheRegistryError) {
     EXPECT_EQ(e.ValueName(), "Editor.Text search:Enable text search");
   }
   EXPECT_EQ(element->Count(), 6);  // the rows before the text search row stay
-  EXPECT_EQ(registry->opened, registry->closed);
+  EXPECT_EQ(registry.Counts().opens, registry.Counts().closes);
 }
 
 TEST_F(Castalia2014Test, NameAndDescription) {

@@ -1,7 +1,6 @@
 #pragma once
-// A CnWizards installation for the element's tests: a small registry of typed values, a file system of
-// existing paths, loaded modules, and XML documents given as node trees (or as files that fail to parse).
-#include <gmock/gmock.h>
+// A CnWizards installation for the element's tests, on the shared fake IDE: registry values, existing paths,
+// loaded modules, and XML documents given as node trees (or as files that fail to parse).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,9 +12,9 @@
 #include <vector>
 
 #include "element/CnWizards.h"
-#include "element/EditorOptionsFixture.h"
 #include "platform/text/Text.h"
-#include "support/Mocks.h"
+#include "support/FakeIde.h"
+#include "support/ItemRows.h"
 
 namespace quarn::test::cnwizards {
 
@@ -32,86 +31,15 @@ inline constexpr const char* kAppData = "C:\\users\\developer\\AppData\\Roaming\
 struct Binary {};
 using RegValue = std::variant<std::string, std::int32_t, Binary>;
 
-// Keys are compared without case and without leading or trailing backslashes, as the registry does.
-inline std::string NormalKey(std::string key) {
-  while (!key.empty() && key.front() == '\\') key.erase(key.begin());
-  while (!key.empty() && key.back() == '\\') key.pop_back();
-  return text::AsciiLower(key);
+inline void SetValue(FakeRegistry& registry, const std::string& key, const std::string& name, const RegValue& value) {
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    registry.Set(key, name, *s);
+  } else if (const auto* i = std::get_if<std::int32_t>(&value)) {
+    registry.Set(key, name, *i);
+  } else {
+    registry.SetBinary(key, name, {0x01, 0x02});
+  }
 }
-
-struct RegistryData {
-  std::map<std::string, std::map<std::string, RegValue>> keys;  // normalised key -> lower-case name -> value
-  int opens = 0;
-  int closes = 0;
-
-  RegistryData& Set(const std::string& key, const std::string& name, RegValue value) {
-    keys[NormalKey(key)][text::AsciiLower(name)] = std::move(value);
-    return *this;
-  }
-  RegistryData& CreateKey(const std::string& key) {
-    keys[NormalKey(key)];
-    return *this;
-  }
-};
-
-// One key open at a time; wrong-typed reads raise the registry's error, as the real repository does.
-class FakeRegistry final : public shortcut::repository::IRegistryRepository {
-public:
-  explicit FakeRegistry(std::shared_ptr<RegistryData> data) : data_(std::move(data)) {}
-
-  void CloseKey() override {
-    if (open_) ++data_->closes;
-    open_.reset();
-  }
-  bool OpenKeyReadOnly(const std::string& AKey) override {
-    const auto it = data_->keys.find(NormalKey(AKey));
-    if (it == data_->keys.end()) return false;
-    if (open_) ++data_->closes;
-    open_ = it->first;
-    ++data_->opens;
-    return true;
-  }
-  bool OpenKey(const std::string& AKey, bool) override { return OpenKeyReadOnly(AKey); }
-  void SetAccess(std::uint32_t) override {}
-  bool ValueExists(const std::string& ASection) override { return Find(ASection) != nullptr; }
-  int GetDataSize(const std::string& ASection) override { return Find(ASection) ? 4 : -1; }
-  std::string ReadString(const std::string& AName) override {
-    const RegValue* value = Find(AName);
-    if (!value) return {};
-    if (const auto* s = std::get_if<std::string>(value)) return *s;
-    throw ERegistryException("Invalid data type for '" + AName + "'", AName);
-  }
-  bool ReadBool(const std::string& ASection) override { return ReadInteger(ASection) != 0; }
-  std::int32_t ReadInteger(const std::string& ASection) override {
-    const RegValue* value = Find(ASection);
-    if (value) {
-      if (const auto* i = std::get_if<std::int32_t>(value)) return *i;
-    }
-    throw ERegistryException("Invalid data type for '" + ASection + "'", ASection);
-  }
-  std::int32_t ReadInteger(const std::string& ASection, std::int32_t ADefault) override {
-    const RegValue* value = Find(ASection);
-    const auto* i = value ? std::get_if<std::int32_t>(value) : nullptr;
-    return i ? *i : ADefault;
-  }
-  int ReadBinaryData(const std::string&, void*, int) override { return 0; }
-  void WriteInteger(const std::string& ASection, std::int32_t) override {
-    throw ERegistryException("read-only", ASection);
-  }
-
-  bool IsOpen() const { return open_.has_value(); }
-
-private:
-  const RegValue* Find(const std::string& name) const {
-    if (!open_) return nullptr;
-    const auto& values = data_->keys.at(*open_);
-    const auto it = values.find(text::AsciiLower(name));
-    return it == values.end() ? nullptr : &it->second;
-  }
-
-  std::shared_ptr<RegistryData> data_;
-  std::optional<std::string> open_;
-};
 
 // An XML node with ordered children, a text value and no attributes.
 class TreeNode final : public INodeXml {
@@ -196,9 +124,9 @@ private:
   std::optional<std::string> held_;
 };
 
-// The whole installation; every repository the factory hands out reads it.
+// The whole installation, in the fake IDE that Factory() makes; every repository it hands out reads it.
 struct Installation {
-  std::shared_ptr<RegistryData> registry = std::make_shared<RegistryData>();
+  FakeRegistry registry;
   std::shared_ptr<XmlJournal> xml = std::make_shared<XmlJournal>();
   std::set<std::string> files;        // existing files, compared without case
   std::set<std::string> directories;  // existing folders, with their trailing delimiter
@@ -206,17 +134,16 @@ struct Installation {
   std::optional<std::string> appData = std::string(kAppData);
   std::string ideName = "XE12";
   int packageVersion = 26;
-  std::map<std::string, platform::TShortCut> keyTexts{{"Ctrl+W", 0x4057}, {"Ctrl+Shift+W", 0x6057}};
 
   Installation() {
-    registry->Set("Software\\Embarcadero\\BDS\\20.0\\Experts", "CnWizards_DXE12", std::string(kDllPath));
+    registry.Set("Software\\Embarcadero\\BDS\\20.0\\Experts", "CnWizards_DXE12", std::string(kDllPath));
     files.insert(text::AsciiLower(kDllPath));
   }
 
   // The DLL loaded in the IDE under that module name, and the Option key present.
   Installation& Loaded(const std::string& moduleName = "CnWizards_DXE12.dll") {
     modules[text::AsciiLower(moduleName)] = std::string(kDllFolder) + moduleName;
-    registry->CreateKey("\\Software\\CnPack\\CnWizards\\Option");
+    registry.AddKey("\\Software\\CnPack\\CnWizards\\Option");
     return *this;
   }
   Installation& File(const std::string& path, std::shared_ptr<TreeNode> document) {
@@ -228,100 +155,43 @@ struct Installation {
     directories.insert(text::AsciiLower(path));
     return *this;
   }
-  Installation& ShortCut(const std::string& name, RegValue value) {
-    registry->Set("\\Software\\CnPack\\CnWizards\\ShortCuts", name, std::move(value));
+  Installation& ShortCut(const std::string& name, const RegValue& value) {
+    SetValue(registry, "\\Software\\CnPack\\CnWizards\\ShortCuts", name, value);
     return *this;
   }
-  Installation& Active(const std::string& name, RegValue value) {
-    registry->Set("\\Software\\CnPack\\CnWizards\\Active", name, std::move(value));
+  Installation& Active(const std::string& name, const RegValue& value) {
+    SetValue(registry, "\\Software\\CnPack\\CnWizards\\Active", name, value);
     return *this;
   }
-  Installation& Option(const std::string& name, RegValue value) {
-    registry->Set("\\Software\\CnPack\\CnWizards\\Option", name, std::move(value));
+  Installation& Option(const std::string& name, const RegValue& value) {
+    SetValue(registry, "\\Software\\CnPack\\CnWizards\\Option", name, value);
     return *this;
   }
 
-  std::shared_ptr<testing::NiceMock<MockRepositoryFactory>> Factory() const {
-    using testing::_;
-    using testing::Invoke;
-    using testing::NiceMock;
-    using testing::Return;
-    auto factory = std::make_shared<NiceMock<MockRepositoryFactory>>();
-    const auto registryData = registry;
-    const auto xmlJournal = xml;
-    ON_CALL(*factory, RegistryRepository()).WillByDefault(Invoke([registryData] {
-      return std::make_shared<FakeRegistry>(registryData);
-    }));
-    ON_CALL(*factory, XmlFileRepository()).WillByDefault(Invoke([xmlJournal] {
-      return std::make_shared<FakeXmlFileRepository>(xmlJournal);
-    }));
-    const Installation self = *this;
-    ON_CALL(*factory, ToolsApiRepository()).WillByDefault(Invoke([self] {
-      auto toolsApi = std::make_shared<NiceMock<MockToolsApiRepository>>();
-      ON_CALL(*toolsApi, GetBaseRegistryKey(_)).WillByDefault(Invoke([](std::string& key) {
-        key = "Software\\Embarcadero\\BDS\\20.0";
-        return true;
-      }));
-      ON_CALL(*toolsApi, GetIDEName()).WillByDefault(Return(self.ideName));
-      ON_CALL(*toolsApi, GetPackageVersion()).WillByDefault(Return(self.packageVersion));
-      return toolsApi;
-    }));
-    ON_CALL(*factory, SystemRepository()).WillByDefault(Invoke([self] {
-      auto system = std::make_shared<NiceMock<MockSystemRepository>>();
-      ON_CALL(*system, ShortCut(_, _)).WillByDefault(Invoke(ComponentLibraryShortCut));
-      ON_CALL(*system, TextToShortCut(_)).WillByDefault(Invoke([self](const std::string& keyText) {
-        const auto it = self.keyTexts.find(keyText);
-        return it == self.keyTexts.end() ? platform::TShortCut{0} : it->second;
-      }));
-      ON_CALL(*system, FileExists(_, true)).WillByDefault(Invoke([self](const std::string& path, bool) {
-        return self.files.count(text::AsciiLower(path)) > 0;
-      }));
-      ON_CALL(*system, DirectoryExists(_, true)).WillByDefault(Invoke([self](const std::string& path, bool) {
-        return self.directories.count(text::AsciiLower(path)) > 0;
-      }));
-      ON_CALL(*system, GetAppDataDirectory(_)).WillByDefault(Invoke([self](std::string& path) {
-        path = self.appData.value_or("");
-        return self.appData.has_value();
-      }));
-      ON_CALL(*system, GetModulePath(_)).WillByDefault(Invoke([self](const std::string& name) {
-        const auto it = self.modules.find(text::AsciiLower(name));
-        return it == self.modules.end() ? std::string() : it->second;
-      }));
-      ON_CALL(*system, GetVersionInformation(_, testing::An<platform::tagVS_FIXEDFILEINFO&>()))
-          .WillByDefault(Invoke([](const std::string&, platform::tagVS_FIXEDFILEINFO& info) {
-            info.dwFileVersionMS = 0x00010003;
-            info.dwFileVersionLS = 0x00150000;
-            return true;
-          }));
-      return system;
-    }));
-    return factory;
+  std::shared_ptr<FakeIde> Factory() const {
+    auto ide = std::make_shared<FakeIde>();
+    ide->registry = registry;
+    for (const auto& file : files) ide->system->AddFile(file);
+    for (const auto& directory : directories) ide->system->AddDirectory(directory);
+    for (const auto& [name, path] : modules) ide->system->AddModule(name, path);
+    ide->system->appData = appData;
+    ide->system->SetVersion(kDllPath, FileVersion(1, 3, 0x15));
+    ide->toolsApi->ideName = ideName;
+    ide->toolsApi->packageVersion = packageVersion;
+    const auto journal = xml;
+    ide->xmlFiles = [journal] { return std::make_shared<FakeXmlFileRepository>(journal); };
+    return ide;
   }
 };
 
-struct Item {
-  std::string details;
-  platform::TShortCut primary;
-  bool operator==(const Item&) const = default;
-};
-
-inline void PrintTo(const Item& item, std::ostream* os) {
-  *os << "{\"" << item.details << "\", " << text::Format("0x%04X", static_cast<unsigned>(item.primary)) << "}";
-}
+using test::Item;
+using test::Items;
 
 // A populated element over the installation.
 inline std::shared_ptr<shortcut::element::TCnWizards> Populate(const Installation& installation) {
   auto element = std::make_shared<shortcut::element::TCnWizards>(installation.Factory());
   element->RetrieveShortCuts();
   return element;
-}
-
-inline std::vector<Item> Items(const shortcut::core::TShortCutList& element) {
-  std::vector<Item> items;
-  for (int i = 0; i < element.Count(); ++i) {
-    items.push_back({element.GetShortCut(i)->Details(), element.GetShortCut(i)->Primary()});
-  }
-  return items;
 }
 
 inline std::optional<Item> Find(const shortcut::core::TShortCutList& element, const std::string& details) {

@@ -42,7 +42,7 @@ struct RealInstallation {
     environment->files = std::make_shared<platform::FileSystem>();
     environment->files->MapDrive('C', scratch.Path());
     installation.modules["cnwizards_dxe12.dll"] = dllFolder + "CnWizards_DXE12.dll";
-    installation.registry->CreateKey("\\Software\\CnPack\\CnWizards\\Option");
+    installation.registry.AddKey("\\Software\\CnPack\\CnWizards\\Option");
   }
 
   // Places bytes at "Data\<name>" or "User\<name>" below the DLL's folder.
@@ -57,9 +57,7 @@ struct RealInstallation {
   std::vector<Item> XmlItems() {
     auto factory = installation.Factory();
     const auto env = environment;
-    ON_CALL(*factory, XmlFileRepository()).WillByDefault(testing::Invoke([env] {
-      return std::make_shared<shortcut::repository::TXmlFileRepository>(env);
-    }));
+    factory->xmlFiles = [env] { return std::make_shared<shortcut::repository::TXmlFileRepository>(env); };
     auto element = std::make_shared<shortcut::element::TCnWizards>(factory);
     element->RetrieveShortCuts();
     const auto all = Items(*element);

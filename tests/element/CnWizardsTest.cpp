@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "core/ShortCutRepository.h"
@@ -7,6 +9,8 @@
 #include "element/CnWizardsFixture.h"
 #include "element/experts/CnWizardsTable.h"
 #include "element/keymaps/KeyNotation.h"
+#include "platform/files/RegularFile.h"
+#include "support/Mocks.h"
 
 namespace quarn::test::cnwizards {
 namespace {
@@ -115,10 +119,10 @@ TEST(CnWizardsTest, UsableUnderTheIdeNameOrElseThePackageVersionName) {
   };
   for (const Case& c : cases) {
     Installation installation;
-    installation.registry->keys.clear();
-    installation.registry->CreateKey("Software\\Embarcadero\\BDS\\20.0\\Experts");
+    installation.registry = FakeRegistry();
+    installation.registry.AddKey("Software\\Embarcadero\\BDS\\20.0\\Experts");
     for (const auto& name : c.registeredAs) {
-      installation.registry->Set("Software\\Embarcadero\\BDS\\20.0\\Experts", name, std::string(kDllPath));
+      installation.registry.Set("Software\\Embarcadero\\BDS\\20.0\\Experts", name, std::string(kDllPath));
     }
     TCnWizards element(installation.Factory());
     EXPECT_EQ(element.IsUseable(), c.usable) << c.name;
@@ -127,7 +131,7 @@ TEST(CnWizardsTest, UsableUnderTheIdeNameOrElseThePackageVersionName) {
       EXPECT_NE(element.UnusableReason().find("CnWizards_DXE12"), std::string::npos) << element.UnusableReason();
       EXPECT_NE(element.UnusableReason().find("CnWizards_D26"), std::string::npos) << element.UnusableReason();
     }
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 
@@ -277,7 +281,7 @@ TEST(CnWizardsTest, WrongTypedValueRaisesTheRegistryErrorAfterClosingTheKey) {
     } catch (const ERegistryException& error) {
       EXPECT_EQ(error.ValueName(), c.valueName) << c.name;
     }
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 
@@ -426,7 +430,7 @@ TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
   }
   auto factory = installation.Factory();
   auto xmlFile = std::make_shared<testing::StrictMock<MockXmlFileRepository>>();
-  ON_CALL(*factory, XmlFileRepository()).WillByDefault(Return(xmlFile));
+  factory->xmlFiles = [xmlFile] { return xmlFile; };
   {
     testing::InSequence order;
     EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "CodeWrap.xml"));
@@ -446,6 +450,26 @@ TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
   EXPECT_EQ(XmlItems(*element), (std::vector<Item>{{"Surround With:begin..end", 0xA042}}));
 }
 
+// Memory running out, or a file no add-on writes, is an error of the run, not a file that adds nothing.
+TEST(CnWizardsTest, XmlFilesThatAreNoSettingsStopTheElement) {
+  const std::string file = kDataFolder + "CodeWrap.xml";
+  const std::vector<std::function<void()>> failures = {
+      [&] { throw platform::FileOutOfMemoryError(file); },
+      [&] { throw platform::FileReadError(file, platform::FileReadError::Reason::NotRegular, "is not a FIFO"); },
+  };
+  for (const auto& failure : failures) {
+    Installation installation;
+    installation.Loaded();
+    installation.files.insert(text::AsciiLower(file));
+    auto factory = installation.Factory();
+    auto xmlFile = std::make_shared<testing::NiceMock<MockXmlFileRepository>>();
+    factory->xmlFiles = [xmlFile] { return xmlFile; };
+    EXPECT_CALL(*xmlFile, Active(true)).WillOnce(testing::InvokeWithoutArgs(failure));
+    auto element = std::make_shared<TCnWizards>(factory);
+    EXPECT_THROW(element->RetrieveShortCuts(), platform::FileReadError);
+  }
+}
+
 TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {
   struct Case {
     const char* name;
@@ -456,11 +480,11 @@ TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {
       {"loaded under the IDE name", [](Installation& i) { i.Loaded("CnWizards_DXE12.dll"); }, 1},
       {"loaded under the package version", [](Installation& i) { i.Loaded("CnWizards_D26.dll"); }, 1},
       {"loaded in another letter case", [](Installation& i) { i.Loaded("cnwizards_dxe12.DLL"); }, 1},
-      {"not loaded", [](Installation& i) { i.registry->CreateKey("\\Software\\CnPack\\CnWizards\\Option"); }, 0},
+      {"not loaded", [](Installation& i) { i.registry.AddKey("\\Software\\CnPack\\CnWizards\\Option"); }, 0},
       {"no Option key",
        [](Installation& i) {
          i.Loaded();
-         i.registry->keys.erase(NormalKey("\\Software\\CnPack\\CnWizards\\Option"));
+         i.registry.DeleteKey("\\Software\\CnPack\\CnWizards\\Option");
        },
        0},
   };
@@ -471,7 +495,7 @@ TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {
     const auto element = Populate(installation);
     EXPECT_EQ(XmlItems(*element).size(), c.xmlItems) << c.name;
     EXPECT_EQ(element->Count(), static_cast<int>(29 + c.xmlItems)) << c.name;
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 
@@ -514,7 +538,7 @@ TEST(CnWizardsTest, UserFolderFromTheCustomFolderSettings) {
     }
     EXPECT_EQ(XmlItems(*Populate(installation)), (std::vector<Item>{{"Surround With:" + c.expectedFolder, 0x4057}}))
         << c.name;
-    EXPECT_EQ(installation.registry->opens, installation.registry->closes) << c.name;
+    EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 using test::experts::ExpertIde;
 using test::experts::FakeXmlNode;
-using test::experts::ItemView;
-using test::experts::Items;
+using test::Item;
+using test::Items;
 using test::experts::Key;
 using test::experts::KeyOf;
 using test::experts::RegValue;
@@ -52,7 +52,7 @@ TEST_F(DDevExtensions2Test, OnlyMajorVersionTwoIsUsable) {
 
 TEST_F(DDevExtensions2Test, WithoutSettingsTheFixedKeysThatDefaultToOnAreReported) {
   const auto element = Collect<TDDevExtensions2Element>();
-  const std::vector<ItemView> expected{
+  const std::vector<Item> expected{
       {"Indent text block with Tab", Key("Tab")},
       {"Extended Home", Key("Home")},
       {"Shift-Ctrl-Alt-Up move line/block", Key("Ctrl+Shift+Alt+Up")},
@@ -78,8 +78,8 @@ TEST_F(DDevExtensions2Test, ComponentSelectorNeedsTheToolbarSwitchInItsLastByte)
   };
   for (const Case& c : cases) {
     DDevIde ide;
-    ide.registry->Set(kSelectorKey, "Hotkey", RegValue::Dword(Key("Ctrl+Alt+C")));
-    if (c.toolbar) ide.registry->Set(kSelectorKey, "Toolbar", RegValue::Hex(*c.toolbar));
+    ide.registry.Set(kSelectorKey, "Hotkey", RegValue::Dword(Key("Ctrl+Alt+C")));
+    if (c.toolbar) ide.registry.Set(kSelectorKey, "Toolbar", RegValue::Hex(*c.toolbar));
     const auto element = ide.Collect<TDDevExtensions2Element>();
     EXPECT_EQ(KeyOf(*element, "Component Selector"),
               c.reported ? std::optional<platform::TShortCut>(Key("Ctrl+Alt+C")) : std::nullopt)
@@ -87,16 +87,16 @@ TEST_F(DDevExtensions2Test, ComponentSelectorNeedsTheToolbarSwitchInItsLastByte)
     if (c.reported) {
       EXPECT_EQ(element->GetShortCut(0)->Description(), "Component Selector");
     }
-    EXPECT_EQ(ide.registry->opened, ide.registry->closed) << c.name;
+    EXPECT_EQ(ide.registry.Counts().opens, ide.registry.Counts().closes) << c.name;
   }
 }
 
 TEST_F(DDevExtensions2Test, ComponentSelectorValuesOfWrongTypeRaise) {
   for (const char* wrong : {"Hotkey", "Toolbar"}) {
     DDevIde ide;
-    ide.registry->Set(kSelectorKey, "Hotkey", RegValue::Dword(Key("Ctrl+Alt+C")));
-    ide.registry->Set(kSelectorKey, "Toolbar", RegValue::Hex({1}));
-    ide.registry->Set(kSelectorKey, wrong, RegValue::Sz("1"));
+    ide.registry.Set(kSelectorKey, "Hotkey", RegValue::Dword(Key("Ctrl+Alt+C")));
+    ide.registry.Set(kSelectorKey, "Toolbar", RegValue::Hex({1}));
+    ide.registry.Set(kSelectorKey, wrong, RegValue::Sz("1"));
     auto element = std::make_shared<TDDevExtensions2Element>(ide.factory);
     ASSERT_TRUE(element->IsUseable());
     try {
@@ -105,7 +105,7 @@ TEST_F(DDevExtensions2Test, ComponentSelectorValuesOfWrongTypeRaise) {
     } catch (const repository::ERegistryException& e) {
       EXPECT_EQ(e.ValueName(), wrong);
     }
-    EXPECT_EQ(ide.registry->opened, ide.registry->closed) << wrong;
+    EXPECT_EQ(ide.registry.Counts().opens, ide.registry.Counts().closes) << wrong;
   }
 }
 
@@ -135,7 +135,7 @@ TEST_F(DDevExtensions2Test, KeysFromTheSettingsFile) {
   Setting("KeyBindings", "TabIndent", "False");
   Setting("KeyBindings", "MoveLineBlock", "False");
   const auto element = Collect<TDDevExtensions2Element>();
-  const std::vector<ItemView> expected{
+  const std::vector<Item> expected{
       {"Extended IDE Settings", Key("Ctrl+Shift+C")},
       {"Find Unit/Use Unit", Key("Ctrl+Alt+F11")},
       {"Extended Home", Key("Home")},
@@ -176,10 +176,10 @@ TEST_F(DDevExtensions2Test, UnreadableSettingsFileActsAsMissing) {
 
 TEST_F(DDevExtensions2Test, WithoutAnAppDataFolderOnlyTheComponentSelectorCanAppear) {
   appData.reset();
-  registry->Set(kSelectorKey, "Hotkey", RegValue::Dword(Key("Ctrl+Alt+C")));
-  registry->Set(kSelectorKey, "Toolbar", RegValue::Hex({0, 1}));
+  registry.Set(kSelectorKey, "Hotkey", RegValue::Dword(Key("Ctrl+Alt+C")));
+  registry.Set(kSelectorKey, "Toolbar", RegValue::Hex({0, 1}));
   const auto element = Collect<TDDevExtensions2Element>();
-  EXPECT_EQ(Items(*element), (std::vector<ItemView>{{"Component Selector", Key("Ctrl+Alt+C")}}));
+  EXPECT_EQ(Items(*element), (std::vector<Item>{{"Component Selector", Key("Ctrl+Alt+C")}}));
 }
 
 TEST(DDevExtensionsSettingsFileTest, FileNameCarriesThePackageVersion) {

@@ -14,21 +14,21 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::EditorOptions;
-using test::EditorOptionsFactory;
-using test::RegistryJournal;
+using test::EditorOptionsIde;
+using test::RegistryCounts;
 using Opts = test::EditorOptions;
 
 // The names of the keymap elements that call themselves usable in an IDE with these options.
-std::vector<std::string> UsableKeymaps(const EditorOptions& options, RegistryJournal& journal) {
-  auto shared = std::make_shared<RegistryJournal>();
+std::vector<std::string> UsableKeymaps(const EditorOptions& options, RegistryCounts& counts) {
+  const auto ide = EditorOptionsIde(options);
   core::TShortCutRepository registry{nullptr};
   RegisterEditorKeymapElements(registry);
   std::vector<std::string> usable;
   for (const auto& kind : registry.Classes()) {
-    auto element = kind.Create(EditorOptionsFactory(options, shared));
+    auto element = kind.Create(ide);
     if (element->IsUseable()) usable.push_back(element->GetName());
   }
-  journal = *shared;
+  counts = ide->registry.Counts();
   return usable;
 }
 
@@ -57,11 +57,10 @@ TEST(DelphiEditorBase, OnlyTheActiveKeymapIsUsable) {
       {"no editor options key", Opts().Speed("Borland.Default").NoOptionsKey(), {}},
   };
   for (const auto& c : cases) {
-    RegistryJournal journal;
-    EXPECT_EQ(UsableKeymaps(c.options, journal), c.usable) << c.what;
-    EXPECT_EQ(journal.closed, journal.opened) << c.what;
-    EXPECT_FALSE(journal.open) << c.what;
-    EXPECT_EQ(journal.readsWhileClosed, 0) << c.what;
+    RegistryCounts counts;
+    EXPECT_EQ(UsableKeymaps(c.options, counts), c.usable) << c.what;
+    EXPECT_EQ(counts.OpenNow(), 0) << c.what;
+    EXPECT_EQ(counts.readsWithoutKey, 0) << c.what;
   }
 }
 
@@ -82,7 +81,7 @@ TEST(DelphiEditorBase, UnusableKeymapSaysWhy) {
        "the IDE's editor options key HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options does not exist"},
   };
   for (const auto& c : cases) {
-    TDelphiEditorDefaultElement element(EditorOptionsFactory(c.options));
+    TDelphiEditorDefaultElement element(EditorOptionsIde(c.options));
     EXPECT_FALSE(element.IsUseable()) << c.what;
     EXPECT_EQ(element.UnusableReason(), c.reason) << c.what;
   }
@@ -101,21 +100,20 @@ TEST(DelphiEditorBase, UseCtrlAltKeysOption) {
   };
   for (const auto& c : cases) {
     const std::string what = c.value ? '"' + *c.value + '"' : "missing";
-    auto journal = std::make_shared<RegistryJournal>();
-    TDelphiEditorDefaultElement element{EditorOptionsFactory(Opts().Speed("Borland.Default").CtrlAlt(c.value), journal)};
+    const auto ide = EditorOptionsIde(Opts().Speed("Borland.Default").CtrlAlt(c.value));
+    TDelphiEditorDefaultElement element{ide};
     ASSERT_TRUE(element.IsUseable()) << what;
     EXPECT_FALSE(element.CtrlAltKeysInUse()) << what;  // nothing read before population
     element.RetrieveShortCuts();
     EXPECT_EQ(element.CtrlAltKeysInUse(), c.inUse) << what;
     EXPECT_EQ(element.Count(), c.inUse ? 285 : 257) << what;
-    EXPECT_EQ(journal->closed, journal->opened) << what;
-    EXPECT_FALSE(journal->open) << what;
+    EXPECT_EQ(ide->registry.Counts().OpenNow(), 0) << what;
   }
 }
 
 TEST(DelphiEditorBase, CtrlAltOptionCountsAsOffWithoutTheOptionsKey) {
   for (const EditorOptions& options : {Opts().CtrlAlt("True").NoBaseKey(), Opts().CtrlAlt("True").NoOptionsKey()}) {
-    TDelphiEditorDefaultElement element{EditorOptionsFactory(options)};
+    TDelphiEditorDefaultElement element{EditorOptionsIde(options)};
     element.RetrieveShortCuts();
     EXPECT_FALSE(element.CtrlAltKeysInUse());
     EXPECT_EQ(element.Count(), 257);
@@ -124,20 +122,19 @@ TEST(DelphiEditorBase, CtrlAltOptionCountsAsOffWithoutTheOptionsKey) {
 
 TEST(DelphiEditorBase, KeyIsClosedWhenReadingRaises) {
   {
-    auto journal = std::make_shared<RegistryJournal>();
-    TDelphiEditorDefaultElement element{EditorOptionsFactory(Opts().FailReading("Editor SpeedSetting"), journal)};
+    const auto ide = EditorOptionsIde(Opts().FailReading("Editor SpeedSetting"));
+    TDelphiEditorDefaultElement element{ide};
     EXPECT_THROW(element.IsUseable(), platform::registry::ERegistryException);
-    EXPECT_EQ(journal->opened, 1);
-    EXPECT_EQ(journal->closed, 1);
+    EXPECT_EQ(ide->registry.Counts().opens, 1);
+    EXPECT_EQ(ide->registry.Counts().closes, 1);
   }
   {
-    auto journal = std::make_shared<RegistryJournal>();
-    TDelphiEditorDefaultElement element{EditorOptionsFactory(
-        Opts().Speed("Borland.Default").CtrlAlt("True").FailReading("Use CtrlAlt Keys"), journal)};
+    const auto ide = EditorOptionsIde(Opts().Speed("Borland.Default").FailReading("Use CtrlAlt Keys"));
+    TDelphiEditorDefaultElement element{ide};
     ASSERT_TRUE(element.IsUseable());
     EXPECT_THROW(element.RetrieveShortCuts(), platform::registry::ERegistryException);
-    EXPECT_EQ(journal->opened, 2);
-    EXPECT_EQ(journal->closed, 2);
+    EXPECT_EQ(ide->registry.Counts().opens, 2);
+    EXPECT_EQ(ide->registry.Counts().closes, 2);
     EXPECT_FALSE(element.CtrlAltKeysInUse());
     EXPECT_EQ(element.Count(), 0);  // the failure comes before any row
   }
@@ -172,7 +169,7 @@ TEST(DelphiEditorBase, CtrlAltFilterLooksAtThePrimaryOnly) {
   std::vector<std::string> labels;
   for (const auto& c : cases) labels.push_back(std::string(c.primary) + " / " + c.secondary);
   for (const std::string option : {"False", "True"}) {
-    TestKeymap keymap{EditorOptionsFactory(Opts().Speed("Test.Keymap").CtrlAlt(option))};
+    TestKeymap keymap{EditorOptionsIde(Opts().Speed("Test.Keymap").CtrlAlt(option))};
     std::vector<std::string> expected, kept;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       keymap.rows.push_back({cases[i].primary, cases[i].secondary, labels[i], ""});
@@ -186,7 +183,7 @@ TEST(DelphiEditorBase, CtrlAltFilterLooksAtThePrimaryOnly) {
 }
 
 TEST(DelphiEditorBase, AddShortCutDropsOnlyCtrlAltPrimariesWhenTheOptionIsOff) {
-  TestKeymap keymap{EditorOptionsFactory(Opts())};
+  TestKeymap keymap{EditorOptionsIde(Opts())};
   ASSERT_FALSE(keymap.CtrlAltKeysInUse());
   keymap.AddShortCut(core::NewShortCut("Ctrl+Alt", 0xC041, 0, ""));
   keymap.AddShortCut(core::NewShortCut("Ctrl+Shift+Alt", 0xE041, 0, ""));
@@ -199,7 +196,7 @@ TEST(DelphiEditorBase, AddShortCutDropsOnlyCtrlAltPrimariesWhenTheOptionIsOff) {
 }
 
 TEST(DelphiEditorBase, RowWithAnUnknownKeyIsAProgramError) {
-  TestKeymap keymap{EditorOptionsFactory(Opts().CtrlAlt("True"))};
+  TestKeymap keymap{EditorOptionsIde(Opts().CtrlAlt("True"))};
   keymap.rows = {{"Ctrl+A", "", "fine", ""}, {"Ctrl+K", "Ctrl+Q+L", "bad second key", ""}, {"Ctrl+B", "", "never", ""}};
   EXPECT_THROW(keymap.RetrieveShortCuts(), std::logic_error);
   ASSERT_EQ(keymap.Count(), 1);

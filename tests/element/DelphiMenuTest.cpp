@@ -6,6 +6,7 @@
 
 #include "core/ShortCutRepository.h"
 #include "element/DelphiMenu.h"
+#include "support/ItemRows.h"
 #include "support/Mocks.h"
 
 namespace quarn::shortcut::element {
@@ -32,27 +33,8 @@ TMainMenuPtr Menu(std::initializer_list<TMenuItemPtr> topLevel) {
   return menu;
 }
 
-struct Row {
-  std::string details;
-  platform::TShortCut primary;
-  platform::TShortCut secondary;
-  std::string description;
-  bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "{" << r.details << ", 0x" << std::hex << r.primary << ", 0x" << r.secondary << std::dec << ", "
-            << r.description << "}";
-}
-
-std::vector<Row> Rows(const core::IShortCutList& element) {
-  std::vector<Row> rows;
-  for (int i = 0; i < element.Count(); ++i) {
-    const auto item = element.GetShortCut(i);
-    rows.push_back({item->Details(), item->Primary(), item->Secondary(), item->Description()});
-  }
-  return rows;
-}
+using test::Row;
+using test::Rows;
 
 struct DelphiMenuTest : testing::Test {
   std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory = std::make_shared<NiceMock<test::MockRepositoryFactory>>();

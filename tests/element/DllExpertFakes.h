@@ -1,7 +1,6 @@
 #pragma once
-// Small fakes for the DLL expert elements: a registry hive with typed values that behaves like the registry
-// repository (wrong types raise, keys must be closed), an XML node tree with attributes and ordered children,
-// an XML document over such a tree, and a fixture that wires them into a factory with an IDE and a DLL.
+// Small fakes for the DLL expert elements: an XML node tree with attributes and ordered children, an XML
+// document over such a tree, and a fixture that wires them into the shared fake IDE with a DLL.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,94 +16,13 @@
 #include "core/IShortCutList.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/text/Text.h"
-#include "support/Mocks.h"
+#include "support/FakeIde.h"
+#include "support/ItemRows.h"
 
 namespace quarn::test::dllexpert {
 
 namespace repo = quarn::shortcut::repository;
 using platform::TShortCut;
-
-// Key paths are compared without case and without their leading and closing "\", as the registry does.
-inline std::string KeyOf(std::string_view APath) {
-  while (!APath.empty() && APath.front() == '\\') APath.remove_prefix(1);
-  while (!APath.empty() && APath.back() == '\\') APath.remove_suffix(1);
-  return platform::text::AsciiLower(APath);
-}
-
-struct FakeHive {
-  using Value = std::variant<std::int32_t, std::string>;
-  std::map<std::string, std::map<std::string, Value>> keys;  // lower-case key -> lower-case value name -> value
-  int openKeys = 0;                                            // opened and not yet closed, over all repositories
-  std::vector<std::string> opened;                             // every key path opened, as asked
-
-  void Set(const std::string& AKey, const std::string& AName, Value AValue) {
-    keys[KeyOf(AKey)][platform::text::AsciiLower(AName)] = std::move(AValue);
-  }
-  void AddKey(const std::string& AKey) { keys[KeyOf(AKey)]; }
-};
-
-class FakeRegistry : public repo::IRegistryRepository {
-public:
-  explicit FakeRegistry(std::shared_ptr<FakeHive> AHive) : hive_(std::move(AHive)) {}
-  ~FakeRegistry() override = default;
-
-  void CloseKey() override {
-    if (open_) --hive_->openKeys;
-    open_ = nullptr;
-  }
-  bool OpenKeyReadOnly(const std::string& AKey) override {
-    hive_->opened.push_back(AKey);
-    const auto it = hive_->keys.find(KeyOf(AKey));
-    if (it == hive_->keys.end()) return false;
-    if (!open_) ++hive_->openKeys;
-    open_ = &it->second;
-    return true;
-  }
-  bool OpenKey(const std::string& AKey, bool) override { return OpenKeyReadOnly(AKey); }
-  void SetAccess(std::uint32_t) override {}
-  bool ValueExists(const std::string& AName) override { return Find(AName) != nullptr; }
-  int GetDataSize(const std::string& AName) override {
-    const auto* value = Find(AName);
-    if (!value) return -1;
-    if (const auto* s = std::get_if<std::string>(value)) return static_cast<int>(2 * (platform::text::Utf16Length(*s) + 1));
-    return 4;
-  }
-  std::string ReadString(const std::string& AName) override {
-    const auto* value = Find(AName);
-    if (!value) return {};
-    if (const auto* s = std::get_if<std::string>(value)) return *s;
-    throw repo::ERegistryException("Invalid data type for '" + AName + "'", AName);
-  }
-  bool ReadBool(const std::string& AName) override { return ReadInteger(AName) != 0; }
-  std::int32_t ReadInteger(const std::string& AName) override {
-    const auto* value = Find(AName);
-    if (value) {
-      if (const auto* i = std::get_if<std::int32_t>(value)) return *i;
-    }
-    throw repo::ERegistryException("Invalid data type for '" + AName + "'", AName);
-  }
-  std::int32_t ReadInteger(const std::string& AName, std::int32_t ADefault) override {
-    const auto* value = Find(AName);
-    const auto* i = value ? std::get_if<std::int32_t>(value) : nullptr;
-    return i ? *i : ADefault;
-  }
-  int ReadBinaryData(const std::string& AName, void*, int) override {
-    throw repo::ERegistryException("Invalid data type for '" + AName + "'", AName);
-  }
-  void WriteInteger(const std::string& AName, std::int32_t) override {
-    throw repo::ERegistryException("Failed to set data for '" + AName + "'", AName);
-  }
-
-private:
-  const FakeHive::Value* Find(const std::string& AName) const {
-    if (!open_) return nullptr;
-    const auto it = open_->find(platform::text::AsciiLower(AName));
-    return it == open_->end() ? nullptr : &it->second;
-  }
-
-  std::shared_ptr<FakeHive> hive_;
-  std::map<std::string, FakeHive::Value>* open_ = nullptr;
-};
 
 // An element, attribute or comment node. Attributes are reachable only through FindAttribute, as in the DOM.
 class FakeXmlNode : public quarn::shortcut::repository::INodeXml, public std::enable_shared_from_this<FakeXmlNode> {
@@ -196,86 +114,29 @@ inline std::uint32_t VersionMS(std::uint16_t AMajor, std::uint16_t AMinor) {
   return (static_cast<std::uint32_t>(AMajor) << 16) | AMinor;
 }
 
-// An IDE (base key Software\Embarcadero\BDS\20.0, BDS version 20) with a registry hive, files, XML documents and
-// one expert DLL whose version a test chooses. Every factory call makes a new repository over the shared state.
+// An IDE (base key Software\Embarcadero\BDS\20.0, BDS version 20) on the shared fake IDE, with XML documents
+// and one expert DLL whose version a test chooses. Every factory call makes a new registry repository.
 struct DllExpertFixture : testing::Test {
-  std::shared_ptr<FakeHive> hive = std::make_shared<FakeHive>();
+  std::shared_ptr<FakeIde> factory = std::make_shared<FakeIde>();
+  FakeRegistry& hive = factory->registry;
   std::shared_ptr<FakeXmlFiles> xmlFiles = std::make_shared<FakeXmlFiles>();
-  std::set<std::string> files;  // lower-case names of the files that exist
-  std::map<std::string, platform::tagVS_FIXEDFILEINFO> versions;  // lower-case file name -> version record
   std::string baseKey = "Software\\Embarcadero\\BDS\\20.0";
-  bool hasBaseKey = true;
-
-  std::shared_ptr<testing::NiceMock<MockRepositoryFactory>> factory =
-      std::make_shared<testing::NiceMock<MockRepositoryFactory>>();
-  std::shared_ptr<testing::NiceMock<MockToolsApiRepository>> toolsApi =
-      std::make_shared<testing::NiceMock<MockToolsApiRepository>>();
-  std::shared_ptr<testing::NiceMock<MockSystemRepository>> system =
-      std::make_shared<testing::NiceMock<MockSystemRepository>>();
 
   DllExpertFixture() {
-    using testing::_;
-    using testing::Invoke;
-    using testing::Return;
-    ON_CALL(*factory, RegistryRepository()).WillByDefault(Invoke([this] { return std::make_shared<FakeRegistry>(hive); }));
-    ON_CALL(*factory, RegistryRepository(_)).WillByDefault(Invoke([this](std::uint32_t) { return std::make_shared<FakeRegistry>(hive); }));
-    ON_CALL(*factory, XmlFileRepository()).WillByDefault(Invoke([this] { return std::make_shared<FakeXmlFileRepository>(xmlFiles); }));
-    ON_CALL(*factory, ToolsApiRepository()).WillByDefault(Return(toolsApi));
-    ON_CALL(*factory, SystemRepository()).WillByDefault(Return(system));
-    ON_CALL(*toolsApi, GetBaseRegistryKey(_)).WillByDefault(Invoke([this](std::string& key) {
-      if (hasBaseKey) key = baseKey;
-      return hasBaseKey;
-    }));
-    ON_CALL(*toolsApi, GetBDSVersion()).WillByDefault(Return(20));
-    ON_CALL(*toolsApi, GetPackageVersion()).WillByDefault(Return(26));
-    ON_CALL(*toolsApi, GetIDEName()).WillByDefault(Return("XE12"));
-    ON_CALL(*system, ShortCut(_, _)).WillByDefault(Invoke(&platform::keys::ShortCut));
-    ON_CALL(*system, TextToShortCut(_)).WillByDefault(Invoke([](const std::string& t) { return platform::keys::TextToShortCut(t); }));
-    ON_CALL(*system, FileExists(_, _)).WillByDefault(Invoke([this](const std::string& name, bool) {
-      return files.count(platform::text::AsciiLower(name)) > 0;
-    }));
-    ON_CALL(*system, GetVersionInformation(_, testing::An<platform::tagVS_FIXEDFILEINFO&>()))
-        .WillByDefault(Invoke([this](const std::string& name, platform::tagVS_FIXEDFILEINFO& info) {
-          const auto it = versions.find(platform::text::AsciiLower(name));
-          if (it == versions.end()) return false;
-          info = it->second;
-          return true;
-        }));
+    factory->xmlFiles = [this] { return std::make_shared<FakeXmlFileRepository>(xmlFiles); };
   }
 
   // Lists the DLL under the IDE's Experts key with that file version.
   void InstallDll(const std::string& AExpertName, const std::string& APath, std::uint32_t AVersionMS,
                   std::uint32_t AVersionLS = 0) {
-    hive->Set(baseKey + "\\Experts", AExpertName, APath);
-    files.insert(platform::text::AsciiLower(APath));
+    hive.Set(baseKey + "\\Experts", AExpertName, APath);
     platform::tagVS_FIXEDFILEINFO info;
     info.dwFileVersionMS = AVersionMS;
     info.dwFileVersionLS = AVersionLS;
-    versions[platform::text::AsciiLower(APath)] = info;
+    factory->system->AddFile(APath).SetVersion(APath, info);
   }
-  void AddFile(const std::string& AName) { files.insert(platform::text::AsciiLower(AName)); }
+  void AddFile(const std::string& AName) { factory->system->AddFile(AName); }
 };
-
-struct Row {
-  std::string details;
-  TShortCut primary = 0;
-  std::string description;
-  bool operator==(const Row&) const = default;
-  friend std::ostream& operator<<(std::ostream& os, const Row& r) {
-    return os << "{" << r.details << ", " << platform::keys::ShortCutToText(r.primary) << " ($" << std::hex << r.primary
-              << std::dec << "), " << r.description << "}";
-  }
-};
-
-inline std::vector<Row> Rows(const shortcut::core::IShortCutList& AElement) {
-  std::vector<Row> rows;
-  for (int i = 0; i < AElement.Count(); ++i) {
-    const auto item = AElement.GetShortCut(i);
-    EXPECT_EQ(item->Secondary(), 0) << item->Details();
-    rows.push_back({item->Details(), item->Primary(), item->Description()});
-  }
-  return rows;
-}
 
 inline std::vector<std::string> DetailsOf(const shortcut::core::IShortCutList& AElement) {
   std::vector<std::string> details;

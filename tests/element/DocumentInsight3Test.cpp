@@ -7,8 +7,8 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::experts::ExpertIde;
-using test::experts::ItemView;
-using test::experts::Items;
+using test::Item;
+using test::Items;
 using test::experts::Key;
 using test::experts::Version;
 
@@ -21,7 +21,7 @@ struct DocumentInsightIde : ExpertIde {
 
 struct DocumentInsight3Test : testing::Test, DocumentInsightIde {};
 
-const std::vector<ItemView> kDefaults{
+const std::vector<Item> kDefaults{
     {"Documentation Inspector", Key("Ctrl+Shift+D")},
     {"Documentation Explorer", Key("Ctrl+Alt+N")},
     {"Fold Documentation", Key("Ctrl+Alt+C")},
@@ -57,7 +57,7 @@ TEST_F(DocumentInsight3Test, StoredTextsReplaceTheDefaultsAndUnknownTextsDropThe
   AddIniFile(kStore, {{"HotKeys", {{"DocExplorer", "Ctrl+Shift+E"}, {"FoldDocs", ""}, {"UnfoldDocs", "Hyper+E"}}},
                       {"Other", {{"DocInspector", "Ctrl+F9"}}}});
   const auto element = Collect<TDocumentInsight3Element>();
-  const std::vector<ItemView> expected{
+  const std::vector<Item> expected{
       {"Documentation Inspector", Key("Ctrl+Shift+D")},  // its key is in another section
       {"Documentation Explorer", Key("Ctrl+Shift+E")},
   };

@@ -15,7 +15,7 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::EditorOptions;
-using test::EditorOptionsFactory;
+using test::EditorOptionsIde;
 
 struct Keymap {
   const char* className;
@@ -60,7 +60,7 @@ core::TShortCutListClass ClassOf(const Keymap& keymap) {
 // The keymap's element, active and populated in an IDE with Ctrl+Alt keys on or off.
 std::shared_ptr<core::TShortCutList> Populated(const Keymap& keymap, bool ctrlAltKeys) {
   auto element = ClassOf(keymap).Create(
-      EditorOptionsFactory(EditorOptions().Speed(keymap.speedSetting).CtrlAlt(ctrlAltKeys ? "True" : "False")));
+      EditorOptionsIde(EditorOptions().Speed(keymap.speedSetting).CtrlAlt(ctrlAltKeys ? "True" : "False")));
   EXPECT_TRUE(element->IsUseable()) << keymap.name;
   element->RetrieveShortCuts();
   return element;
@@ -74,7 +74,7 @@ TEST(EditorKeymaps, RegisteredInPackageOrderWithTheirNamesAndSources) {
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const auto& keymap = kKeymaps[i];
     EXPECT_EQ(kinds[i].ClassName, keymap.className);
-    const auto element = kinds[i].Create(EditorOptionsFactory(EditorOptions()));
+    const auto element = kinds[i].Create(EditorOptionsIde(EditorOptions()));
     EXPECT_EQ(element->GetName(), std::string("Delphi Editor : ") + keymap.name);
     EXPECT_EQ(element->GetDescription(),
               std::string("From: https://docwiki.embarcadero.com/RADStudio/Rio/en/") + keymap.page);

@@ -9,8 +9,8 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::experts::ExpertIde;
-using test::experts::ItemView;
-using test::experts::Items;
+using test::Item;
+using test::Items;
 using test::experts::Key;
 using test::experts::RegValue;
 using test::experts::Version;
@@ -24,7 +24,7 @@ TEST(ParnassusOUBookmarksTest, ListedAndPresentDllGivesTheTwentySixCommandsWhate
   const auto element = ide.Collect<TParnassusOUBookmarks>();
   ASSERT_EQ(element->Count(), 26);
 
-  std::vector<ItemView> expected{
+  std::vector<Item> expected{
       {"Drop/remove a bookmark", Key("Ctrl+B")},
       {"Drop/remove a temporary bookmark", Key("Ctrl+Shift+B")},
       {"Goto and remove last temporary bookmark", 0x001B},
@@ -54,7 +54,7 @@ TEST(ParnassusOUBookmarksTest, NotUsableWithoutItsDll) {
     const char* name;
     std::function<void(ExpertIde&)> arrange;
   } cases[] = {
-      {"not listed", [](ExpertIde& ide) { ide.registry->AddKey(std::string(test::experts::kBaseKey) + "\\Experts"); }},
+      {"not listed", [](ExpertIde& ide) { ide.registry.AddKey(std::string(test::experts::kBaseKey) + "\\Experts"); }},
       {"listed, file missing",
        [](ExpertIde& ide) {
          ide.InstallDll("ParnassusBookmarks", kParnassusDll, Version(1, 0, 0, 0));
@@ -62,7 +62,7 @@ TEST(ParnassusOUBookmarksTest, NotUsableWithoutItsDll) {
        }},
       {"listed with an empty path",
        [](ExpertIde& ide) {
-         ide.registry->Set(std::string(test::experts::kBaseKey) + "\\Experts", "ParnassusBookmarks", RegValue::Sz(""));
+         ide.registry.Set(std::string(test::experts::kBaseKey) + "\\Experts", "ParnassusBookmarks", RegValue::Sz(""));
        }},
       {"no version resource", [](ExpertIde& ide) { ide.InstallDll("ParnassusBookmarks", kParnassusDll, std::nullopt); }},
   };
@@ -100,7 +100,7 @@ TEST(SmartInspectTest, UsableElementGivesItsSixCommands) {
   ExpertIde ide;
   ide.InstallDll("SmartInspect", kSmartInspectDll, Version(3, 3, 7, 4));
   const auto element = ide.Collect<TSmartInspectElement>();
-  const std::vector<ItemView> expected{
+  const std::vector<Item> expected{
       {"Instrument Unit", Key("Ctrl+Alt+I")},
       {"Instrument Current Method", Key("Ctrl+Alt+N")},
       {"Uninstrument Current Method", Key("Ctrl+Alt+J")},

@@ -17,12 +17,11 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::dllexpert::DetailsOf;
-using test::dllexpert::FakeRegistry;
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
-using test::dllexpert::Row;
-using test::dllexpert::Rows;
+using test::Row;
+using test::Rows;
 using test::dllexpert::VersionMS;
 
 constexpr const char* kDll = "C:\\Program Files (x86)\\GExperts\\GExpertsRS103.dll";
@@ -37,14 +36,14 @@ struct GExpertsTest : test::dllexpert::DllExpertFixture {
 
   std::vector<Row> Populate() {
     element->RetrieveShortCuts();
-    EXPECT_EQ(hive->openKeys, 0) << "a registry key was left open";
+    EXPECT_EQ(hive.Counts().OpenNow(), 0) << "a registry key was left open";
     EXPECT_EQ(xmlFiles->activeDocuments, 0) << "a document was left active";
     return Rows(*element);
   }
 
   // A macro templates file in the folder that "ConfigPath" names.
   std::shared_ptr<test::dllexpert::FakeXmlNode> MacroTemplates() {
-    hive->Set(G("Misc"), "ConfigPath", std::string("C:\\users\\developer\\AppData\\Roaming\\GExperts\\"));
+    hive.Set(G("Misc"), "ConfigPath", std::string("C:\\users\\developer\\AppData\\Roaming\\GExperts\\"));
     AddFile(kMacroFile);
     auto document = xmlFiles->Document(kMacroFile);
     document->Element("xml");  // the declaration comes first under the document node
@@ -94,7 +93,7 @@ TEST_F(GExpertsTest, UsableOnlyWithMajorVersionOne) {
     if (!c.usable) {
       EXPECT_NE(candidate->UnusableReason().find("not accepted"), std::string::npos);
     }
-    EXPECT_EQ(hive->openKeys, 0);
+    EXPECT_EQ(hive.Counts().OpenNow(), 0);
   }
 }
 
@@ -107,26 +106,26 @@ TEST_F(GExpertsTest, ListedUnderAnotherNameIsNotUsable) {
 // with a default key, standing between "Editor Experts" and "Favorite Files".
 TEST_F(GExpertsTest, WithNothingStoredTheDefaultsGiveSevenMenuAndThirteenEditorItems) {
   const std::vector<Row> expected = {
-      {"Grep Search...", kShift | kAlt | 'S', "GExperts -> Grep Search..."},
-      {"Message Dialog...", kCtrl | kShift | 'D', "GExperts -> Message Dialog..."},
-      {"Procedure List...", kCtrl | 'G', "GExperts -> Procedure List..."},
-      {"Editor Expert: Align Lines", kCtrl | kAlt | 'Z', kEditorDescription},
-      {"Editor Expert: Change Case", kShift | kAlt | 'C', kEditorDescription},
-      {"Editor Expert: Comment Code", kCtrl | kAlt | 0xBE, kEditorDescription},
-      {"Editor Expert: Uncomment Code", kCtrl | kAlt | 0xBC, kEditorDescription},
-      {"Editor Expert: Insert Date/Time", kCtrl | kAlt | 'A', kEditorDescription},
-      {"Editor Expert: Move to Matching Delimiter", kCtrl | kAlt | 0x27, kEditorDescription},
-      {"Editor Expert: Locate Matching Delimiter", kCtrl | kAlt | 0x25, kEditorDescription},
-      {"Editor Expert: Previous Identifier Reference", kCtrl | kAlt | 0x26, kEditorDescription},
-      {"Editor Expert: Next Identifier Reference", kCtrl | kAlt | 0x28, kEditorDescription},
-      {"Editor Expert: Reverse Statement", kShift | kAlt | 'R', kEditorDescription},
-      {"Editor Expert: Select Identifier", kShift | kAlt | 'I', kEditorDescription},
-      {"Editor Expert: Uses Clause Manager", kShift | kAlt | 'U', kEditorDescription},
-      {"Editor Expert: Expand Macro Template", kShift | kAlt | 'T', kEditorDescription},
-      {"Find Component Reference", kCtrl | kShift | 'F', "GExperts -> Find Component Reference"},
-      {"Grep Results", kCtrl | kAlt | 'R', "GExperts -> Grep Results"},
-      {"Macro Library", kCtrl | kShift | 'R', "GExperts -> Macro Library"},
-      {"Rename Components...", kShift | 0x71, "GExperts -> Rename Components..."},
+      {"Grep Search...", kShift | kAlt | 'S', 0, "GExperts -> Grep Search..."},
+      {"Message Dialog...", kCtrl | kShift | 'D', 0, "GExperts -> Message Dialog..."},
+      {"Procedure List...", kCtrl | 'G', 0, "GExperts -> Procedure List..."},
+      {"Editor Expert: Align Lines", kCtrl | kAlt | 'Z', 0, kEditorDescription},
+      {"Editor Expert: Change Case", kShift | kAlt | 'C', 0, kEditorDescription},
+      {"Editor Expert: Comment Code", kCtrl | kAlt | 0xBE, 0, kEditorDescription},
+      {"Editor Expert: Uncomment Code", kCtrl | kAlt | 0xBC, 0, kEditorDescription},
+      {"Editor Expert: Insert Date/Time", kCtrl | kAlt | 'A', 0, kEditorDescription},
+      {"Editor Expert: Move to Matching Delimiter", kCtrl | kAlt | 0x27, 0, kEditorDescription},
+      {"Editor Expert: Locate Matching Delimiter", kCtrl | kAlt | 0x25, 0, kEditorDescription},
+      {"Editor Expert: Previous Identifier Reference", kCtrl | kAlt | 0x26, 0, kEditorDescription},
+      {"Editor Expert: Next Identifier Reference", kCtrl | kAlt | 0x28, 0, kEditorDescription},
+      {"Editor Expert: Reverse Statement", kShift | kAlt | 'R', 0, kEditorDescription},
+      {"Editor Expert: Select Identifier", kShift | kAlt | 'I', 0, kEditorDescription},
+      {"Editor Expert: Uses Clause Manager", kShift | kAlt | 'U', 0, kEditorDescription},
+      {"Editor Expert: Expand Macro Template", kShift | kAlt | 'T', 0, kEditorDescription},
+      {"Find Component Reference", kCtrl | kShift | 'F', 0, "GExperts -> Find Component Reference"},
+      {"Grep Results", kCtrl | kAlt | 'R', 0, "GExperts -> Grep Results"},
+      {"Macro Library", kCtrl | kShift | 'R', 0, "GExperts -> Macro Library"},
+      {"Rename Components...", kShift | 0x71, 0, "GExperts -> Rename Components..."},
   };
   EXPECT_EQ(Populate(), expected);
   // The "Misc" key is missing: no macro file is looked for.
@@ -134,9 +133,9 @@ TEST_F(GExpertsTest, WithNothingStoredTheDefaultsGiveSevenMenuAndThirteenEditorI
 }
 
 TEST_F(GExpertsTest, NoBaseKeyAddsNothing) {
-  hasBaseKey = false;
+  factory->toolsApi->baseKey.reset();
   EXPECT_TRUE(Populate().empty());
-  EXPECT_TRUE(hive->opened.empty());
+  EXPECT_TRUE(hive.Counts().openedKeys.empty());
 }
 
 TEST_F(GExpertsTest, MenuPlacementPrefixesMenuAndEditorDescriptionsButNotMacros) {
@@ -147,11 +146,11 @@ TEST_F(GExpertsTest, MenuPlacementPrefixesMenuAndEditorDescriptionsButNotMacros)
                {"0", false}, {"256", false}, {"yes", false}, {"", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    hive = std::make_shared<test::dllexpert::FakeHive>();
+    hive = test::FakeRegistry();
     xmlFiles = std::make_shared<test::dllexpert::FakeXmlFiles>();
     element = std::make_shared<TGExperts137Element>(factory);
     MacroTemplates()->Element("Template", {{"Name", "tryf"}, {"Desc", "Embed try/finally"}, {"Shortcut", "16468"}});
-    hive->Set(G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string(c.text));
+    hive.Set(G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string(c.text));
     const auto rows = Populate();
     ASSERT_EQ(rows.size(), 21u);
     for (const Row& row : rows) {
@@ -166,50 +165,50 @@ TEST_F(GExpertsTest, MenuPlacementPrefixesMenuAndEditorDescriptionsButNotMacros)
 }
 
 TEST_F(GExpertsTest, StoredKeysAndSwitchesOfMenuExperts) {
-  hive->Set(G("ExpertShortcuts"), "GrepSearch", std::int32_t{kCtrl | kShift | 'C'});  // stored, but switched off
-  hive->Set(G("EnabledExperts"), "GrepSearch", std::string("0"));
-  hive->Set(G("ExpertShortcuts"), "ASCIIChart", std::int32_t{0x78});  // no default key, F9 stored
-  hive->Set(G("EnabledExperts"), "PerfectLayout", std::string("1"));  // off by default, switched on
-  hive->Set(G("ExpertShortcuts"), "ProcedureList", std::int32_t{0});  // key removed by the user
-  hive->Set(G("ExpertShortcuts"), "MessageDialog", std::int32_t{0x7FFF0000 | kCtrl | 'M'});  // only 16 bits count
-  hive->Set(G("EnabledExperts"), "MacroLibrary", std::string("256"));  // lowest byte 0: off
-  hive->Set(G("EnabledExperts"), "GrepResults", std::string("on"));    // not a number: off
-  hive->Set(G("EnabledExperts"), "RenameComponents", std::string("1"));
+  hive.Set(G("ExpertShortcuts"), "GrepSearch", std::int32_t{kCtrl | kShift | 'C'});  // stored, but switched off
+  hive.Set(G("EnabledExperts"), "GrepSearch", std::string("0"));
+  hive.Set(G("ExpertShortcuts"), "ASCIIChart", std::int32_t{0x78});  // no default key, F9 stored
+  hive.Set(G("EnabledExperts"), "PerfectLayout", std::string("1"));  // off by default, switched on
+  hive.Set(G("ExpertShortcuts"), "ProcedureList", std::int32_t{0});  // key removed by the user
+  hive.Set(G("ExpertShortcuts"), "MessageDialog", std::int32_t{0x7FFF0000 | kCtrl | 'M'});  // only 16 bits count
+  hive.Set(G("EnabledExperts"), "MacroLibrary", std::string("256"));  // lowest byte 0: off
+  hive.Set(G("EnabledExperts"), "GrepResults", std::string("on"));    // not a number: off
+  hive.Set(G("EnabledExperts"), "RenameComponents", std::string("1"));
 
   std::vector<Row> menu;
   for (const Row& row : Populate()) {
     if (row.description != kEditorDescription) menu.push_back(row);
   }
   const std::vector<Row> expected = {
-      {"ASCII Chart", 0x78, "GExperts -> ASCII Chart"},
-      {"Message Dialog...", kCtrl | 'M', "GExperts -> Message Dialog..."},
-      {"Find Component Reference", kCtrl | kShift | 'F', "GExperts -> Find Component Reference"},
-      {"Perfect Layout", kCtrl | kShift | 'L', "GExperts -> Perfect Layout"},
-      {"Rename Components...", kShift | 0x71, "GExperts -> Rename Components..."},
+      {"ASCII Chart", 0x78, 0, "GExperts -> ASCII Chart"},
+      {"Message Dialog...", kCtrl | 'M', 0, "GExperts -> Message Dialog..."},
+      {"Find Component Reference", kCtrl | kShift | 'F', 0, "GExperts -> Find Component Reference"},
+      {"Perfect Layout", kCtrl | kShift | 'L', 0, "GExperts -> Perfect Layout"},
+      {"Rename Components...", kShift | 0x71, 0, "GExperts -> Rename Components..."},
   };
   EXPECT_EQ(menu, expected);
 }
 
 TEST_F(GExpertsTest, EditorExpertKeysHangBelowTheGExpertsKeyAndOneSwitchGovernsThemAll) {
-  hive->Set(G("Align"), ":ShortCut", std::int32_t{kCtrl | kShift | 'Z'});
-  hive->Set(G("SortLines"), ":ShortCut", std::int32_t{kCtrl | kAlt | 'S'});
-  hive->Set(G("MacroTemplates\\Common"), ":ShortCut", std::int32_t{kCtrl | kShift | 'J'});
-  hive->Set(G("EditorExperts\\Align"), ":ShortCut", std::int32_t{0x78});  // not where the element looks
-  hive->Set(G("EditorExperts"), "ShortCut", std::int32_t{0x79});
+  hive.Set(G("Align"), ":ShortCut", std::int32_t{kCtrl | kShift | 'Z'});
+  hive.Set(G("SortLines"), ":ShortCut", std::int32_t{kCtrl | kAlt | 'S'});
+  hive.Set(G("MacroTemplates\\Common"), ":ShortCut", std::int32_t{kCtrl | kShift | 'J'});
+  hive.Set(G("EditorExperts\\Align"), ":ShortCut", std::int32_t{0x78});  // not where the element looks
+  hive.Set(G("EditorExperts"), "ShortCut", std::int32_t{0x79});
 
-  hive->Set(G("EditorExperts"), "EditorExpertsMenu", std::string("1"));
+  hive.Set(G("EditorExperts"), "EditorExpertsMenu", std::string("1"));
   auto rows = Populate();
   std::vector<Row> editor;
   for (const Row& row : rows) {
     if (row.description == kEditorDescription) editor.push_back(row);
   }
   ASSERT_EQ(editor.size(), 14u);
-  EXPECT_EQ(editor[0], (Row{"Editor Expert: Align Lines", kCtrl | kShift | 'Z', kEditorDescription}));
-  EXPECT_EQ(editor[4], (Row{"Sort Selected Lines", kCtrl | kAlt | 'S', kEditorDescription}));
-  EXPECT_EQ(editor[13], (Row{"Editor Expert: Expand Macro Template", kCtrl | kShift | 'J', kEditorDescription}));
+  EXPECT_EQ(editor[0], (Row{"Editor Expert: Align Lines", kCtrl | kShift | 'Z', 0, kEditorDescription}));
+  EXPECT_EQ(editor[4], (Row{"Sort Selected Lines", kCtrl | kAlt | 'S', 0, kEditorDescription}));
+  EXPECT_EQ(editor[13], (Row{"Editor Expert: Expand Macro Template", kCtrl | kShift | 'J', 0, kEditorDescription}));
 
   // Switched off: all fourteen go at once, the menu experts stay.
-  hive->Set(G("EditorExperts"), "EditorExpertsMenu", std::string("0"));
+  hive.Set(G("EditorExperts"), "EditorExpertsMenu", std::string("0"));
   element = std::make_shared<TGExperts137Element>(factory);
   rows = Populate();
   EXPECT_EQ(rows.size(), 7u);
@@ -220,18 +219,18 @@ TEST_F(GExpertsTest, ValuesOfTheWrongTypeRaiseTheRegistryErrorAndCloseTheKeys) {
   const struct {
     const char* key;
     const char* value;
-    test::dllexpert::FakeHive::Value stored;
+    test::RegValue stored;
   } cases[] = {
-      {"ExpertShortcuts", "GrepSearch", std::string("24643")},
-      {"EnabledExperts", "GrepSearch", std::int32_t{1}},
-      {"Align", ":ShortCut", std::string("24643")},
-      {"EditorExperts", "EditorExpertsMenu", std::int32_t{1}},
-      {"Misc", "PlaceGxMainMenuInToolsMenu", std::int32_t{1}},
+      {"ExpertShortcuts", "GrepSearch", test::RegValue::Sz("24643")},
+      {"EnabledExperts", "GrepSearch", test::RegValue::Dword(1)},
+      {"Align", ":ShortCut", test::RegValue::Sz("24643")},
+      {"EditorExperts", "EditorExpertsMenu", test::RegValue::Dword(1)},
+      {"Misc", "PlaceGxMainMenuInToolsMenu", test::RegValue::Dword(1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.value);
-    hive = std::make_shared<test::dllexpert::FakeHive>();
-    hive->Set(G(c.key), c.value, c.stored);
+    hive = test::FakeRegistry();
+    hive.Set(G(c.key), c.value, c.stored);
     element = std::make_shared<TGExperts137Element>(factory);
     try {
       element->RetrieveShortCuts();
@@ -239,7 +238,7 @@ TEST_F(GExpertsTest, ValuesOfTheWrongTypeRaiseTheRegistryErrorAndCloseTheKeys) {
     } catch (const repository::ERegistryException& e) {
       EXPECT_EQ(e.ValueName(), c.value);
     }
-    EXPECT_EQ(hive->openKeys, 0);
+    EXPECT_EQ(hive.Counts().OpenNow(), 0);
   }
 }
 
@@ -257,11 +256,11 @@ TEST_F(GExpertsTest, MacroTemplatesAreReadFromConfigPathBetweenEditorExpertsAndF
 
   const auto rows = Populate();
   const std::vector<Row> expected = {
-      {"Macro: decimal", kCtrl | 'Q', "Ctrl+Q as a number"},
-      {"Macro: text", kCtrl | 'Q', "Ctrl+Q as a key text"},
-      {"Macro: hex", kShift | kAlt | 'Q', ""},
-      {"Macro: Unknown", kCtrl | kShift | 'Q', "nameless"},
-      {"Macro: wide", 'Q', ""},
+      {"Macro: decimal", kCtrl | 'Q', 0, "Ctrl+Q as a number"},
+      {"Macro: text", kCtrl | 'Q', 0, "Ctrl+Q as a key text"},
+      {"Macro: hex", kShift | kAlt | 'Q', 0, ""},
+      {"Macro: Unknown", kCtrl | kShift | 'Q', 0, "nameless"},
+      {"Macro: wide", 'Q', 0, ""},
   };
   const auto details = DetailsOf(*element);
   const auto first = std::find(details.begin(), details.end(), "Macro: decimal") - details.begin();
@@ -273,12 +272,12 @@ TEST_F(GExpertsTest, MacroTemplatesAreReadFromConfigPathBetweenEditorExpertsAndF
 }
 
 TEST_F(GExpertsTest, ConfigPathWithoutClosingDelimiterGetsOne) {
-  hive->Set(G("Misc"), "ConfigPath", std::string("D:\\Settings\\GX"));
+  hive.Set(G("Misc"), "ConfigPath", std::string("D:\\Settings\\GX"));
   AddFile("D:\\Settings\\GX\\MacroTemplates.xml");
   xmlFiles->Document("D:\\Settings\\GX\\MacroTemplates.xml")
       ->Element("Templates")
       ->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
-  EXPECT_EQ(MacroRows(), (std::vector<Row>{{"Macro: a", kCtrl | 'A', ""}}));
+  EXPECT_EQ(MacroRows(), (std::vector<Row>{{"Macro: a", kCtrl | 'A', 0, ""}}));
 }
 
 // Each of these adds no macro item and raises nothing; the other items stay.
@@ -287,19 +286,19 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
     const char* name;
     std::function<void(GExpertsTest&)> arrange;
   } cases[] = {
-      {"no ConfigPath value", [](GExpertsTest& t) { t.hive->Set(t.G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string("0")); }},
+      {"no ConfigPath value", [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string("0")); }},
       {"empty ConfigPath", [](GExpertsTest& t) {
-         t.hive->Set(t.G("Misc"), "ConfigPath", std::string(""));
+         t.hive.Set(t.G("Misc"), "ConfigPath", std::string(""));
          t.AddFile("\\MacroTemplates.xml");
          t.xmlFiles->Document("\\MacroTemplates.xml")->Element("Templates")->Element("Template", {{"Shortcut", "16449"}});
        }},
-      {"file missing", [](GExpertsTest& t) { t.hive->Set(t.G("Misc"), "ConfigPath", std::string("C:\\nowhere\\")); }},
+      {"file missing", [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "ConfigPath", std::string("C:\\nowhere\\")); }},
       {"malformed file", [](GExpertsTest& t) {
          t.MacroTemplates()->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
          t.xmlFiles->broken.insert(platform::text::AsciiLower(kMacroFile));
        }},
       {"no Templates element", [](GExpertsTest& t) {
-         t.hive->Set(t.G("Misc"), "ConfigPath", std::string("C:\\GX\\"));
+         t.hive.Set(t.G("Misc"), "ConfigPath", std::string("C:\\GX\\"));
          t.AddFile("C:\\GX\\MacroTemplates.xml");
          t.xmlFiles->Document("C:\\GX\\MacroTemplates.xml")->Element("Macros")->Element("Template", {{"Shortcut", "16449"}});
        }},
@@ -307,9 +306,9 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    hive = std::make_shared<test::dllexpert::FakeHive>();
+    hive = test::FakeRegistry();
     xmlFiles = std::make_shared<test::dllexpert::FakeXmlFiles>();
-    files.clear();
+    factory->system->files.clear();
     element = std::make_shared<TGExperts137Element>(factory);
     c.arrange(*this);
     EXPECT_TRUE(MacroRows().empty());
@@ -320,12 +319,12 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
 // The same reading over the real XML repository and real macro template files.
 struct GExpertsRealXmlTest : GExpertsTest {
   GExpertsRealXmlTest() {
-    ON_CALL(*factory, XmlFileRepository()).WillByDefault(testing::Invoke([] {
+    factory->xmlFiles = [] {
       return std::make_shared<repository::TXmlFileRepository>(std::make_shared<platform::Environment>());
-    }));
+    };
   }
   void ConfigFolder(const std::string& AFolder) {
-    hive->Set(G("Misc"), "ConfigPath", AFolder);
+    hive.Set(G("Misc"), "ConfigPath", AFolder);
     AddFile(AFolder + "MacroTemplates.xml");
   }
 };
@@ -353,9 +352,9 @@ TEST_F(GExpertsRealXmlTest, RealTemplatesWithoutKeysAddNoMacros) {
 TEST_F(GExpertsRealXmlTest, TemplatesWithKeysInNumberAndTextForm) {
   ConfigFolder(std::string(VINDRA_SOURCE_DIR) + "/tests/data/gexperts/shortcuts/");
   const std::vector<Row> expected = {
-      {"Macro: tryf", kCtrl | 'T', "Embed try/finally"},
-      {"Macro: begin", kCtrl | kShift | 'B', "Embed begin/end"},
-      {"Macro: Unknown", kCtrl | kAlt | 'D', "Send Debug Message & more"},
+      {"Macro: tryf", kCtrl | 'T', 0, "Embed try/finally"},
+      {"Macro: begin", kCtrl | kShift | 'B', 0, "Embed begin/end"},
+      {"Macro: Unknown", kCtrl | kAlt | 'D', 0, "Send Debug Message & more"},
   };
   EXPECT_EQ(MacroRows(), expected);
 }

@@ -17,6 +17,7 @@
 #include "repository/Registry.h"
 #include "repository/System.h"
 #include "repository/XmlFile.h"
+#include "support/Mocks.h"
 
 namespace quarn::shortcut::element {
 namespace {
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
-using test::dllexpert::Row;
-using test::dllexpert::Rows;
+using test::Row;
+using test::Rows;
 using testing::_;
 using testing::Invoke;
 using testing::Return;
@@ -81,31 +82,31 @@ TEST_F(SampleTest, GExpertsWithReboundKeysSwitchedOffExpertsAndMacros) {
   const auto rows = Rows(*element);
   const std::string editor = "GExperts -> Configuration... -> [Editor Experts]";
   const std::vector<Row> expected = {
-      {"Grep Search...", kShift | kAlt | 'S', "GExperts -> Grep Search..."},
-      {"Procedure List...", kCtrl | kShift | 'C', "GExperts -> Procedure List..."},
-      {"Clipboard History", kCtrl | kShift | 'V', "GExperts -> Clipboard History"},
-      {"Code Librarian", 0x78, "GExperts -> Code Librarian"},
-      {"Editor Expert: Align Lines", kCtrl | kShift | 'Z', editor},
-      {"Editor Expert: Change Case", kShift | kAlt | 'C', editor},
-      {"Editor Expert: Comment Code", kCtrl | kAlt | 0xBE, editor},
-      {"Editor Expert: Uncomment Code", kCtrl | kAlt | 0xBC, editor},
-      {"Sort Selected Lines", kCtrl | kAlt | 'S', editor},
-      {"Editor Expert: Insert Date/Time", kCtrl | kAlt | 'A', editor},
-      {"Editor Expert: Move to Matching Delimiter", kCtrl | kAlt | 0x27, editor},
-      {"Editor Expert: Locate Matching Delimiter", kCtrl | kAlt | 0x25, editor},
-      {"Editor Expert: Previous Identifier Reference", kCtrl | kAlt | 0x26, editor},
-      {"Editor Expert: Next Identifier Reference", kCtrl | kAlt | 0x28, editor},
-      {"Editor Expert: Reverse Statement", kShift | kAlt | 'R', editor},
-      {"Editor Expert: Select Identifier", kShift | kAlt | 'I', editor},
-      {"Editor Expert: Uses Clause Manager", kShift | kAlt | 'U', editor},
-      {"Editor Expert: Expand Macro Template", kShift | kAlt | 'T', editor},
-      {"Macro: sd", kCtrl | kAlt | 'D', "Send Debug Message"},
-      {"Macro: begin", kCtrl | kShift | 'B', "Embed begin/end"},
-      {"Macro: tryf", kCtrl | 'T', "Embed try/finally"},
-      {"Find Component Reference", kCtrl | kShift | 'F', "GExperts -> Find Component Reference"},
-      {"Macro Library", kCtrl | kShift | 'R', "GExperts -> Macro Library"},
-      {"Perfect Layout", kCtrl | kShift | 'L', "GExperts -> Perfect Layout"},
-      {"Rename Components...", kShift | 0x71, "GExperts -> Rename Components..."},
+      {"Grep Search...", kShift | kAlt | 'S', 0, "GExperts -> Grep Search..."},
+      {"Procedure List...", kCtrl | kShift | 'C', 0, "GExperts -> Procedure List..."},
+      {"Clipboard History", kCtrl | kShift | 'V', 0, "GExperts -> Clipboard History"},
+      {"Code Librarian", 0x78, 0, "GExperts -> Code Librarian"},
+      {"Editor Expert: Align Lines", kCtrl | kShift | 'Z', 0, editor},
+      {"Editor Expert: Change Case", kShift | kAlt | 'C', 0, editor},
+      {"Editor Expert: Comment Code", kCtrl | kAlt | 0xBE, 0, editor},
+      {"Editor Expert: Uncomment Code", kCtrl | kAlt | 0xBC, 0, editor},
+      {"Sort Selected Lines", kCtrl | kAlt | 'S', 0, editor},
+      {"Editor Expert: Insert Date/Time", kCtrl | kAlt | 'A', 0, editor},
+      {"Editor Expert: Move to Matching Delimiter", kCtrl | kAlt | 0x27, 0, editor},
+      {"Editor Expert: Locate Matching Delimiter", kCtrl | kAlt | 0x25, 0, editor},
+      {"Editor Expert: Previous Identifier Reference", kCtrl | kAlt | 0x26, 0, editor},
+      {"Editor Expert: Next Identifier Reference", kCtrl | kAlt | 0x28, 0, editor},
+      {"Editor Expert: Reverse Statement", kShift | kAlt | 'R', 0, editor},
+      {"Editor Expert: Select Identifier", kShift | kAlt | 'I', 0, editor},
+      {"Editor Expert: Uses Clause Manager", kShift | kAlt | 'U', 0, editor},
+      {"Editor Expert: Expand Macro Template", kShift | kAlt | 'T', 0, editor},
+      {"Macro: sd", kCtrl | kAlt | 'D', 0, "Send Debug Message"},
+      {"Macro: begin", kCtrl | kShift | 'B', 0, "Embed begin/end"},
+      {"Macro: tryf", kCtrl | 'T', 0, "Embed try/finally"},
+      {"Find Component Reference", kCtrl | kShift | 'F', 0, "GExperts -> Find Component Reference"},
+      {"Macro Library", kCtrl | kShift | 'R', 0, "GExperts -> Macro Library"},
+      {"Perfect Layout", kCtrl | kShift | 'L', 0, "GExperts -> Perfect Layout"},
+      {"Rename Components...", kShift | 0x71, 0, "GExperts -> Rename Components..."},
   };
   EXPECT_EQ(rows, expected);
 }
@@ -117,15 +118,15 @@ TEST_F(SampleTest, OnlyMMX111IsUsableAndReadsTheElevenKey) {
   ASSERT_TRUE(element->IsUseable()) << element->UnusableReason();
   element->RetrieveShortCuts();
   const std::vector<Row> expected = {
-      {"ModelMaker Code Explorer", kCtrl | kAlt | 0x7B, "MMX -> Code Explorer -> ModelMaker Code Explorer"},
-      {"Add Method", kCtrl | kAlt | 'M', "MMX -> Add -> Add Method"},
-      {"Edit Entity", kCtrl | kShift | 'E', "MMX -> Edit Entity..."},
-      {"Navigate Up", kShift | kAlt | 0x26, "MMX -> Navigate and Move -> Navigate Up"},
-      {"Sync Declaration/Implementation", kCtrl | kShift | 0x26, "MMX -> Sync Declaration/Implementation"},
-      {"Extract Method", kCtrl | kShift | 'M', "MMX -> Extract Method..."},
-      {"Toggle Comment Selection", kCtrl | 0xBF, "MMX -> Text Tools -> Toggle Comment Selection"},
-      {"Duplicate Lines", kCtrl | 'D', "MMX -> Text Tools -> Duplicate Lines"},
-      {"Reverse Lines", kCtrl | kShift | kAlt | 'R', "MMX -> Text Tools -> Reverse Lines"},
+      {"ModelMaker Code Explorer", kCtrl | kAlt | 0x7B, 0, "MMX -> Code Explorer -> ModelMaker Code Explorer"},
+      {"Add Method", kCtrl | kAlt | 'M', 0, "MMX -> Add -> Add Method"},
+      {"Edit Entity", kCtrl | kShift | 'E', 0, "MMX -> Edit Entity..."},
+      {"Navigate Up", kShift | kAlt | 0x26, 0, "MMX -> Navigate and Move -> Navigate Up"},
+      {"Sync Declaration/Implementation", kCtrl | kShift | 0x26, 0, "MMX -> Sync Declaration/Implementation"},
+      {"Extract Method", kCtrl | kShift | 'M', 0, "MMX -> Extract Method..."},
+      {"Toggle Comment Selection", kCtrl | 0xBF, 0, "MMX -> Text Tools -> Toggle Comment Selection"},
+      {"Duplicate Lines", kCtrl | 'D', 0, "MMX -> Text Tools -> Duplicate Lines"},
+      {"Reverse Lines", kCtrl | kShift | kAlt | 'R', 0, "MMX -> Text Tools -> Reverse Lines"},
   };
   EXPECT_EQ(Rows(*element), expected);
 }

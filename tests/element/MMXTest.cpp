@@ -16,8 +16,8 @@ namespace {
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
-using test::dllexpert::Row;
-using test::dllexpert::Rows;
+using test::Row;
+using test::Rows;
 using test::dllexpert::VersionMS;
 using platform::TShortCut;
 
@@ -35,16 +35,16 @@ struct MMXTest : test::dllexpert::DllExpertFixture {
   void StoreAllActions(const std::string& AKey, bool AWithReverseLines) {
     int n = 0;
     for (const TMMXActionRow& row : MMXActions()) {
-      hive->Set(AKey, std::string(row.ValueName), "_" + std::to_string(kCtrl | kAlt | (0x30 + n++ % 40)) + ";0;");
+      hive.Set(AKey, std::string(row.ValueName), "_" + std::to_string(kCtrl | kAlt | (0x30 + n++ % 40)) + ";0;");
     }
     if (AWithReverseLines) {
-      hive->Set(AKey, "MMXReverseLinesAction", "_" + std::to_string(kCtrl | kShift | kAlt | 'R') + ";");
+      hive.Set(AKey, "MMXReverseLinesAction", "_" + std::to_string(kCtrl | kShift | kAlt | 'R') + ";");
     }
   }
 
   std::vector<Row> Populate(TMMX10Element& AElement) {
     AElement.RetrieveShortCuts();
-    EXPECT_EQ(hive->openKeys, 0) << "a registry key was left open";
+    EXPECT_EQ(hive.Counts().OpenNow(), 0) << "a registry key was left open";
     return Rows(AElement);
   }
 };
@@ -120,21 +120,21 @@ TEST_F(MMXTest, ValueTextDecoding) {
 TEST_F(MMXTest, EveryStoredActionGivesOneItemIn114Or115Rows) {
   StoreAllActions(kKey10, true);
   StoreAllActions(kKey11, true);
-  hive->Set(kKey11, "Enabled", std::int32_t{1});
+  hive.Set(kKey11, "Enabled", std::int32_t{1});
   const auto elements = AllThree(factory);
   const std::size_t expected[] = {114, 114, 115};
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const auto rows = Populate(*elements[i]);
     ASSERT_EQ(rows.size(), expected[i]) << elements[i]->GetName();
-    EXPECT_EQ(rows[0], (Row{"ModelMaker Code Explorer", kCtrl | kAlt | 0x30, "MMX -> Code Explorer -> ModelMaker Code Explorer"}));
-    EXPECT_EQ(rows[34], (Row{"Edit Entity", kCtrl | kAlt | (0x30 + 34), "MMX -> Edit Entity..."}));
+    EXPECT_EQ(rows[0], (Row{"ModelMaker Code Explorer", kCtrl | kAlt | 0x30, 0, "MMX -> Code Explorer -> ModelMaker Code Explorer"}));
+    EXPECT_EQ(rows[34], (Row{"Edit Entity", kCtrl | kAlt | (0x30 + 34), 0, "MMX -> Edit Entity..."}));
     EXPECT_EQ(rows[112].description, "MMX -> MMX Popup Menu");
-    EXPECT_EQ(rows[113], (Row{"Properties", kCtrl | kAlt | (0x30 + 113 % 40), "MMX -> Properties..."}));
+    EXPECT_EQ(rows[113], (Row{"Properties", kCtrl | kAlt | (0x30 + 113 % 40), 0, "MMX -> Properties..."}));
   }
   // The 11.1 element reads the 11.0 key and ends with its own action.
   EXPECT_EQ(Rows(*elements[2]).back(),
-            (Row{"Reverse Lines", kCtrl | kShift | kAlt | 'R', "MMX -> Text Tools -> Reverse Lines"}));
-  EXPECT_EQ(std::set<std::string>(hive->opened.begin(), hive->opened.end()), (std::set<std::string>{kKey10, kKey11}));
+            (Row{"Reverse Lines", kCtrl | kShift | kAlt | 'R', 0, "MMX -> Text Tools -> Reverse Lines"}));
+  EXPECT_EQ(std::set<std::string>(hive.Counts().openedKeys.begin(), hive.Counts().openedKeys.end()), (std::set<std::string>{kKey10, kKey11}));
 }
 
 TEST_F(MMXTest, TheTableHoldsEachValueNameOnce) {
@@ -148,12 +148,12 @@ TEST_F(MMXTest, TheTableHoldsEachValueNameOnce) {
 }
 
 TEST_F(MMXTest, OnlyStoredNonzeroKeysGiveItems) {
-  hive->Set(kKey11, "MMXDuplicateLinesAction", "_" + std::to_string(kCtrl | 'D') + ";");
-  hive->Set(kKey11, "MMXSyncDeclImplAction", std::string("_0;"));
-  hive->Set(kKey11, "MMXUndoLastAction", std::string("no semicolon"));
-  hive->Set(kKey11, "MMXSortTextAction", std::string("_sort;"));
+  hive.Set(kKey11, "MMXDuplicateLinesAction", "_" + std::to_string(kCtrl | 'D') + ";");
+  hive.Set(kKey11, "MMXSyncDeclImplAction", std::string("_0;"));
+  hive.Set(kKey11, "MMXUndoLastAction", std::string("no semicolon"));
+  hive.Set(kKey11, "MMXSortTextAction", std::string("_sort;"));
   const auto element = std::make_shared<TMMX11Element>(factory);
-  EXPECT_EQ(Populate(*element), (std::vector<Row>{{"Duplicate Lines", kCtrl | 'D', "MMX -> Text Tools -> Duplicate Lines"}}));
+  EXPECT_EQ(Populate(*element), (std::vector<Row>{{"Duplicate Lines", kCtrl | 'D', 0, "MMX -> Text Tools -> Duplicate Lines"}}));
 }
 
 // "Enabled" governs every action at once; missing, it counts as on.
@@ -166,7 +166,7 @@ TEST_F(MMXTest, EnabledSwitchesAllActions) {
   } cases[] = {{"missing", std::nullopt, 115}, {"on", 1, 115}, {"any nonzero", -7, 115}, {"off", 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.enabled) hive->Set(kKey11, "Enabled", *c.enabled);
+    if (c.enabled) hive.Set(kKey11, "Enabled", *c.enabled);
     InstallDll("MidexExpert", kDll, VersionMS(11, 1));
     core::TShortCutRepository registry(factory);
     RegisterMMX10Element(registry);
@@ -178,20 +178,20 @@ TEST_F(MMXTest, EnabledSwitchesAllActions) {
       EXPECT_EQ(elements[0]->GetName(), "MMX v11.1");
       EXPECT_EQ(static_cast<std::size_t>(elements[0]->Count()), c.items);
     }
-    EXPECT_EQ(hive->openKeys, 0);
+    EXPECT_EQ(hive.Counts().OpenNow(), 0);
   }
 }
 
 TEST_F(MMXTest, ValuesOfTheWrongTypeRaiseTheRegistryError) {
   const struct {
     const char* value;
-    test::dllexpert::FakeHive::Value stored;
-  } cases[] = {{"MMXDuplicateLinesAction", std::int32_t{16452}}, {"Enabled", std::string("1")}};
+    test::RegValue stored;
+  } cases[] = {{"MMXDuplicateLinesAction", test::RegValue::Dword(16452)}, {"Enabled", test::RegValue::Sz("1")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    hive = std::make_shared<test::dllexpert::FakeHive>();
-    hive->Set(kKey11, "MMXDuplicateLinesAction", std::string("_16452;"));
-    hive->Set(kKey11, c.value, c.stored);
+    hive = test::FakeRegistry();
+    hive.Set(kKey11, "MMXDuplicateLinesAction", std::string("_16452;"));
+    hive.Set(kKey11, c.value, c.stored);
     const auto element = std::make_shared<TMMX111Element>(factory);
     try {
       element->RetrieveShortCuts();
@@ -199,7 +199,7 @@ TEST_F(MMXTest, ValuesOfTheWrongTypeRaiseTheRegistryError) {
     } catch (const repository::ERegistryException& e) {
       EXPECT_EQ(e.ValueName(), c.value);
     }
-    EXPECT_EQ(hive->openKeys, 0);
+    EXPECT_EQ(hive.Counts().OpenNow(), 0);
   }
 }
 

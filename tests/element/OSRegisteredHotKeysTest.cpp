@@ -12,6 +12,7 @@
 #include "core/ShortCutRepository.h"
 #include "element/OSRegisteredHotKeys.h"
 #include "platform/keys/VirtualKeys.h"
+#include "support/ItemRows.h"
 #include "support/Mocks.h"
 
 namespace quarn::shortcut::element {
@@ -107,27 +108,8 @@ std::string TestShortCutText(TShortCut s) {
   return text + name;
 }
 
-struct Row {
-  std::string details;
-  TShortCut primary;
-  TShortCut secondary;
-  std::string description;
-  bool operator==(const Row&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Row& r) {
-  return os << "{" << r.details << ", 0x" << std::hex << r.primary << ", 0x" << r.secondary << std::dec << ", "
-            << r.description << "}";
-}
-
-std::vector<Row> Rows(const core::IShortCutList& element) {
-  std::vector<Row> rows;
-  for (int i = 0; i < element.Count(); ++i) {
-    const auto item = element.GetShortCut(i);
-    rows.push_back({item->Details(), item->Primary(), item->Secondary(), item->Description()});
-  }
-  return rows;
-}
+using test::Row;
+using test::Rows;
 
 constexpr std::uint32_t kAlt = 1, kCtrl = 2, kShift = 4;
 constexpr char kAtomName[] = "OS Registered Hot Keys";

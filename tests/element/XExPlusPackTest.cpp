@@ -7,7 +7,7 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::experts::ExpertIde;
-using test::experts::Items;
+using test::Items;
 using test::experts::Key;
 using test::experts::KeyOf;
 using test::experts::RegValue;
@@ -19,13 +19,13 @@ const std::string kPlusPack = kJed + "XE12 Plus Pack\\";
 
 struct PlusPackIde : ExpertIde {
   PlusPackIde() { InstallDll("JED Software - XE12 Plus Pack", kDll, Version(1, 2, 0, 0)); }
-  void Enabled(const std::string& flags) { registry->Set(kPlusPack, "enabled", RegValue::Sz(flags)); }
+  void Enabled(const std::string& flags) { registry.Set(kPlusPack, "enabled", RegValue::Sz(flags)); }
   void Structure(const std::string& keyCode, const std::string& shift, const std::string& ctrl, const std::string& alt) {
     const std::string key = kPlusPack + "Structure View";
-    registry->Set(key, "KeyCode", RegValue::Sz(keyCode));
-    registry->Set(key, "Shift", RegValue::Sz(shift));
-    registry->Set(key, "Ctrl", RegValue::Sz(ctrl));
-    registry->Set(key, "Alt", RegValue::Sz(alt));
+    registry.Set(key, "KeyCode", RegValue::Sz(keyCode));
+    registry.Set(key, "Shift", RegValue::Sz(shift));
+    registry.Set(key, "Ctrl", RegValue::Sz(ctrl));
+    registry.Set(key, "Alt", RegValue::Sz(alt));
   }
 };
 
@@ -44,8 +44,8 @@ TEST_F(XExPlusPackTest, WithoutFlagsAndStoredKeysAllTwentyNineRowsCarryTheirDefa
   const auto element = Collect<TXExPlusPackElement>();
   const auto items = Items(*element);
   ASSERT_EQ(items.size(), 29u);
-  const std::vector<test::experts::ItemView> named(items.begin(), items.begin() + 9);
-  const std::vector<test::experts::ItemView> expected{
+  const std::vector<test::experts::Item> named(items.begin(), items.begin() + 9);
+  const std::vector<test::experts::Item> expected{
       {"Activate Project", Key("Ctrl+Alt+A")},
       {"Activate Project:Show And Select Next", Key("Ctrl+Shift+Alt+D")},
       {"Activate Project:Select Prior", Key("Ctrl+Shift+Alt+F")},
@@ -57,13 +57,13 @@ TEST_F(XExPlusPackTest, WithoutFlagsAndStoredKeysAllTwentyNineRowsCarryTheirDefa
       {"Structure Pane Enhancements", Key("Ctrl+Shift+Alt+S")},  // the same key as row 4: both are kept
   };
   EXPECT_EQ(named, expected);
-  EXPECT_EQ(items[9], (test::experts::ItemView{"Create/removes bookmark 0", Key("Ctrl+Shift+0")}));
-  EXPECT_EQ(items[10], (test::experts::ItemView{"Goto/Jump to bookmark 0", Key("Ctrl+0")}));
-  EXPECT_EQ(items[28], (test::experts::ItemView{"Goto/Jump to bookmark 9", Key("Ctrl+9")}));
+  EXPECT_EQ(items[9], (test::experts::Item{"Create/removes bookmark 0", Key("Ctrl+Shift+0")}));
+  EXPECT_EQ(items[10], (test::experts::Item{"Goto/Jump to bookmark 0", Key("Ctrl+0")}));
+  EXPECT_EQ(items[28], (test::experts::Item{"Goto/Jump to bookmark 9", Key("Ctrl+9")}));
   EXPECT_EQ(element->GetShortCut(8)->Description(),
             "Tools -> Options... -> Third Party -> JED Software -> XE12 Plus Pack -> Structure Pane Enhancements");
   EXPECT_EQ(element->GetShortCut(7)->Description(), " View -> Debug Windows -> Watch Property Group");
-  EXPECT_EQ(registry->opened, registry->closed);
+  EXPECT_EQ(registry.Counts().opens, registry.Counts().closes);
 }
 
 TEST_F(XExPlusPackTest, FlagStringSwitchesFeaturesByPosition) {
@@ -92,9 +92,9 @@ TEST_F(XExPlusPackTest, FlagStringSwitchesFeaturesByPosition) {
 }
 
 TEST_F(XExPlusPackTest, StoredShortcutTextsReplaceTheDefaults) {
-  registry->Set(kJed + "Activate Project\\Keys", "Activate", RegValue::Sz("Ctrl+Shift+C"));
-  registry->Set(kJed + "Activate Project\\Keys", "Switch", RegValue::Sz("not a key"));
-  registry->Set(kJed + "Bookmark Guide\\General", "FloatingShortCut", RegValue::Sz("F9"));
+  registry.Set(kJed + "Activate Project\\Keys", "Activate", RegValue::Sz("Ctrl+Shift+C"));
+  registry.Set(kJed + "Activate Project\\Keys", "Switch", RegValue::Sz("not a key"));
+  registry.Set(kJed + "Bookmark Guide\\General", "FloatingShortCut", RegValue::Sz("F9"));
   const auto element = Collect<TXExPlusPackElement>();
   EXPECT_EQ(KeyOf(*element, "Activate Project"), Key("Ctrl+Shift+C"));
   EXPECT_EQ(KeyOf(*element, "Activate Project:Show And Select Next"), std::nullopt);
@@ -124,7 +124,7 @@ TEST_F(XExPlusPackTest, StructureKeyIsACharacterWithThreeModifierFlags) {
 }
 
 TEST_F(XExPlusPackTest, StructureKeyWithoutKeyCodeKeepsTheDefault) {
-  registry->Set(kPlusPack + "Structure View", "Ctrl", RegValue::Sz("1"));
+  registry.Set(kPlusPack + "Structure View", "Ctrl", RegValue::Sz("1"));
   const auto element = Collect<TXExPlusPackElement>();
   EXPECT_EQ(KeyOf(*element, "Structure Pane Enhancements"), Key("Ctrl+Shift+Alt+S"));
 }
@@ -136,8 +136,8 @@ TEST_F(XExPlusPackTest, ValuesOfWrongTypeEndThePopulation) {
                {kPlusPack + "Structure View", "Alt"}};
   for (const auto& c : cases) {
     PlusPackIde ide;
-    ide.registry->Set(kPlusPack + "Structure View", "KeyCode", RegValue::Sz("S"));
-    ide.registry->Set(c.key, c.name, RegValue::Dword(1));
+    ide.registry.Set(kPlusPack + "Structure View", "KeyCode", RegValue::Sz("S"));
+    ide.registry.Set(c.key, c.name, RegValue::Dword(1));
     auto element = std::make_shared<TXExPlusPackElement>(ide.factory);
     ASSERT_TRUE(element->IsUseable());
     try {
@@ -146,7 +146,7 @@ TEST_F(XExPlusPackTest, ValuesOfWrongTypeEndThePopulation) {
     } catch (const repository::ERegistryException& e) {
       EXPECT_EQ(e.ValueName(), c.name);
     }
-    EXPECT_EQ(ide.registry->opened, ide.registry->closed) << c.name;
+    EXPECT_EQ(ide.registry.Counts().opens, ide.registry.Counts().closes) << c.name;
   }
 }
 

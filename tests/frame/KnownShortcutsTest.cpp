@@ -55,7 +55,7 @@ QStringList Rows(TfrmKnownShortcuts& frame) {
 class KnownShortcutsTest : public QObject {
   Q_OBJECT
 
-  std::shared_ptr<FakeFactory> factory;
+  std::shared_ptr<FakeIde> factory;
   std::shared_ptr<FixedRegistry> registry;
   std::unique_ptr<TfrmKnownShortcuts> frame;
 
@@ -68,7 +68,7 @@ class KnownShortcutsTest : public QObject {
 
 private slots:
   void init() {
-    factory = std::make_shared<FakeFactory>();
+    factory = std::make_shared<FakeIde>();
     registry = SampleRegistry();
   }
   void cleanup() { frame.reset(); }
@@ -277,9 +277,9 @@ private slots:
     QCOMPARE(call.parameters, std::string());
     QCOMPARE(call.show, 1);
     // An opener that fails is not worth a message.
-    ON_CALL(*factory->system, ShellExecute).WillByDefault([](auto&&...) -> quarn::platform::NativeUInt {
+    factory->system->shellResult = [](const ShellCall&) -> quarn::platform::NativeUInt {
       throw std::runtime_error("no opener");
-    });
+    };
     frame->OpenLink(0);
   }
 
@@ -306,20 +306,20 @@ private slots:
     frame->vtAssignments->header()->resizeSection(1, 170);
     frame.reset();
     const std::string key = SettingsKeyOf("TfrmKnownShortcuts");
-    QVERIFY(factory->hive->Has("Software\\Embarcadero\\BDS\\20.0\\quarn.toolsapi"));  // parents created
-    QCOMPARE(factory->hive->Integer(key, "Column1"), std::optional<std::int32_t>(170));
-    QCOMPARE(factory->hive->Integer(key, "Column2"), std::optional<std::int32_t>(150));
-    QCOMPARE(factory->hive->Integer(key, "Column3"), std::optional<std::int32_t>(180));
-    QVERIFY(factory->hive->Integer(key, "Column0").has_value());
-    QCOMPARE(factory->hive->Integer(key, "MemoHeight"), std::optional<std::int32_t>(83));
+    QVERIFY(factory->registry.HasKey("Software\\Embarcadero\\BDS\\20.0\\quarn.toolsapi"));  // parents created
+    QCOMPARE(factory->registry.Integer(key, "Column1"), std::optional<std::int32_t>(170));
+    QCOMPARE(factory->registry.Integer(key, "Column2"), std::optional<std::int32_t>(150));
+    QCOMPARE(factory->registry.Integer(key, "Column3"), std::optional<std::int32_t>(180));
+    QVERIFY(factory->registry.Integer(key, "Column0").has_value());
+    QCOMPARE(factory->registry.Integer(key, "MemoHeight"), std::optional<std::int32_t>(83));
     QCOMPARE(factory->registryAccesses.back(), quarn::platform::KEY_ALL_ACCESS);
   }
 
   void storedLayoutIsRestoredAndMistypedValuesIgnored() {
-    const std::string key = Lower(SettingsKeyOf("TfrmKnownShortcuts"));
-    factory->hive->keys[key]["column1"] = 120;
-    factory->hive->keys[key]["column2"] = std::string("200");
-    factory->hive->keys[key]["memoheight"] = 140;
+    const std::string key = SettingsKeyOf("TfrmKnownShortcuts");
+    factory->registry.Set(key, "column1", 120);
+    factory->registry.Set(key, "column2", std::string("200"));
+    factory->registry.Set(key, "memoheight", 140);
     Open();
     QCOMPARE(frame->vtAssignments->header()->sectionSize(1), 120);
     QCOMPARE(frame->vtAssignments->header()->sectionSize(2), 150);
@@ -330,15 +330,15 @@ private slots:
     factory->toolsApi->baseKey.reset();
     Open();
     frame.reset();
-    QCOMPARE(factory->hive->opens, 0);
-    QVERIFY(factory->hive->keys.empty());
+    QVERIFY(factory->registry.Counts().openedKeys.empty());
+    QVERIFY(factory->registry.Unwritten());
   }
 
   void keyThatCannotBeWrittenLosesOnlyTheLayout() {
-    factory->hive->denyWrites = true;
+    factory->readOnlyRegistry = true;
     Open();
     frame.reset();  // no exception, nothing written
-    QVERIFY(factory->hive->keys.empty());
+    QVERIFY(factory->registry.Unwritten());
   }
 };
 

@@ -49,14 +49,14 @@ class RegistrationTest : public QObject {
 
   std::shared_ptr<ide::IdeHost> host;
   ide::TMenuItemPtr tools;
-  std::shared_ptr<FakeFactory> factory;
+  std::shared_ptr<FakeIde> factory;
   std::shared_ptr<FixedRegistry> registry;
 
   frame::TFrameServices Services() {
     return {[this] {
               // A fresh factory for each window and page, over the same registry.
-              auto fresh = std::make_shared<FakeFactory>();
-              fresh->hive = factory->hive;
+              auto fresh = std::make_shared<FakeIde>();
+              fresh->registry = factory->registry;
               fresh->toolsApi = factory->toolsApi;
               return std::static_pointer_cast<quarn::shortcut::factory::IRepositoryFactory>(fresh);
             },
@@ -68,7 +68,7 @@ private slots:
     host = std::make_shared<ide::IdeHost>();
     tools = Item("ToolsMenu", "&Tools", {Item("mmiOptions", "&Options..."), Item("", "-"), Item("mmiConfigure", "&Configure Tools..."), Item("", "-")});
     host->NTA->MainMenu->Items->Items = {Item("FileMenu", "&File", {Item("mmiNew", "&New")}), tools};
-    factory = std::make_shared<FakeFactory>();
+    factory = std::make_shared<FakeIde>();
     registry = std::make_shared<FixedRegistry>();
     registry->elements = {std::make_shared<FixedElement>(
         "Menu", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Run", F5, 0, "")})};
@@ -167,9 +167,9 @@ private slots:
     QApplication::processEvents();
     QCOMPARE(tabs->size(), QSize(600, 400));
     form.reset();
-    QCOMPARE(factory->hive->Integer(SettingsKeyOf("TfrmShortCutKeyAllocation"), "Width"), std::optional<std::int32_t>(600));
-    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmKnownShortcuts")));
-    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
+    QCOMPARE(factory->registry.Integer(SettingsKeyOf("TfrmShortCutKeyAllocation"), "Width"), std::optional<std::int32_t>(600));
+    QVERIFY(factory->registry.HasKey(SettingsKeyOf("TfrmKnownShortcuts")));
+    QVERIFY(factory->registry.HasKey(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
     form.reset(wizard->NewVindraWindow(nullptr));
     form->show();
     QCOMPARE(form->size(), QSize(600, 400));
@@ -196,8 +196,8 @@ private slots:
       QCOMPARE(widget->findChildren<frame::TBaseFrame*>().size(), 1);
       QVERIFY(page->ValidateContents());
     }
-    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmKnownShortcuts")));
-    QVERIFY(factory->hive->Has(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
+    QVERIFY(factory->registry.HasKey(SettingsKeyOf("TfrmKnownShortcuts")));
+    QVERIFY(factory->registry.HasKey(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
   }
 
   // The sample environment: the real registry overlay for the settings, the real elements, and pictures of

@@ -56,7 +56,7 @@ QStringList Texts(QAbstractItemModel& model, const QModelIndex& parent) {
 class SearchRegisteredShortcutsTest : public QObject {
   Q_OBJECT
 
-  std::shared_ptr<FakeFactory> factory;
+  std::shared_ptr<FakeIde> factory;
   std::unique_ptr<TfrmSearchRegisteredShortcuts> frame;
 
   void Open() {
@@ -66,7 +66,7 @@ class SearchRegisteredShortcutsTest : public QObject {
 
 private slots:
   void init() {
-    factory = std::make_shared<FakeFactory>();
+    factory = std::make_shared<FakeIde>();
     factory->toolsApi->bindings[Ctrl | K] = {
         Binding("coreide260.bpl", "C:\\Program Files\\bin\\coreide260.bpl", 0x20401000, -1,
                 std::make_shared<FixedVersionInformation>(std::vector<std::pair<std::string, std::string>>{
@@ -114,9 +114,9 @@ private slots:
     QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(1), 287);
     frame.reset();
     const std::string key = SettingsKeyOf("TfrmSearchRegisteredShortcuts");
-    QCOMPARE(factory->hive->Integer(key, "Column0"), std::optional<std::int32_t>(113));
-    factory->hive->keys[Lower(key)]["column0"] = 150;
-    factory->hive->keys[Lower(key)]["column1"] = 250;
+    QCOMPARE(factory->registry.Integer(key, "Column0"), std::optional<std::int32_t>(113));
+    factory->registry.Write(key, "column0", 150);
+    factory->registry.Write(key, "column1", 250);
     Open();
     QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(0), 150);
     QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(1), 250);

@@ -26,5 +26,36 @@ TEST(RegexTest, InvalidPatternRaisesWithThePosition) {
 
 TEST(RegexTest, InvalidUtf8SubjectDoesNotMatch) { EXPECT_FALSE(TRegEx("a", {}).IsMatch("a\xFF")); }
 
+// Long texts still get their answer: a simple repeat over a long caption needs more than the JIT's default stack.
+TEST(RegexTest, LongTextsAreMatchedToTheEnd) {
+  const TRegEx repeat("^(\\w|-)+!", {.multiLine = true});
+  for (const std::size_t length : {2000u, 10000u}) {
+    EXPECT_TRUE(repeat.IsMatch(std::string(length, 'a') + "!")) << length;
+    EXPECT_FALSE(repeat.IsMatch(std::string(length, 'a') + "?")) << length;
+  }
+}
+
+// A match beyond the bounds is an error that says so, never a "no match".
+TEST(RegexTest, AMatchBeyondItsBoundsRaises) {
+  struct Case {
+    const char* pattern;
+    std::string subject;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"(?:\\w+\\s?)+[#%]", std::string(40, 'a'), "match limit"},  // exponential backtracking
+      {"^(\\w|-)+!", std::string(200000, 'a') + "!", "JIT stack"},
+  };
+  for (const Case& c : cases) {
+    const TRegEx expression(c.pattern, {.multiLine = true});
+    try {
+      expression.IsMatch(c.subject);
+      ADD_FAILURE() << c.pattern << " gave an answer";
+    } catch (const ERegularExpressionLimitError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarn::platform::regex

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
+#include "platform/xml/AttributeLimit.h"
 #include "platform/xml/XmlDocument.h"
 
 namespace quarn::platform::xml {
@@ -295,6 +297,101 @@ TEST(XmlDocumentTest, MalformedDocumentsRaiseTheXmlErrorWithFileAndLine) {
   } catch (const EXmlError& e) {
     EXPECT_NE(std::string(e.what()).find("lines.xml: line 3: "), std::string::npos) << e.what();
   }
+}
+
+// The parser's cost per start tag grows with the square of its attributes, so a document whose element has more
+// than the limit is refused before the parser sees it, however the attributes reach that element.
+TEST(XmlDocumentTest, AnElementHasAtMostTheLimitOfAttributes) {
+  const auto attributes = [](std::size_t count, const std::string& value = "") {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += " a" + std::to_string(i) + "='" + value + "'";
+    return out;
+  };
+  const auto declared = [](std::size_t count) {
+    std::string out = "<!DOCTYPE r [<!ATTLIST e";
+    for (std::size_t i = 0; i < count; ++i) out += " d" + std::to_string(i) + " CDATA 'x'";
+    return out + ">]>";
+  };
+  const auto utf16le = [](const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+  };
+  const std::size_t limit = kMaxAttributesPerElement;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"at the limit", "<r><e" + attributes(limit) + "/></r>", true},
+      {"one more", "<r><e" + attributes(limit + 1) + "/></r>", false},
+      {"a hundred thousand", "<r><e" + attributes(100000) + "/></r>", false},
+      {"many elements at the limit", "<r>" + [&] {
+         std::string many;
+         for (int i = 0; i < 200; ++i) many += "<e" + attributes(limit) + "/>";
+         return many;
+       }() + "</r>", true},
+      {"values holding '>' and '=' do not end or fill the tag", "<r><e" + attributes(limit, "=>=") + "/></r>", true},
+      {"'>' in values does not hide attributes", "<r><e" + attributes(limit + 1, ">") + "/></r>", false},
+      {"namespace declarations count", "<r><e xmlns:p='u'" + attributes(limit) + "/></r>", false},
+      {"a comment full of '=' is no tag", "<r><!--" + std::string(1000, '=') + "--><e/></r>", true},
+      {"declared in the document type", declared(limit + 1) + "<r><e/></r>", false},
+      {"declared at the limit", declared(limit) + "<r><e/></r>", true},
+      {"spelled with character references in an entity",
+       "<!DOCTYPE r [<!ENTITY big '&#60;e" + attributes(limit + 1) + "/>'>]><r>&big;</r>", false},
+      {"UTF-16 at the limit", utf16le("<r><e" + attributes(limit) + "/></r>"), true},
+      {"UTF-16 beyond the limit", utf16le("<r><e" + attributes(limit + 1) + "/></r>"), false},
+      {"an encoding whose markup is not ASCII", "<?xml version='1.0' encoding='UTF-7'?><r/>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.accepted) {
+      EXPECT_NO_THROW(Document::Parse(c.bytes, "crowded.xml"));
+    } else {
+      EXPECT_THROW(Document::Parse(c.bytes, "crowded.xml"), EXmlError);
+    }
+  }
+  try {
+    Document::Parse("<r>\n<e" + attributes(limit + 1) + "/></r>", "crowded.xml");
+    ADD_FAILURE() << "parsed";
+  } catch (const EXmlError& e) {
+    EXPECT_EQ(std::string(e.what()), "crowded.xml: line 2: a start tag has more than 256 attributes, more than any "
+                                     "add-on's file holds");
+  }
+}
+
+// Wherever the parser's memory runs out, the result is the whole document or FileOutOfMemoryError: never a parse
+// error (which the readers take for a malformed file) and never a tree with part of the file missing.
+TEST(XmlDocumentTest, AnAllocationFailureAnywhereIsOutOfMemory) {
+  const std::string text =
+      "<?xml version='1.0'?>\n<!DOCTYPE r [<!ENTITY e 'entity text'>]>\n<r a='1' xmlns:p='u'>\n"
+      "  <!-- note --><e>text &amp; &e;</e><![CDATA[raw]]>\n  <p:e b='2'/><?pi data?>\n  <last>end</last>\n</r>\n";
+  const auto whole = [](const Document& doc) {
+    const Node r = doc.DocumentNode().FirstChildElement("r");
+    return r.ChildCount() == 6 && r.FirstChildElement("last").Value() == "end" && r.Attribute("a").Value() == "1";
+  };
+  ASSERT_TRUE(whole(*Document::Parse(text, "whole.xml")));
+
+  int failures = 0;
+  bool parsed = false;
+  for (long n = 0; n < 100000 && !parsed; ++n) {
+    Document::FailAllocationsAfter(n);
+    try {
+      const auto doc = Document::Parse(text, "short.xml");
+      Document::FailAllocationsAfter(-1);
+      EXPECT_TRUE(whole(*doc)) << "after " << n << " allocations";
+      parsed = true;
+    } catch (const FileOutOfMemoryError& e) {
+      EXPECT_EQ(std::string(e.what()), "short.xml: out of memory while reading it");
+      ++failures;
+    } catch (const EXmlError& e) {
+      ADD_FAILURE() << "after " << n << " allocations: " << e.what();
+    }
+  }
+  Document::FailAllocationsAfter(-1);
+  EXPECT_TRUE(parsed);
+  EXPECT_GT(failures, 10);
 }
 
 TEST(XmlDocumentTest, NodesKeepTheirDocumentAlive) {

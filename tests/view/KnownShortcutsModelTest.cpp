@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/regex/Regex.h"
-#include "support/Mocks.h"
+#include "support/FixedElements.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace quarn::shortcut::view {
@@ -9,34 +9,8 @@ namespace {
 
 using core::NewShortCut;
 
-class FixedElement : public core::TShortCutList {
-public:
-  FixedElement(std::string name, std::string description, std::vector<IShortCutItemPtr> items)
-      : TShortCutList(nullptr), name_(std::move(name)), description_(std::move(description)) {
-    for (auto& item : items) Add(item);
-  }
-  std::string GetName() const override { return name_; }
-  std::string GetDescription() const override { return description_; }
-  bool IsUseable() override { return true; }
-
-protected:
-  void PopulateShortCuts() override {}
-
-private:
-  std::string name_, description_;
-};
-
-class FixedRegistry : public core::IShortCutRepository {
-public:
-  std::vector<IShortCutListPtr> elements;
-  int collections = 0;
-  void Add(const core::TShortCutListClass&) override {}
-  std::vector<IShortCutListPtr> GetShortCutElements() override {
-    ++collections;
-    return elements;
-  }
-  std::vector<core::TShortCutListClass> Classes() const override { return {}; }
-};
+using test::FixedElement;
+using test::FixedRegistry;
 
 constexpr TShortCut Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
 constexpr TShortCut F5 = 0x74, K = 0x4B, J = 0x4A;
@@ -110,11 +84,21 @@ TEST_F(KnownShortcutsModelTest, GroupsStayVisibleWhenAllTheirItemsAreFilteredOut
   EXPECT_EQ(model.VisibleItemCount(0), 0);
 }
 
-TEST_F(KnownShortcutsModelTest, InvalidRegularExpressionKeepsThePreviousVisibility) {
+// An invalid expression raises before the pass, one at its match limit during it (here on the last group's
+// item, after the others have been decided): either way the view keeps what it showed.
+TEST_F(KnownShortcutsModelTest, AFailingRegularExpressionKeepsThePreviousVisibility) {
+  registry->elements.push_back(std::make_shared<FixedElement>(
+      "long", "", std::vector<IShortCutItemPtr>{NewShortCut(std::string(40, 'a'), F5, 0, "")}));
+  model.RescanShortCutKeys();
+  ASSERT_EQ(model.CellText(2, -1, Column::Details), "long");
   model.FilterShortCuts({.primary = Ctrl | F5});
-  EXPECT_THROW(model.FilterShortCuts({.text = "(", .regularExpression = true}), platform::regex::ERegularExpressionError);
-  EXPECT_EQ(model.VisibleItemCount(0), 1);
-  EXPECT_EQ(model.VisibleItemCount(1), 0);
+  for (const char* pattern : {"(", "(?:\\w+\\s?)+[#%]"}) {
+    EXPECT_THROW(model.FilterShortCuts({.text = pattern, .regularExpression = true}),
+                 platform::regex::ERegularExpressionError) << pattern;
+    EXPECT_EQ(model.VisibleItemCount(0), 1) << pattern;
+    EXPECT_EQ(model.VisibleItemCount(1), 0) << pattern;
+    EXPECT_EQ(model.VisibleItemCount(2), 0) << pattern;
+  }
 }
 
 TEST_F(KnownShortcutsModelTest, CellsHintsAndDetailsPane) {

@@ -5,8 +5,10 @@
 #include "app/cli/KeyText.h"
 #include "app/cli/TextLayout.h"
 #include "core/ShortCutRepository.h"
+#include "factory/Repository.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/regex/Regex.h"
+#include "view/ElementStates.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace quarn::app {
@@ -16,6 +18,17 @@ struct ListOptions {
   std::string primary, secondary, text;
   bool regex = false, caseSensitive = false, conflicts = false, details = false, json = false;
 };
+
+// "506 items in 12 elements", or with filters "3 of 506 items in 2 of 12 elements"; says "No item" when
+// nothing is shown, so that an empty answer is never an empty screen.
+std::string SummaryLine(int shownItems, int allItems, int shownGroups, int allGroups, bool filtered) {
+  auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
+  if (allItems == 0) return "No element yielded any item.";
+  if (filtered && shownItems == 0) return "No item matches (of " + count(allItems, "item", "items") + ").";
+  if (!filtered) return count(allItems, "item", "items") + " in " + count(allGroups, "element", "elements") + ".";
+  return std::to_string(shownItems) + " of " + count(allItems, "item", "items") + " in " + std::to_string(shownGroups) +
+         " of " + count(allGroups, "element", "elements") + ".";
+}
 
 }  // namespace
 
@@ -71,9 +84,14 @@ void AddListCommand(CLI::App& app, CliContext& context) {
     }
 
     TextLayout layout(context.out, context.terminalWidth);
+    const bool filtered = filter.primary || filter.secondary || filter.conflictsOnly || !filter.text.empty();
+    int shownItems = 0, allItems = 0, shownGroups = 0;
     for (int g = 0; g < model.GroupCount(); ++g) {
       const int visible = model.VisibleItemCount(g);
-      if (visible == 0 && (filter.primary || filter.secondary || filter.conflictsOnly || !filter.text.empty())) continue;
+      shownItems += visible;
+      allItems += model.ItemCount(g);
+      if (visible == 0 && filtered) continue;
+      ++shownGroups;
       layout.Heading(model.Group(g)->GetName() + "  (" + std::to_string(visible) + " of " +
                      std::to_string(model.ItemCount(g)) + ")");
       if (options->details && !model.Group(g)->GetDescription().empty()) layout.Paragraph(model.Group(g)->GetDescription(), 2);
@@ -85,6 +103,16 @@ void AddListCommand(CLI::App& app, CliContext& context) {
         if (!item->Description().empty()) layout.Paragraph(item->Description(), 38);
       }
       layout.Blank();
+    }
+    context.out << SummaryLine(shownItems, allItems, shownGroups, model.GroupCount(), filtered) << "\n";
+    // An add-on that is installed but could not be read would otherwise vanish without a word.
+    const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
+    const auto unread =
+        shortcut::view::InstalledButUnusable(shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory));
+    if (!unread.empty()) {
+      std::string names;
+      for (const auto& state : unread) names += (names.empty() ? "" : ", ") + state.name;
+      layout.Paragraph("Installed but not read: " + names + " (vindra elements says why)", 0);
     }
   });
 }

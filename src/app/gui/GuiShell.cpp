@@ -18,8 +18,10 @@
 #include <QVBoxLayout>
 
 #include <cctype>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <string_view>
 
 #include "app/EnvironmentSetup.h"
 #include "app/Package.h"
@@ -39,7 +41,18 @@ namespace frame = shortcut::frame;
 
 namespace {
 
-void AddMenuItems(QMenu& AMenu, const ide::TMenuItem& AItem, ide::IdeHost& AHost) {
+// The IDE's own name of Tools > Options..., which opens the Options dialog there.
+constexpr std::string_view kToolsOptionsItem = "ToolsOptionsItem";
+
+bool HasItemNamed(const ide::TMenuItem& AItem, std::string_view AName) {
+  for (const auto& child : AItem.Items) {
+    if (child && (child->Name == AName || HasItemNamed(*child, AName))) return true;
+  }
+  return false;
+}
+
+void AddMenuItems(QMenu& AMenu, const ide::TMenuItem& AItem, ide::IdeHost& AHost,
+                  const std::function<void()>& AShowOptions) {
   for (const auto& child : AItem.Items) {
     if (!child) continue;
     if (child->IsLine()) {
@@ -48,12 +61,16 @@ void AddMenuItems(QMenu& AMenu, const ide::TMenuItem& AItem, ide::IdeHost& AHost
     }
     const QString caption = QString::fromStdString(child->Caption);
     if (!child->Items.empty()) {
-      AddMenuItems(*AMenu.addMenu(caption), *child, AHost);
+      AddMenuItems(*AMenu.addMenu(caption), *child, AHost, AShowOptions);
       continue;
     }
     QAction* action = AMenu.addAction(caption);
     if (child->ShortCut != 0) {
       action->setShortcut(QKeySequence::fromString(QString::fromStdString(platform::keys::ShortCutToText(child->ShortCut))));
+    }
+    if (child->Name == kToolsOptionsItem) {
+      QObject::connect(action, &QAction::triggered, action, AShowOptions);
+      continue;
     }
     // An entry bound to an action of the IDE's action list runs it; the others do nothing here.
     const std::string actionName = child->Action;
@@ -108,15 +125,21 @@ TIdeShellWindow::TIdeShellWindow(std::shared_ptr<ide::IdeHost> AHost) : FHost(st
 
 void TIdeShellWindow::RebuildMenus() {
   menuBar()->clear();
+  const auto showOptions = [this] { ShowOptions(); };
+  bool toolsOptions = false;
   if (FHost && FHost->NTA && FHost->NTA->MainMenu && FHost->NTA->MainMenu->Items) {
+    toolsOptions = HasItemNamed(*FHost->NTA->MainMenu->Items, kToolsOptionsItem);
     for (const auto& top : FHost->NTA->MainMenu->Items->Items) {
       if (!top || top->IsLine()) continue;
       QMenu* menu = menuBar()->addMenu(QString::fromStdString(top->Caption));
-      AddMenuItems(*menu, *top, *FHost);
+      AddMenuItems(*menu, *top, *FHost, showOptions);
     }
   }
   QMenu* shell = menuBar()->addMenu(QStringLiteral("&Host"));
-  connect(shell->addAction(QStringLiteral("&Options...")), &QAction::triggered, this, &TIdeShellWindow::ShowOptions);
+  // Tools > Options... opens the dialog, as in the IDE; a main menu without that entry gets it here.
+  if (!toolsOptions) {
+    connect(shell->addAction(QStringLiteral("&Options...")), &QAction::triggered, this, &TIdeShellWindow::ShowOptions);
+  }
   connect(shell->addAction(QStringLiteral("&About...")), &QAction::triggered, this, &TIdeShellWindow::ShowAbout);
   shell->addSeparator();
   connect(shell->addAction(QStringLiteral("E&xit")), &QAction::triggered, this, &QWidget::close);

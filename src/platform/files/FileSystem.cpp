@@ -1,10 +1,9 @@
 #include "platform/files/FileSystem.h"
 
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 
 namespace quarn::platform {
@@ -32,7 +31,7 @@ std::vector<std::string> SplitNames(std::string_view path) {
 fs::path Step(const fs::path& dir, const std::string& name) {
   std::error_code ec;
   fs::path exact = dir / name;
-  if (name == "." || name == ".." || fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
+  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (text::SameText(it->path().filename().string(), name)) return it->path();
   }
@@ -80,9 +79,23 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
   } else {
     base = ".";
   }
-  fs::path result = base;
-  for (const std::string& name : SplitNames(rest)) result = Step(result, name);
-  return result;
+  // "." and ".." are taken by name, as Windows does, and ".." stops at the root of the drive (or of the host),
+  // so that no path below a mapped drive leads out of it. Only a relative path may climb above its start.
+  const bool relative = base == ".";
+  std::vector<fs::path> trail{base};
+  for (const std::string& name : SplitNames(rest)) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (trail.size() > 1 && trail.back().filename() != "..") {
+        trail.pop_back();
+      } else if (relative) {
+        trail.push_back(trail.back() / name);
+      }
+      continue;
+    }
+    trail.push_back(Step(trail.back(), name));
+  }
+  return trail.back();
 }
 
 bool FileSystem::FileExists(std::string_view path, bool followLink) const {
@@ -104,17 +117,17 @@ bool FileSystem::DirectoryExists(std::string_view path, bool followLink) const {
   return !ec && st.type() == fs::file_type::directory;
 }
 
-std::optional<std::string> FileSystem::ReadFile(std::string_view path) const {
+std::string FileSystem::ReadFile(std::string_view path, std::uint64_t limit) const {
   const auto host = Resolve(path);
-  if (!host) return std::nullopt;
-  std::error_code ec;
-  if (fs::is_directory(*host, ec)) return std::nullopt;
-  std::ifstream in(*host, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(buffer).str();
+  if (!host) throw FileReadError(std::string(path), FileReadError::Reason::Missing, "names a drive that is not mapped");
+  try {
+    return ReadRegularFile(*host, limit);
+  } catch (const FileOutOfMemoryError&) {
+    throw FileOutOfMemoryError(std::string(path));
+  } catch (const FileReadError& e) {
+    // Named as the platform names it, as the readers' other errors are.
+    throw FileReadError(std::string(path), e.Why(), e.Detail());
+  }
 }
 
 }  // namespace quarn::platform

@@ -2,6 +2,7 @@
 // Windows-style paths onto the host file system: "C:\Program Files\x.dll" is looked up through a drive map,
 // "\" and "/" both separate, and each name is matched without regard to case when no exact match exists,
 // as Wine does. POSIX paths pass through (with the same case-insensitive fallback).
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,15 +25,16 @@ public:
   const std::string& AppDataDirectory() const { return appData_; }
 
   // The host path a platform path names; nullopt for a drive that is not mapped or an empty path. The
-  // result need not exist: missing trailing names are kept as given.
+  // result need not exist: missing trailing names are kept as given. ".." never climbs above a drive's root.
   std::optional<std::filesystem::path> Resolve(std::string_view path) const;
 
   // Whether a regular file (not a directory) exists; with followLink a link counts only if its target does.
   bool FileExists(std::string_view path, bool followLink) const;
   bool DirectoryExists(std::string_view path, bool followLink) const;
 
-  // Reads a whole file; nullopt when it cannot be read.
-  std::optional<std::string> ReadFile(std::string_view path) const;
+  // Reads a whole regular file of at most `limit` bytes; throws FileReadError (platform/files/RegularFile.h)
+  // when it cannot, with the reason.
+  std::string ReadFile(std::string_view path, std::uint64_t limit) const;
 
   static bool IsWindowsDrivePath(std::string_view path);
 

@@ -76,40 +76,24 @@ bool MemorySource::Read(std::uint64_t offset, void* out, std::size_t size) {
 }
 
 FileSource::FileSource(const std::filesystem::path& file) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error_ = ERROR_FILE_NOT_FOUND;
+  try {
+    file_.emplace(file);
+  } catch (const FileReadError& e) {
+    error_ = e.Why() == FileReadError::Reason::Missing ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
     return;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    error_ = ERROR_ACCESS_DENIED;
-    return;
-  }
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    error_ = ERROR_ACCESS_DENIED;
-    return;
-  }
-  if (size > kMaxImageFileSize) {
+  if (file_->Size() > kMaxImageFileSize) {
     error_ = ERROR_FILE_TOO_LARGE;
+    file_.reset();
     return;
   }
-  in_.open(file, std::ios::binary);
-  if (!in_) {
-    error_ = ERROR_ACCESS_DENIED;
-    return;
-  }
-  size_ = size;
+  size_ = file_->Size();
 }
 
 bool FileSource::Read(std::uint64_t offset, void* out, std::size_t size) {
   if (error_ != ERROR_SUCCESS || offset > size_ || size > size_ - offset) return false;
   if (size == 0) return true;
-  in_.clear();
-  in_.seekg(static_cast<std::streamoff>(offset));
-  in_.read(static_cast<char*>(out), static_cast<std::streamsize>(size));
-  return in_.gcount() == static_cast<std::streamsize>(size);
+  return file_->ReadAt(offset, out, size);
 }
 
 const SectionHeader* PeHeaders::SectionOf(std::uint32_t rva) const {

@@ -4,11 +4,12 @@
 // a truncated or damaged file answers with an error code and never with a read outside the file.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/files/RegularFile.h"
 
 namespace quarn::platform::pe {
 
@@ -65,7 +66,7 @@ public:
   bool Read(std::uint64_t offset, void* out, std::size_t size) override;
 
 private:
-  std::ifstream in_;
+  std::optional<RegularFile> file_;
   std::uint64_t size_ = 0;
   std::uint32_t error_ = ERROR_SUCCESS;
 };

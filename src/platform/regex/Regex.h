@@ -13,6 +13,12 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// Matching stopped at one of the bounds set on every match (steps, JIT stack), so that no answer is known.
+class ERegularExpressionLimitError : public ERegularExpressionError {
+public:
+  using ERegularExpressionError::ERegularExpressionError;
+};
+
 struct TRegExOptions {
   bool multiLine = false;
   bool ignoreCase = false;
@@ -26,7 +32,8 @@ public:
   TRegEx(TRegEx&&) noexcept;
   TRegEx& operator=(TRegEx&&) noexcept;
 
-  // Whether the expression matches anywhere in `subject` (UTF-8; invalid UTF-8 never matches).
+  // Whether the expression matches anywhere in `subject` (UTF-8; invalid UTF-8 never matches). Raises
+  // ERegularExpressionLimitError when the match needs more than the bounds allow.
   bool IsMatch(std::string_view subject) const;
 
 private:

@@ -7,6 +7,7 @@
 #include <new>
 #include <cstring>
 
+#include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
 namespace quarn::platform::registry {
@@ -430,14 +431,11 @@ void Hive::AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std
 void Hive::LoadSection(std::uint32_t id, bool sequential) {
   Section& section = sections_[id];
   loading_ = true;
-  try {
+  {
+    // On failure the key stays pending: the next ask parses the section again, and reports it again.
+    ScopeExit done([this] { loading_ = false; });
     sources_[section.source]->Load(*this, section, sequential);
-  } catch (...) {
-    // The key stays pending: the next ask parses the section again, and reports it again.
-    loading_ = false;
-    throw;
   }
-  loading_ = false;
   section.loaded = true;
   ++loadedSections_;
   KeyRec& k = keys_[section.key];

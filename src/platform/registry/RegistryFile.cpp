@@ -1,14 +1,11 @@
 #include "platform/registry/RegistryFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <utility>
+#include <new>
 
+#include "platform/files/RegularFile.h"
 #include "platform/registry/RegistryParsing.h"
 #include "platform/registry/WineIndex.h"
 #include "platform/registry/WineParser.h"
@@ -84,43 +81,44 @@ ImportResult ImportRegistryBytes(std::string_view bytes, const std::string& name
 
 namespace {
 
+// The registry file through the one opening for outside files (no wait on a FIFO, regular files only), with
+// the registry's own error type.
 class File {
 public:
-  explicit File(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) Fail("cannot open it: " + std::string(std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
-    if (S_ISDIR(st.st_mode)) Fail("is a folder, not a registry file");
-    if (!S_ISREG(st.st_mode)) Fail("is not a regular file");
-  }
-  ~File() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
+  explicit File(const std::string& path) : file_(Open(path)) {}
 
   // Reads up to `size` bytes into `into`; 0 at the end of the file.
   std::size_t ReadInto(char* into, std::size_t size) {
-    ssize_t n;
-    do {
-      n = ::read(fd_, into, size);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
-    return static_cast<std::size_t>(n);
+    try {
+      return file_.Read(into, size);
+    } catch (const FileReadError& e) {
+      Fail(e.Detail());
+    }
   }
 
-  [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(path_, 0, message); }
+  [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(file_.Name(), 0, message); }
   // Hands the open file over; the caller closes it.
-  int Release() { return std::exchange(fd_, -1); }
+  int Release() { return file_.Release(); }
 
 private:
-  std::string path_;
-  int fd_;
+  static RegularFile Open(const std::string& path) {
+    try {
+      return RegularFile(path);
+    } catch (const FileReadError& e) {
+      if (e.Why() == FileReadError::Reason::Folder) {
+        throw RegistryFileError(path, 0, "is a folder, not a registry file");
+      }
+      throw RegistryFileError(path, 0, e.Detail());
+    }
+  }
+
+  RegularFile file_;
 };
 
 }  // namespace
 
-ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn) {
+// A hive is limited by memory only; running out of it is not a damaged file.
+ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn) try {
   File file(path);
   constexpr std::size_t kChunk = std::size_t{1} << 20;
   // A plain buffer, not a std::string: growing a string to read into it would clear every piece first.
@@ -180,6 +178,8 @@ ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const Warni
     fill();
   }
   return parser.Finish();
+} catch (const std::bad_alloc&) {
+  throw FileOutOfMemoryError(path);
 }
 
 ImportResult IndexRegistryBytes(std::string bytes, const std::string& name, Hive& hive, const WarningSink& warn) {
@@ -190,7 +190,7 @@ ImportResult IndexRegistryBytes(std::string bytes, const std::string& name, Hive
   return IndexWineRegistry(MemoryBytes(std::move(bytes)), name, hive, warn);
 }
 
-ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn) {
+ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn) try {
   File file(path);
   char head[1 << 16];
   std::size_t length = 0;
@@ -204,6 +204,8 @@ ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const Warnin
   if (!format) file.Fail(std::string(kNotRegistry));
   if (*format != FileFormat::Wine) return ImportRegistryFile(path, hive, warn);
   return IndexWineRegistry(FileBytes(file.Release(), path), path, hive, warn);
+} catch (const std::bad_alloc&) {
+  throw FileOutOfMemoryError(path);
 }
 
 }  // namespace quarn::platform::registry

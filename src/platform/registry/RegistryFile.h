@@ -4,7 +4,8 @@
 //   to the hive, everything outside ASCII written as \x escapes of UTF-16 units;
 // - regedit exports ("Windows Registry Editor Version 5.00", UTF-16LE with BOM or UTF-8; "REGEDIT4" in
 //   Windows-1252), key paths from a root such as HKEY_CURRENT_USER, with key and value deletions.
-// Every loader throws RegistryFileError, and nothing else, on any input.
+// Every loader throws RegistryFileError, and nothing else, on any input; reading a file may also throw
+// FileOutOfMemoryError (platform/files/RegularFile.h) when the hive outgrows memory.
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -38,7 +39,8 @@ std::optional<FileFormat> DetectFormat(std::string_view bytes);
 // there. `name` is used in error messages. On an error the hive keeps what was applied before it.
 ImportResult ImportRegistryBytes(std::string_view bytes, const std::string& name, Hive& hive,
                                  const WarningSink& warn = {});
-// The same from a file, which is read in pieces: a Wine hive of any size is never held whole in memory.
+// The same from a file, which is read in pieces: a Wine hive of any size is never held whole in memory. Only a
+// regular file is read, and opening it never waits (a FIFO is refused).
 ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn = {});
 
 // Lazy loading: the keys now, each key's values when they are first asked for (see Hive); the file stays

@@ -3,14 +3,23 @@
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlmemory.h>
+
+#include <string.h>
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
+
+#include "platform/files/RegularFile.h"
+#include "platform/xml/AttributeLimit.h"
 
 namespace quarn::platform::xml {
 namespace {
@@ -30,19 +39,90 @@ struct FirstError {
   bool set = false;
   int line = 0;
   std::string message;
+  bool outOfMemory = false;  // at any point of the parse
 };
 thread_local FirstError* tFirstError = nullptr;
 
 void RecordError(void*, xmlErrorPtr error) {
+  if (tFirstError != nullptr && error != nullptr && error->code == XML_ERR_NO_MEMORY) tFirstError->outOfMemory = true;
   if (tFirstError == nullptr || tFirstError->set || error == nullptr || error->level < XML_ERR_ERROR) return;
   tFirstError->set = true;
   tFirstError->line = error->line;
   tFirstError->message = error->message != nullptr ? error->message : "";
 }
 
+// What the document type may add to a start tag: declared attributes (their defaults are checked against every
+// attribute of the tag) and entities (whose replacement text is parsed as content where it is referenced, and
+// may hold tags that the bytes only spell with character references).
+struct DeclarationGuard {
+  std::unordered_map<std::string, std::size_t> declaredAttributes;  // by element name
+  std::string problem;
+  int line = 0;
+};
+thread_local DeclarationGuard* tGuard = nullptr;
+
+void StopFor(xmlParserCtxtPtr ctxt, std::string problem) {
+  if (tGuard->problem.empty()) {
+    tGuard->problem = std::move(problem);
+    tGuard->line = xmlSAX2GetLineNumber(ctxt);
+  }
+  xmlStopParser(ctxt);
+}
+
+void GuardedAttributeDecl(void* ctx, const xmlChar* elem, const xmlChar* fullname, int type, int def,
+                          const xmlChar* defaultValue, xmlEnumerationPtr tree) {
+  auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  const std::string element = elem != nullptr ? reinterpret_cast<const char*>(elem) : "";
+  if (tGuard != nullptr && ++tGuard->declaredAttributes[element] > kMaxAttributesPerElement) {
+    StopFor(ctxt, "the document type declares more than " + std::to_string(kMaxAttributesPerElement) +
+                      " attributes for one element");
+  }
+  xmlSAX2AttributeDecl(ctx, elem, fullname, type, def, defaultValue, tree);
+}
+
+void GuardedEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
+                       xmlChar* content) {
+  auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  if (tGuard != nullptr && content != nullptr) {
+    if (auto problem = CheckAttributeCountsUtf8(reinterpret_cast<const char*>(content), kMaxAttributesPerElement)) {
+      StopFor(ctxt, "an entity's text: " + *problem);
+    }
+  }
+  xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
+}
+
+// The parser's allocations, watched: where memory runs out it does not always say so (an entity that cannot be
+// stored is reported as undefined, a buffer that cannot be made as an empty document), so every failed
+// allocation during a parse is noted here and makes the parse a failure of memory.
+thread_local bool tAllocationFailed = false;
+thread_local long tAllocationsLeft = -1;  // for tests: the allocations that may still succeed, -1 for all
+
+bool MayAllocate() {
+  if (tAllocationsLeft < 0) return true;
+  if (tAllocationsLeft == 0) return false;
+  --tAllocationsLeft;
+  return true;
+}
+void* WatchedMalloc(std::size_t size) {
+  void* p = MayAllocate() ? std::malloc(size) : nullptr;
+  if (p == nullptr) tAllocationFailed = true;
+  return p;
+}
+void* WatchedRealloc(void* old, std::size_t size) {
+  void* p = MayAllocate() ? std::realloc(old, size) : nullptr;
+  if (p == nullptr) tAllocationFailed = true;
+  return p;
+}
+char* WatchedStrdup(const char* text) {
+  char* p = MayAllocate() ? ::strdup(text) : nullptr;
+  if (p == nullptr) tAllocationFailed = true;
+  return p;
+}
+
 void InitLibxml() {
   static std::once_flag once;
   std::call_once(once, [] {
+    xmlMemSetup(std::free, WatchedMalloc, WatchedRealloc, WatchedStrdup);
     xmlInitParser();
     xmlSetExternalEntityLoader(RefuseExternalEntity);
   });
@@ -337,6 +417,8 @@ struct Document::Impl {
   }
 };
 
+void Document::FailAllocationsAfter(long allocations) { tAllocationsLeft = allocations; }
+
 Document::Document() : impl_(std::make_unique<Impl>()) {}
 Document::~Document() = default;
 
@@ -347,34 +429,56 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
   std::shared_ptr<Document> document(new Document());
   document->fileName_ = std::move(fileName);
   const std::string& name = document->fileName_;
+  if (auto problem = CheckAttributeCounts(bytes, kMaxAttributesPerElement)) {
+    throw EXmlError(name + ": " + *problem, name);
+  }
 
+  tAllocationFailed = false;
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  if (ctxt == nullptr) throw EXmlError(name + ": out of memory", name);
+  if (ctxt == nullptr) throw FileOutOfMemoryError(name);
   // Nothing may reach the process's error output.
   xmlGenericErrorFunc previousGeneric = xmlGenericError;
   void* previousGenericContext = xmlGenericErrorContext;
   xmlSetGenericErrorFunc(nullptr, IgnoreGenericError);
   FirstError first;
   tFirstError = &first;
-  if (ctxt->sax != nullptr) ctxt->sax->serror = RecordError;
+  DeclarationGuard guard;
+  tGuard = &guard;
+  if (ctxt->sax != nullptr) {
+    ctxt->sax->serror = RecordError;
+    ctxt->sax->attributeDecl = GuardedAttributeDecl;
+    ctxt->sax->entityDecl = GuardedEntityDecl;
+  }
   xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                     kParseOptions);
   xmlSetGenericErrorFunc(previousGenericContext, previousGeneric);
   tFirstError = nullptr;
+  tGuard = nullptr;
   const bool wellFormed = ctxt->wellFormed != 0;
+  // A failed allocation may leave a document that looks whole but lacks what came after: never a result.
+  const bool outOfMemory = tAllocationFailed || first.outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY;
   std::string message;
-  if (doc == nullptr || !wellFormed) message = FormatError(name, first, xmlCtxtGetLastError(ctxt));
+  if (!guard.problem.empty()) {
+    message = name + (guard.line > 0 ? ": line " + std::to_string(guard.line) : std::string()) + ": " + guard.problem;
+  } else if (!outOfMemory && (doc == nullptr || !wellFormed)) {
+    message = FormatError(name, first, xmlCtxtGetLastError(ctxt));
+  }
   xmlFreeParserCtxt(ctxt);
-  if (!message.empty()) {
+  if (outOfMemory || !message.empty()) {
     if (doc != nullptr) xmlFreeDoc(doc);
+    if (outOfMemory) throw FileOutOfMemoryError(name);
     throw EXmlError(message, name);
   }
 
   Impl& impl = *document->impl_;
   impl.doc = doc;
-  document->hasDeclaration_ = ReadDeclaration(bytes, impl.declarationText);
-  if (document->hasDeclaration_) impl.declarationAttrs = DeclarationAttributes(impl.declarationText);
-  impl.Index(name, document->hasDeclaration_);
+  try {
+    document->hasDeclaration_ = ReadDeclaration(bytes, impl.declarationText);
+    if (document->hasDeclaration_) impl.declarationAttrs = DeclarationAttributes(impl.declarationText);
+    impl.Index(name, document->hasDeclaration_);
+  } catch (const std::bad_alloc&) {
+    throw FileOutOfMemoryError(name);
+  }
   return document;
 }
 

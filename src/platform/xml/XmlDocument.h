@@ -80,8 +80,12 @@ public:
   static constexpr std::size_t kMaxTextLength = 10'000'000;
 
   // Parses a whole document from its bytes; throws EXmlError carrying `fileName` and the parser's message with
-  // its line number.
+  // its line number, and FileOutOfMemoryError (platform/files/RegularFile.h) when memory runs out.
   static std::shared_ptr<const Document> Parse(std::string_view bytes, std::string fileName);
+
+  // For tests of running out of memory: the parser's allocations on this thread fail from the `allocations`-th
+  // on (each later parse included), as when memory is exhausted; -1 lets every one succeed again.
+  static void FailAllocationsAfter(long allocations);
 
   ~Document();
   Document(const Document&) = delete;

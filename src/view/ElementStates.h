@@ -1,0 +1,29 @@
+#pragma once
+// Whether each registered element kind is usable in this environment, and why not: what `vindra elements`
+// lists, and what `vindra list` names when an add-on that is installed yields nothing.
+#include <string>
+#include <vector>
+
+#include "core/ShortCutRepository.h"
+#include "factory/IRepository.h"
+
+namespace quarn::shortcut::view {
+
+struct ElementState {
+  std::string className;
+  std::string name;
+  bool usable = false;
+  std::string reason;  // why it is not usable; empty when it is
+};
+
+// Every registered kind in registration order, each tested once; a test that raises makes the kind unusable
+// with the error as its reason.
+std::vector<ElementState> ElementStates(const core::IShortCutRepository& registry,
+                                        const factory::IRepositoryFactoryPtr& factory);
+
+// The unusable kinds of which something is installed (an expert entry, its DLL, its settings) that cannot be
+// used, leaving out the other versions of a product one of whose versions is usable, and the keymaps that are
+// merely not the active one.
+std::vector<ElementState> InstalledButUnusable(const std::vector<ElementState>& states);
+
+}  // namespace quarn::shortcut::view

@@ -1,0 +1,24 @@
+# bash completion for vindra: the commands and each command's options, read from the program's own help so
+# that they never fall behind it.
+_vindra() {
+  local cur=${COMP_WORDS[COMP_CWORD]} command="" word
+  for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+    case $word in -*) ;; *) command=$word; break ;; esac
+  done
+  local environment="--prefix --reg --host --drive --appdata --settings --help --version"
+  if [ -z "$command" ]; then
+    local commands
+    commands=$(vindra --help 2>/dev/null | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }')
+    mapfile -t COMPREPLY < <(compgen -W "$commands $environment" -- "$cur")
+    return
+  fi
+  case $cur in
+    -*)
+      local options
+      options=$(vindra help "$command" 2>/dev/null | grep -o -- '--[a-z][a-z-]*' | sort -u)
+      mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+      ;;
+    *) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+  esac
+}
+complete -o filenames -F _vindra vindra
