@@ -14,6 +14,20 @@ function(vindra_layer name folder)
   endif()
 endfunction()
 
+# An asset of a layer (a page, a script) kept as the file it is and inlined at build time: a header OUTPUT
+# (relative to the generated include folder) declaring the file's text as NAMESPACE::NAME.
+function(vindra_inline_text target input output namespace name)
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${input})
+  set(header ${PROJECT_BINARY_DIR}/generated/${output})
+  add_custom_command(OUTPUT ${header}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${header} -DNAMESPACE=${namespace} -DNAME=${name}
+            -P ${PROJECT_SOURCE_DIR}/cmake/InlineText.cmake
+    DEPENDS ${source} ${PROJECT_SOURCE_DIR}/cmake/InlineText.cmake
+    COMMENT "Inlining ${input}")
+  target_sources(${target} PRIVATE ${header})
+  target_include_directories(${target} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+endfunction()
+
 # A GoogleTest executable per layer, made of every test file in tests/<folder>.
 function(vindra_layer_tests name folder)
   cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "DEPENDS" ${ARGN})

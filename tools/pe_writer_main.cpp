@@ -31,7 +31,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/pe/PeDescription.h"
+#include "pe/PeDescription.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

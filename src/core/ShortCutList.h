@@ -66,9 +66,12 @@ struct TShortCutListClass {
   std::function<std::shared_ptr<TShortCutList>(const factory::IRepositoryFactoryPtr&)> Create;
 };
 
+// The kind of an element class, under the name the class gives in its `kClassName` (every element class
+// declares its own, so that a derived element never registers under its base's name).
 template <typename TElement>
-TShortCutListClass ShortCutListClassOf(std::string className) {
-  return {std::move(className), [](const factory::IRepositoryFactoryPtr& f) { return std::make_shared<TElement>(f); }};
+TShortCutListClass ShortCutListClassOf() {
+  return {std::string(TElement::kClassName),
+          [](const factory::IRepositoryFactoryPtr& f) { return std::make_shared<TElement>(f); }};
 }
 
 }  // namespace quarn::shortcut::core

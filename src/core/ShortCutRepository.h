@@ -30,7 +30,6 @@ public:
   void Add(const TShortCutListClass& AShortCutListClass) override { FShortCutListClassList.push_back(AShortCutListClass); }
   std::vector<IShortCutListPtr> GetShortCutElements() override;
   std::vector<TShortCutListClass> Classes() const override { return FShortCutListClassList; }
-  const factory::IRepositoryFactoryPtr& RepositoryFactory() const { return FRepositoryFactory; }
 
 private:
   std::vector<TShortCutListClass> FShortCutListClassList;

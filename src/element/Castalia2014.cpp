@@ -3,7 +3,7 @@
 #include <array>
 
 #include "builder/ShortCutItemBuilder.h"
-#include "element/experts/ExpertKeyNotation.h"
+#include "element/keymaps/KeyNotation.h"
 #include "platform/ScopeExit.h"
 
 namespace quarn::shortcut::element {
@@ -61,7 +61,7 @@ bool TCastalia2014Element::IsUseable() {
 void TCastalia2014Element::PopulateShortCuts() {
   const std::string optionsKey(kCastaliaOptionsKey);
   for (const TCastaliaRow& row : Castalia2014Table()) {
-    const auto key = experts::NotationShortCut(*SystemRepository(), row.DefaultKey);
+    const auto key = keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey);
     const auto withKey = builder::NewShortCutItemBuilder(shared_from_this())
                              ->WithDetail(std::string(row.Details))
                              ->WithDescription(std::string(row.Description))
@@ -87,7 +87,7 @@ void TCastalia2014Element::PopulateShortCuts() {
 }
 
 void RegisterCastalia2014Element(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TCastalia2014Element>("TCastalia2014Element"));
+  ARepository.Add(core::ShortCutListClassOf<TCastalia2014Element>());
 }
 
 }  // namespace quarn::shortcut::element

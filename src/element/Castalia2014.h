@@ -12,6 +12,7 @@ namespace quarn::shortcut::element {
 
 class TCastalia2014Element : public TPackageExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TCastalia2014Element";  // the name it registers under
   using TPackageExpertBaseElement::TPackageExpertBaseElement;
 
   std::string GetName() const override;
@@ -36,7 +37,7 @@ struct TCastaliaRow {
   std::string_view SwitchValueName;
 };
 
-// The 20 commands, in the order they are reported.
+// The commands, in the order they are reported.
 std::span<const TCastaliaRow> Castalia2014Table();
 
 // Package start-up: adds the element kind to the element registry.

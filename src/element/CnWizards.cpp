@@ -1,10 +1,8 @@
 #include "element/CnWizards.h"
 
 #include <cstdint>
-#include <stdexcept>
 
 #include "builder/ShortCutItemBuilder.h"
-#include "element/experts/CnWizardsTable.h"
 #include "element/keymaps/KeyNotation.h"
 #include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
@@ -66,15 +64,8 @@ bool TCnWizards::IsUseable() {
 
 bool TCnWizards::IsVersionAllowed(const platform::tagVS_FIXEDFILEINFO&) { return true; }
 
-TShortCut TCnWizards::KeyValue(std::string_view ANotation) {
-  if (ANotation.empty()) return 0;
-  const auto key = keymaps::ParseKeyNotation(ANotation);
-  if (!key) throw std::logic_error(GetName() + ": table row with an unknown key \"" + std::string(ANotation) + "\"");
-  return SystemRepository()->ShortCut(key->Key, key->Shift);
-}
-
 void TCnWizards::PopulateShortCuts() {
-  for (const auto& group : experts::CnWizardsRegistryGroups()) {
+  for (const auto& group : CnWizardsRegistryTable()) {
     for (const auto& row : group.Rows) {
       const std::string caption(row.Caption);
       const std::string summary = row.Summary.empty() ? caption : std::string(row.Summary);
@@ -82,7 +73,7 @@ void TCnWizards::PopulateShortCuts() {
           NewShortCutItemBuilder(shared_from_this())
               ->WithDetail(caption)
               ->WithDescription(summary + kLineBreaks + "Activate: " + std::string(group.MenuPath) + caption)
-              ->WithShortCut(KeyValue(row.DefaultKey))
+              ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey))
               ->IsShortCutRegistry()
               ->WithShortCutRegistryPath(kShortCutsKey)
               ->WithShortCutRegistryKey(std::string(row.ValueName))
@@ -108,13 +99,13 @@ void TCnWizards::PopulateShortCuts() {
 }
 
 void TCnWizards::AddEditorMenuShortCuts() {
-  for (const auto& row : experts::CnWizardsEditorMenuRows()) {
+  for (const auto& row : CnWizardsEditorMenuTable()) {
     std::string description = "Activate: " + std::string(row.MenuPath);
     if (!row.Summary.empty()) description = std::string(row.Summary) + kLineBreaks + description;
     NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(std::string(row.Caption))
         ->WithDescription(description)
-        ->WithShortCut(KeyValue(row.Key))
+        ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.Key))
         ->Build();
   }
   AddXmlFileShortCuts();
@@ -215,7 +206,7 @@ void TCnWizards::AddXmlShortCuts(const std::string& AUserFileName, const std::st
 }
 
 void RegisterCnWizardsElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TCnWizards>("TCnWizards"));
+  ARepository.Add(core::ShortCutListClassOf<TCnWizards>());
 }
 
 }  // namespace quarn::shortcut::element

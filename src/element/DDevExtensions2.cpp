@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "builder/ShortCutItemBuilder.h"
-#include "element/experts/ExpertKeyNotation.h"
+#include "element/keymaps/KeyNotation.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -102,7 +102,7 @@ void TDDevExtensions2Element::PopulateShortCuts() {
   for (const TDDevExtensionsRow& row : DDevExtensions2Table()) {
     const auto withKey = builder::NewShortCutItemBuilder(shared_from_this())
                              ->WithDetail(std::string(row.Details))
-                             ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.DefaultKey));
+                             ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey));
     builder::IBuildActiveStatePtr sentence = withKey;
     if (!row.KeyNode[0].empty()) {
       sentence = withKey->IsShortCutXMLFile()
@@ -124,7 +124,7 @@ void TDDevExtensions2Element::PopulateShortCuts() {
 }
 
 void RegisterDDevExtensions2Element(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TDDevExtensions2Element>("TDDevExtensions2Element"));
+  ARepository.Add(core::ShortCutListClassOf<TDDevExtensions2Element>());
 }
 
 }  // namespace quarn::shortcut::element

@@ -13,6 +13,7 @@ namespace quarn::shortcut::element {
 
 class TDDevExtensions2Element : public TDLLExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TDDevExtensions2Element";  // the name it registers under
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
 
   std::string GetName() const override;

@@ -1,7 +1,5 @@
 #include "element/DelphiEditorBase.h"
 
-#include <stdexcept>
-
 #include "element/keymaps/KeyNotation.h"
 #include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
@@ -64,16 +62,11 @@ void TDelphiEditorBaseElement::AddShortCut(const core::IShortCutItemPtr& AShortC
   Add(AShortCutItem);
 }
 
-platform::TShortCut TDelphiEditorBaseElement::KeyValue(std::string_view ANotation) {
-  const auto key = keymaps::ParseKeyNotation(ANotation);
-  if (!key) throw std::logic_error(GetName() + ": keymap row with an unknown key \"" + std::string(ANotation) + "\"");
-  return SystemRepository()->ShortCut(key->Key, key->Shift);
-}
-
 void TDelphiEditorBaseElement::AddTableRows(std::span<const keymaps::TKeymapRow> ARows) {
   for (const auto& row : ARows) {
-    const auto primary = KeyValue(row.Primary);
-    const auto secondary = row.Secondary.empty() ? platform::TShortCut{0} : KeyValue(row.Secondary);
+    // Every row has a primary key (a test walks the tables); the secondary is empty for a one-key row.
+    const auto primary = keymaps::NotationShortCut(*SystemRepository(), row.Primary);
+    const auto secondary = keymaps::NotationShortCut(*SystemRepository(), row.Secondary);
     AddShortCut(core::NewShortCut(std::string(row.Details), primary, secondary, std::string(row.Description)));
   }
 }

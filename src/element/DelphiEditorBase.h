@@ -1,5 +1,5 @@
 #pragma once
-// The base of the six editor keymap elements: only the IDE's active keymap is usable, and its Ctrl+Alt rows
+// The base of the editor keymap elements: only the IDE's active keymap is usable, and its Ctrl+Alt rows
 // are left out unless the IDE's "Use CtrlAlt Keys" editor option is on.
 #include <optional>
 #include <span>
@@ -39,7 +39,6 @@ private:
   // cannot be opened (then `AWhyNot`, when given, says which). The key is closed again before this returns,
   // also when reading raises.
   std::optional<std::string> ReadEditorOption(const std::string& AName, std::string* AWhyNot = nullptr);
-  platform::TShortCut KeyValue(std::string_view ANotation);
 
   bool FCtrlAltKeysInUse = false;
 };

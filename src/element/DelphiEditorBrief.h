@@ -1,11 +1,14 @@
 #pragma once
 // The IDE's Brief editor keymap.
+#include <string_view>
+
 #include "element/DelphiEditorBase.h"
 
 namespace quarn::shortcut::element {
 
 class TDelphiEditorBriefElement final : public TDelphiEditorBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TDelphiEditorBriefElement";  // the name it registers under
   using TDelphiEditorBaseElement::TDelphiEditorBaseElement;
 
   std::string GetName() const override { return TDelphiEditorBaseElement::GetName() + "Brief"; }

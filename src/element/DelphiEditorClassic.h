@@ -1,11 +1,14 @@
 #pragma once
 // The IDE's Classic editor keymap.
+#include <string_view>
+
 #include "element/DelphiEditorBase.h"
 
 namespace quarn::shortcut::element {
 
 class TDelphiEditorClassicElement final : public TDelphiEditorBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TDelphiEditorClassicElement";  // the name it registers under
   using TDelphiEditorBaseElement::TDelphiEditorBaseElement;
 
   std::string GetName() const override { return TDelphiEditorBaseElement::GetName() + "Classic"; }

@@ -25,7 +25,7 @@ void TDelphiMenuElement::WalkMenuItem(const platform::ide::TMenuItem& AMenuItem,
 }
 
 void RegisterDelphiMenuElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TDelphiMenuElement>("TDelphiMenuElement"));
+  ARepository.Add(core::ShortCutListClassOf<TDelphiMenuElement>());
 }
 
 }  // namespace quarn::shortcut::element

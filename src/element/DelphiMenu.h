@@ -1,6 +1,7 @@
 #pragma once
 // The IDE main menu as a source of shortcuts: every menu item that carries a shortcut, with its menu path.
 #include <string>
+#include <string_view>
 
 #include "core/ShortCutList.h"
 #include "core/ShortCutRepository.h"
@@ -10,6 +11,7 @@ namespace quarn::shortcut::element {
 
 class TDelphiMenuElement : public core::TShortCutList {
 public:
+  static constexpr std::string_view kClassName = "TDelphiMenuElement";  // the name it registers under
   using core::TShortCutList::TShortCutList;
 
   std::string GetName() const override { return "Delphi Menu"; }

@@ -1,7 +1,7 @@
 #include "element/DocumentInsight3.h"
 
 #include "builder/ShortCutItemBuilder.h"
-#include "element/experts/ExpertKeyNotation.h"
+#include "element/keymaps/KeyNotation.h"
 
 namespace quarn::shortcut::element {
 
@@ -39,7 +39,7 @@ void TDocumentInsight3Element::PopulateShortCuts() {
     builder::NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(details)
         ->WithDescription("Documentation -> " + details)
-        ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.DefaultKey))
+        ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey))
         ->IsShortCutINIFile()
         ->WithShortCutIniFileName(store)
         ->WithShortCutSection("HotKeys")
@@ -50,7 +50,7 @@ void TDocumentInsight3Element::PopulateShortCuts() {
 }
 
 void RegisterDocumentInsight3Element(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TDocumentInsight3Element>("TDocumentInsight3Element"));
+  ARepository.Add(core::ShortCutListClassOf<TDocumentInsight3Element>());
 }
 
 }  // namespace quarn::shortcut::element

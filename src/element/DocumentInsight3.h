@@ -12,6 +12,7 @@ namespace quarn::shortcut::element {
 
 class TDocumentInsight3Element : public TDLLExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TDocumentInsight3Element";  // the name it registers under
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
 
   std::string GetName() const override;

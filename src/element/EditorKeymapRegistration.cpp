@@ -10,12 +10,12 @@
 namespace quarn::shortcut::element {
 
 void RegisterEditorKeymapElements(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorBriefElement>("TDelphiEditorBriefElement"));
-  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorClassicElement>("TDelphiEditorClassicElement"));
-  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorDefaultElement>("TDelphiEditorDefaultElement"));
-  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorEpsilonElement>("TDelphiEditorEpsilonElement"));
-  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorVisualBasicElement>("TDelphiEditorVisualBasicElement"));
-  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorVisualStudioElement>("TDelphiEditorVisualStudioElement"));
+  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorBriefElement>());
+  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorClassicElement>());
+  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorDefaultElement>());
+  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorEpsilonElement>());
+  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorVisualBasicElement>());
+  ARepository.Add(core::ShortCutListClassOf<TDelphiEditorVisualStudioElement>());
 }
 
 }  // namespace quarn::shortcut::element

@@ -1,5 +1,5 @@
 #pragma once
-// Registration of the six editor keymap elements with the element registry.
+// Registration of the editor keymap elements with the element registry.
 #include "core/ShortCutRepository.h"
 
 namespace quarn::shortcut::element {

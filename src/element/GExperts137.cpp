@@ -2,7 +2,7 @@
 
 #include "builder/ShortCutItemBuilder.h"
 #include "core/ShortCutItem.h"
-#include "element/experts/ExpertKeyNotation.h"
+#include "element/keymaps/KeyNotation.h"
 #include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
@@ -65,7 +65,7 @@ void TGExperts137Element::PopulateShortCuts() {
     }
   }
 
-  const auto menuExperts = GExpertsMenuExperts();
+  const auto menuExperts = GExperts137MenuTable();
   for (std::size_t i = 0; i < menuExperts.size(); ++i) {
     const TGExpertsMenuRow& row = menuExperts[i];
     const std::string details(row.Details);
@@ -73,7 +73,7 @@ void TGExperts137Element::PopulateShortCuts() {
     builder::NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(details)
         ->WithDescription(prefix + "GExperts -> " + details)
-        ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.DefaultKey))
+        ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey))
         ->IsShortCutRegistry()
         ->WithShortCutRegistryPath(shortCutsPath)
         ->WithShortCutRegistryKey(valueName)
@@ -90,12 +90,12 @@ void TGExperts137Element::PopulateShortCuts() {
 
 void TGExperts137Element::CheckEditorExperts(const std::string& G, const std::string& APrefix) {
   const std::string editorPath = G + "EditorExperts\\";
-  for (const TGExpertsEditorRow& row : GExpertsEditorExperts()) {
+  for (const TGExpertsEditorRow& row : GExperts137EditorTable()) {
     // The expert's key hangs below the GExperts key itself, not below "EditorExperts".
     builder::NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(std::string(row.Details))
         ->WithDescription(APrefix + "GExperts -> Configuration... -> [Editor Experts]")
-        ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.DefaultKey))
+        ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey))
         ->IsShortCutRegistry()
         ->WithShortCutRegistryPath(G + std::string(row.Key))
         ->WithShortCutRegistryKey(":ShortCut")
@@ -155,7 +155,7 @@ void TGExperts137Element::ReadMacroTemplates(const std::string& G) {
 }
 
 void RegisterGExperts137Element(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TGExperts137Element>("TGExperts137Element"));
+  ARepository.Add(core::ShortCutListClassOf<TGExperts137Element>());
 }
 
 }  // namespace quarn::shortcut::element

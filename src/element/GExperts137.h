@@ -12,6 +12,7 @@ namespace quarn::shortcut::element {
 
 class TGExperts137Element : public TDLLExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TGExperts137Element";  // the name it registers under
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
 
   std::string GetName() const override;
@@ -45,9 +46,9 @@ struct TGExpertsEditorRow {
   std::string_view DefaultKey;
 };
 
-// The 33 menu experts and the 14 editor experts, in the order they are reported.
-std::span<const TGExpertsMenuRow> GExpertsMenuExperts();
-std::span<const TGExpertsEditorRow> GExpertsEditorExperts();
+// The menu experts and the editor experts, in the order they are reported.
+std::span<const TGExpertsMenuRow> GExperts137MenuTable();
+std::span<const TGExpertsEditorRow> GExperts137EditorTable();
 // The editor experts and macro templates are reported right after this many menu experts ("Editor Experts").
 inline constexpr std::size_t kGExpertsEditorExpertsAfter = 17;
 

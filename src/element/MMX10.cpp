@@ -61,7 +61,7 @@ void TMMX10Element::PopulateShortCuts() {
 }
 
 void TMMX10Element::GetShortCuts(const std::string& APath) {
-  for (const TMMXActionRow& row : MMXActions()) AddAction(APath, row.Details, row.ValueName, row.Description);
+  for (const TMMXActionRow& row : MMXTable()) AddAction(APath, row.Details, row.ValueName, row.Description);
 }
 
 void TMMX10Element::AddAction(const std::string& APath, std::string_view ADetails, std::string_view AValueName,
@@ -83,7 +83,7 @@ void TMMX10Element::AddAction(const std::string& APath, std::string_view ADetail
 }
 
 void RegisterMMX10Element(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TMMX10Element>("TMMX10Element"));
+  ARepository.Add(core::ShortCutListClassOf<TMMX10Element>());
 }
 
 }  // namespace quarn::shortcut::element

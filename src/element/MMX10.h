@@ -13,6 +13,7 @@ namespace quarn::shortcut::element {
 
 class TMMX10Element : public TDLLExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TMMX10Element";  // the name it registers under
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
 
   // "MMX v<high>.<low>".
@@ -53,8 +54,8 @@ struct TMMXActionRow {
   std::string_view Description;
 };
 
-// The 114 actions of versions 10.0 and 11.0, in the order they are reported.
-std::span<const TMMXActionRow> MMXActions();
+// The actions of versions 10.0 and 11.0, in the order they are reported.
+std::span<const TMMXActionRow> MMXTable();
 
 // Package start-up: adds the element kind to the element registry.
 void RegisterMMX10Element(core::IShortCutRepository& ARepository);

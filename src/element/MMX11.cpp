@@ -8,8 +8,8 @@ void TMMX111Element::GetShortCuts(const std::string& APath) {
 }
 
 void RegisterMMX11Elements(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TMMX11Element>("TMMX11Element"));
-  ARepository.Add(core::ShortCutListClassOf<TMMX111Element>("TMMX111Element"));
+  ARepository.Add(core::ShortCutListClassOf<TMMX11Element>());
+  ARepository.Add(core::ShortCutListClassOf<TMMX111Element>());
 }
 
 }  // namespace quarn::shortcut::element

@@ -53,7 +53,7 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
 }
 
 void RegisterOSRegisteredHotKeysElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TOSRegisteredHotKeysElement>("TOSRegisteredHotKeysElement"));
+  ARepository.Add(core::ShortCutListClassOf<TOSRegisteredHotKeysElement>());
 }
 
 }  // namespace quarn::shortcut::element

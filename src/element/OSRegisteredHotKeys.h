@@ -3,6 +3,7 @@
 // every examined key under every modifier combination.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/ShortCutList.h"
 #include "core/ShortCutRepository.h"
@@ -15,6 +16,7 @@ using TShortCutTextFunction = std::function<std::string(platform::TShortCut)>;
 
 class TOSRegisteredHotKeysElement : public core::TShortCutList {
 public:
+  static constexpr std::string_view kClassName = "TOSRegisteredHotKeysElement";  // the name it registers under
   // AShortCutToText defaults to the platform's shortcut text; tests hand in their own.
   explicit TOSRegisteredHotKeysElement(factory::IRepositoryFactoryPtr ARepositoryFactory,
                                        TShortCutTextFunction AShortCutToText = {});

@@ -1,6 +1,7 @@
 #include "element/ParnassusOUBookmarks.h"
 
 #include "builder/ShortCutItemBuilder.h"
+#include "element/keymaps/KeyNotation.h"
 
 namespace quarn::shortcut::element {
 
@@ -27,8 +28,8 @@ void TParnassusOUBookmarks::PopulateShortCuts() {
         ->WithShortCut(AKey)
         ->Build();
   };
-  for (const experts::TFixedExpertRow& row : ParnassusBookmarksTable()) {
-    fixed(std::string(row.Details), experts::NotationShortCut(*SystemRepository(), row.Key), row.Description);
+  for (const experts::TFixedExpertRow& row : ParnassusOUBookmarksTable()) {
+    fixed(std::string(row.Details), keymaps::NotationShortCut(*SystemRepository(), row.Key), row.Description);
   }
   using platform::ShiftFlag;
   for (char digit = '0'; digit <= '9'; ++digit) {
@@ -42,7 +43,7 @@ void TParnassusOUBookmarks::PopulateShortCuts() {
 }
 
 void RegisterParnassusOUBookmarksElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TParnassusOUBookmarks>("TParnassusOUBookmarks"));
+  ARepository.Add(core::ShortCutListClassOf<TParnassusOUBookmarks>());
 }
 
 }  // namespace quarn::shortcut::element

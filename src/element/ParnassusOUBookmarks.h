@@ -6,12 +6,13 @@
 
 #include "core/ShortCutRepository.h"
 #include "element/ExpertBase.h"
-#include "element/experts/ExpertKeyNotation.h"
+#include "element/experts/FixedExpertRow.h"
 
 namespace quarn::shortcut::element {
 
 class TParnassusOUBookmarks : public TDLLExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TParnassusOUBookmarks";  // the name it registers under
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
 
   std::string GetName() const override;
@@ -23,8 +24,8 @@ protected:
   void PopulateShortCuts() override;
 };
 
-// The six named commands; the twenty numbered bookmark commands follow them, digit by digit.
-std::span<const experts::TFixedExpertRow> ParnassusBookmarksTable();
+// The named commands; the numbered bookmark commands follow them, digit by digit.
+std::span<const experts::TFixedExpertRow> ParnassusOUBookmarksTable();
 // The descriptions of the numbered commands: placing bookmark d, and jumping to it.
 extern const std::string_view kParnassusCreateBookmarkDescription;
 extern const std::string_view kParnassusGotoBookmarkDescription;

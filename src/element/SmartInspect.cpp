@@ -1,6 +1,7 @@
 #include "element/SmartInspect.h"
 
 #include "builder/ShortCutItemBuilder.h"
+#include "element/keymaps/KeyNotation.h"
 
 namespace quarn::shortcut::element {
 
@@ -29,13 +30,13 @@ void TSmartInspectElement::PopulateShortCuts() {
     builder::NewShortCutItemBuilder(shared_from_this())
         ->WithDetail(std::string(row.Details))
         ->WithDescription(std::string(row.Description))
-        ->WithShortCut(experts::NotationShortCut(*SystemRepository(), row.Key))
+        ->WithShortCut(keymaps::NotationShortCut(*SystemRepository(), row.Key))
         ->Build();
   }
 }
 
 void RegisterSmartInspectElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TSmartInspectElement>("TSmartInspectElement"));
+  ARepository.Add(core::ShortCutListClassOf<TSmartInspectElement>());
 }
 
 }  // namespace quarn::shortcut::element

@@ -1,7 +1,7 @@
 #include "element/XExPlusPack.h"
 
 #include "builder/ShortCutItemBuilder.h"
-#include "element/experts/ExpertKeyNotation.h"
+#include "element/keymaps/KeyNotation.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -91,9 +91,9 @@ void TXExPlusPackElement::PopulateShortCuts() {
         ->Build();
   };
 
-  for (const TXEPlusPackRow& row : XEPlusPackTable()) {
+  for (const TXEPlusPackRow& row : XExPlusPackTable()) {
     describe(std::string(row.Details), WithIdeName(row.Description, ideName),
-             experts::NotationShortCut(*SystemRepository(), row.DefaultKey), row.Store, row.ValueName,
+             keymaps::NotationShortCut(*SystemRepository(), row.DefaultKey), row.Store, row.ValueName,
              row.FlagPosition);
   }
   using platform::ShiftFlag;
@@ -110,7 +110,7 @@ void TXExPlusPackElement::PopulateShortCuts() {
 }
 
 void RegisterXExPlusPackElement(core::IShortCutRepository& ARepository) {
-  ARepository.Add(core::ShortCutListClassOf<TXExPlusPackElement>("TXExPlusPackElement"));
+  ARepository.Add(core::ShortCutListClassOf<TXExPlusPackElement>());
 }
 
 }  // namespace quarn::shortcut::element

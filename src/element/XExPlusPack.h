@@ -14,6 +14,7 @@ namespace quarn::shortcut::element {
 
 class TXExPlusPackElement : public TDLLExpertBaseElement {
 public:
+  static constexpr std::string_view kClassName = "TXExPlusPackElement";  // the name it registers under
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
 
   std::string GetName() const override;
@@ -43,7 +44,7 @@ struct TXEPlusPackRow {
 inline constexpr std::string_view kXEPlusPackIdeName = "%IDE%";
 
 // The nine named commands; the twenty numbered bookmark commands follow them, digit by digit, under flag 7.
-std::span<const TXEPlusPackRow> XEPlusPackTable();
+std::span<const TXEPlusPackRow> XExPlusPackTable();
 extern const std::string_view kXEPlusPackCreateBookmarkDescription;
 extern const std::string_view kXEPlusPackGotoBookmarkDescription;
 inline constexpr int kXEPlusPackBookmarkFlag = 7;

@@ -60,7 +60,7 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
     } catch (...) {
     }
   });
-  WriteMatrix(AFormat, *data, AOptions);
+  result.Keys = WriteMatrix(AFormat, *data, AOptions);
   finaliseOnFailure.Release();
   AFormat.FinaliseExport(std::move(data));
   result.Status = TMatrixExportStatus::Written;
@@ -72,13 +72,14 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
   return result;
 }
 
-void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
+int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
   repository::ISystemRepository& system = *FSystemRepository;
   // The atom is the identifier of every probe of the run: it keeps our trial registrations apart from hot
   // keys that other code of the process holds.
   const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
   platform::ScopeExit deleteAtom([&] { system.GlobalDeleteAtom(atom); });
   TExportProgress progress{0, kProgressMaximum, 0, true};
+  int keys = 0;
   platform::ScopeExit hideOnFailure([&] {
     progress.Visible = false;
     ReportQuietly(AOptions, progress);
@@ -110,6 +111,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
         AFormat.EndKeyWithModifier(AData);
       }
       AFormat.EndKey(AData);
+      ++keys;
     }
     countFailedRow.Release();
     ++progress.Position;
@@ -118,6 +120,7 @@ void TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, co
   hideOnFailure.Release();
   progress.Visible = false;
   Report(AOptions, progress);
+  return keys;
 }
 
 TExportFormatChoice::TExportFormatChoice(factory::IRepositoryFactoryPtr ARepositoryFactory,

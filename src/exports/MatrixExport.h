@@ -46,6 +46,7 @@ struct TMatrixExportResult {
   std::string FileExtension;  // the format's extension, as asked once at the start of the run
   bool Opened = false;        // whether the file was handed to the desktop's opener
   platform::NativeUInt OpenResult = 0;  // the opener's answer in ShellExecute's sense (above 32: success)
+  int Keys = 0;  // the keys written, one row of the matrix each
 };
 
 // Runs one export. Errors raised by a look-up or by the format pass on after the clean-up: the atom is
@@ -66,7 +67,8 @@ public:
 private:
   TMatrixExportResult Run(IShortcutExport& AFormat, std::string AFileExtension, const std::string& AFileName,
                           const TMatrixExportOptions& AOptions);
-  void WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions);
+  // Returns the number of keys written.
+  int WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions);
 
   repository::ISystemRepositoryPtr FSystemRepository;
   repository::IToolsApiRepositoryPtr FToolsApiRepository;

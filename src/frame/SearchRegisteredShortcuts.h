@@ -17,7 +17,6 @@
 
 #include "frame/Base.h"
 #include "frame/HotKeyEdit.h"
-#include "platform/Desktop.h"
 #include "repository/IToolsApi.h"
 
 namespace quarn::shortcut::exports {
@@ -35,7 +34,6 @@ public:
   explicit TModuleDetailsItemModel(QObject* AParent = nullptr) : QAbstractItemModel(AParent) {}
 
   void SetModuleDetails(std::vector<repository::TModuleDetail> AModuleDetails);
-  const std::vector<repository::TModuleDetail>& ModuleDetails() const { return FModuleDetails; }
 
   QModelIndex index(int ARow, int AColumn, const QModelIndex& AParent = {}) const override;
   QModelIndex parent(const QModelIndex& AChild) const override;
@@ -104,11 +102,5 @@ private:
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };
-
-// A save-file filter of the Windows form ("csv files (*.csv)|*.csv*|All files (*.*)|*.*") as a Qt file dialog
-// filter ("csv files (*.csv*);;All files (*)").
-QString QtFileFilter(const std::string& AWindowsFilter);
-// The save dialog of the GUI, for platform::Desktop::SetSaveFileChooser.
-platform::Desktop::SaveFileChooser QtSaveFileChooser();
 
 }  // namespace quarn::shortcut::frame

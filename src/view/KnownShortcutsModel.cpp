@@ -26,7 +26,6 @@ KnownShortcutsModel::KnownShortcutsModel(core::IShortCutRepositoryPtr shortCutRe
 void KnownShortcutsModel::RescanShortCutKeys() {
   elements_.clear();
   hidden_.clear();
-  scanned_ = true;
   auto elements = shortCutRepository_->GetShortCutElements();
   std::stable_sort(elements.begin(), elements.end(),
                    [](const IShortCutListPtr& a, const IShortCutListPtr& b) { return a->GetName() < b->GetName(); });

@@ -59,7 +59,6 @@ public:
   // Rebuilds the groups from a fresh collection of elements, sorted by name (ordinal, case-sensitive).
   // Errors of the collection pass on, leaving no groups. The conflict table is kept as it was.
   void RescanShortCutKeys();
-  bool Scanned() const { return scanned_; }
 
   int GroupCount() const { return static_cast<int>(elements_.size()); }
   const IShortCutListPtr& Group(int group) const { return elements_.at(static_cast<std::size_t>(group)); }
@@ -99,7 +98,6 @@ private:
   std::vector<IShortCutListPtr> elements_;
   std::optional<ConflictTable> conflicts_;
   std::vector<std::vector<bool>> hidden_;  // per group, per item; empty means all visible
-  bool scanned_ = false;
 };
 
 }  // namespace quarn::shortcut::view

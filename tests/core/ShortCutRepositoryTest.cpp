@@ -76,14 +76,16 @@ TEST_F(ShortCutRepositoryTest, EveryCallMakesNewElements) {
   EXPECT_EQ(journal.created, 2);
 }
 
+struct Failing : TShortCutList {
+  static constexpr std::string_view kClassName = "TFailing";
+  using TShortCutList::TShortCutList;
+  std::string GetName() const override { return "Failing"; }
+  bool IsUseable() override { return true; }
+  void PopulateShortCuts() override { throw std::runtime_error("bad value"); }
+};
+
 TEST_F(ShortCutRepositoryTest, ElementFailureReachesTheCaller) {
-  struct Failing : TShortCutList {
-    using TShortCutList::TShortCutList;
-    std::string GetName() const override { return "Failing"; }
-    bool IsUseable() override { return true; }
-    void PopulateShortCuts() override { throw std::runtime_error("bad value"); }
-  };
-  registry.Add(ShortCutListClassOf<Failing>("TFailing"));
+  registry.Add(ShortCutListClassOf<Failing>());
   try {
     registry.GetShortCutElements();
     FAIL() << "no error";

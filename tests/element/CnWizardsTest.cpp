@@ -7,7 +7,6 @@
 #include "core/ShortCutRepository.h"
 #include "element/CnWizards.h"
 #include "element/CnWizardsFixture.h"
-#include "element/experts/CnWizardsTable.h"
 #include "element/keymaps/KeyNotation.h"
 #include "platform/files/RegularFile.h"
 #include "support/Mocks.h"
@@ -72,7 +71,7 @@ TEST(CnWizardsTableTest, HoldsTheCommandsOfEveryGroupWithKeysInTheNotation) {
   int withParent = 0;
   int withDefault = 0;
   std::set<std::string_view> valueNames;
-  for (const auto& group : shortcut::element::experts::CnWizardsRegistryGroups()) {
+  for (const auto& group : shortcut::element::CnWizardsRegistryTable()) {
     EXPECT_TRUE(group.MenuPath.starts_with("CnPack -> ") && group.MenuPath.ends_with(" -> ")) << group.MenuPath;
     for (const auto& row : group.Rows) {
       ++rows;
@@ -88,8 +87,8 @@ TEST(CnWizardsTableTest, HoldsTheCommandsOfEveryGroupWithKeysInTheNotation) {
   EXPECT_EQ(rows, 148);
   EXPECT_EQ(withParent, 134);
   EXPECT_EQ(withDefault, 19);
-  EXPECT_EQ(shortcut::element::experts::CnWizardsRegistryGroups().size(), 22u);
-  for (const auto& row : shortcut::element::experts::CnWizardsEditorMenuRows()) {
+  EXPECT_EQ(shortcut::element::CnWizardsRegistryTable().size(), 22u);
+  for (const auto& row : shortcut::element::CnWizardsEditorMenuTable()) {
     EXPECT_TRUE(shortcut::element::keymaps::ParseKeyNotation(row.Key)) << row.Caption;
   }
 }
@@ -236,7 +235,7 @@ TEST(CnWizardsTest, EveryCommandWithAStoredKeyIsReportedWithIt) {
   Installation installation;
   platform::TShortCut key = 0x4041;
   std::vector<Item> expected;
-  for (const auto& group : shortcut::element::experts::CnWizardsRegistryGroups()) {
+  for (const auto& group : shortcut::element::CnWizardsRegistryTable()) {
     for (const auto& row : group.Rows) {
       installation.ShortCut(std::string(row.ValueName), key);
       expected.push_back({std::string(row.Caption), key});
@@ -249,7 +248,7 @@ TEST(CnWizardsTest, EveryCommandWithAStoredKeyIsReportedWithIt) {
 
 TEST(CnWizardsTest, AllWizardsSwitchedOffLeavesTheEditorMenuRows) {
   Installation installation;
-  for (const auto& group : shortcut::element::experts::CnWizardsRegistryGroups()) {
+  for (const auto& group : shortcut::element::CnWizardsRegistryTable()) {
     if (!group.ParentWizard.empty()) {
       installation.Active(std::string(group.ParentWizard), "0");
     } else {

@@ -34,7 +34,7 @@ struct MMXTest : test::dllexpert::DllExpertFixture {
   // Stores every action of the table, each with its own key, under AKey.
   void StoreAllActions(const std::string& AKey, bool AWithReverseLines) {
     int n = 0;
-    for (const TMMXActionRow& row : MMXActions()) {
+    for (const TMMXActionRow& row : MMXTable()) {
       hive.Set(AKey, std::string(row.ValueName), "_" + std::to_string(kCtrl | kAlt | (0x30 + n++ % 40)) + ";0;");
     }
     if (AWithReverseLines) {
@@ -139,7 +139,7 @@ TEST_F(MMXTest, EveryStoredActionGivesOneItemIn114Or115Rows) {
 
 TEST_F(MMXTest, TheTableHoldsEachValueNameOnce) {
   std::set<std::string_view> names;
-  for (const TMMXActionRow& row : MMXActions()) {
+  for (const TMMXActionRow& row : MMXTable()) {
     EXPECT_TRUE(names.insert(row.ValueName).second) << row.ValueName;
     EXPECT_TRUE(row.Description.starts_with("MMX -> ")) << row.Details;
   }

@@ -5,8 +5,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/ShortCutItem.h"
+#include "platform/ide/Menu.h"
 #include "platform/text/Text.h"
 #include "support/FakeIde.h"
 #include "support/FixedElements.h"
@@ -22,6 +24,16 @@ inline constexpr TShortCut F5 = 0x74, K = 0x4B, J = 0x4A;
 // The settings key of a view class under the fake IDE's base key.
 inline std::string SettingsKeyOf(const std::string& className) {
   return "Software\\Embarcadero\\BDS\\20.0\\quarn.toolsapi\\Shortcuts\\" + className;
+}
+
+// A menu item of the host's main menu, with its children.
+inline platform::ide::TMenuItemPtr MenuItem(std::string name, std::string caption,
+                                            std::vector<platform::ide::TMenuItemPtr> items = {}) {
+  auto item = std::make_shared<platform::ide::TMenuItem>();
+  item->Name = std::move(name);
+  item->Caption = std::move(caption);
+  item->Items = std::move(items);
+  return item;
 }
 
 }  // namespace quarn::test

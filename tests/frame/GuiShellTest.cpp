@@ -5,23 +5,18 @@
 #include <QTimer>
 
 #include "app/gui/GuiShell.h"
+#include "frame/FrameFixtures.h"
 #include "platform/ide/IdeHost.h"
 
 namespace ide = quarn::platform::ide;
 
-namespace {
+using quarn::test::MenuItem;
 
-ide::TMenuItemPtr Item(std::string name, std::string caption, std::vector<ide::TMenuItemPtr> items = {}) {
-  auto item = std::make_shared<ide::TMenuItem>();
-  item->Name = std::move(name);
-  item->Caption = std::move(caption);
-  item->Items = std::move(items);
-  return item;
-}
+namespace {
 
 std::shared_ptr<ide::IdeHost> HostWithMenu(std::vector<ide::TMenuItemPtr> topLevel) {
   auto host = std::make_shared<ide::IdeHost>();
-  host->NTA->MainMenu->Items = Item("", "", std::move(topLevel));
+  host->NTA->MainMenu->Items = MenuItem("", "", std::move(topLevel));
   return host;
 }
 
@@ -56,7 +51,7 @@ class GuiShellTest : public QObject {
 private slots:
   void ToolsOptionsOpensTheOptionsDialog() {
     quarn::app::TIdeShellWindow window(HostWithMenu(
-        {Item("ToolsMenu", "&Tools", {Item("ToolsOptionsItem", "&Options..."), Item("ToolsGetItItem", "&GetIt...")})}));
+        {MenuItem("ToolsMenu", "&Tools", {MenuItem("ToolsOptionsItem", "&Options..."), MenuItem("ToolsGetItItem", "&GetIt...")})}));
     QAction* options = FindAction(*window.menuBar(), "&Tools", "&Options...");
     QVERIFY(options != nullptr);
     QCOMPARE(ModalTitleOf(options), QStringLiteral("Options"));
@@ -64,7 +59,7 @@ private slots:
   }
 
   void AMenuWithoutToolsOptionsKeepsItUnderHost() {
-    quarn::app::TIdeShellWindow window(HostWithMenu({Item("FileMenu", "&File", {Item("FileExitItem", "E&xit")})}));
+    quarn::app::TIdeShellWindow window(HostWithMenu({MenuItem("FileMenu", "&File", {MenuItem("FileExitItem", "E&xit")})}));
     QAction* options = FindAction(*window.menuBar(), "&Host", "&Options...");
     QVERIFY(options != nullptr);
     QCOMPARE(ModalTitleOf(options), QStringLiteral("Options"));

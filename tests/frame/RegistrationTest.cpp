@@ -23,14 +23,6 @@ namespace frame = quarn::shortcut::frame;
 
 namespace {
 
-ide::TMenuItemPtr Item(std::string name, std::string caption, std::vector<ide::TMenuItemPtr> items = {}) {
-  auto item = std::make_shared<ide::TMenuItem>();
-  item->Name = std::move(name);
-  item->Caption = std::move(caption);
-  item->Items = std::move(items);
-  return item;
-}
-
 // The captions of a menu, submenus in brackets.
 QString Shape(const ide::TMenuItem& menu) {
   QStringList parts;
@@ -66,8 +58,8 @@ class RegistrationTest : public QObject {
 private slots:
   void init() {
     host = std::make_shared<ide::IdeHost>();
-    tools = Item("ToolsMenu", "&Tools", {Item("mmiOptions", "&Options..."), Item("", "-"), Item("mmiConfigure", "&Configure Tools..."), Item("", "-")});
-    host->NTA->MainMenu->Items->Items = {Item("FileMenu", "&File", {Item("mmiNew", "&New")}), tools};
+    tools = MenuItem("ToolsMenu", "&Tools", {MenuItem("mmiOptions", "&Options..."), MenuItem("", "-"), MenuItem("mmiConfigure", "&Configure Tools..."), MenuItem("", "-")});
+    host->NTA->MainMenu->Items->Items = {MenuItem("FileMenu", "&File", {MenuItem("mmiNew", "&New")}), tools};
     factory = std::make_shared<FakeIde>();
     registry = std::make_shared<FixedRegistry>();
     registry->elements = {std::make_shared<FixedElement>(
@@ -107,7 +99,7 @@ private slots:
   }
 
   void existingIdeToolsSubmenuIsShared() {
-    tools->Items.insert(tools->Items.begin() + 2, Item("mmiIdeTools", "&IDE Tools", {Item("mmiOther", "Other add-on")}));
+    tools->Items.insert(tools->Items.begin() + 2, MenuItem("mmiIdeTools", "&IDE Tools", {MenuItem("mmiOther", "Other add-on")}));
     const QString before = Shape(*tools);
     frame::RegisterPackage(host, Services());
     QCOMPARE(Shape(*tools), QString("&Options...,-,&IDE Tools[Vindra,Other add-on],&Configure Tools...,-"));
@@ -116,13 +108,13 @@ private slots:
   }
 
   void toolsMenuWithoutSeparatorStillReachesTheEntry() {
-    tools->Items = {Item("mmiOptions", "&Options...")};
+    tools->Items = {MenuItem("mmiOptions", "&Options...")};
     frame::RegisterPackage(host, Services());
     QCOMPARE(Shape(*tools), QString("&Options...,-,IDE Tools[Vindra]"));
   }
 
   void noToolsMenuMeansAnActionWithoutEntry() {
-    host->NTA->MainMenu->Items->Items = {Item("FileMenu", "&File", {Item("mmiNew", "&New")})};
+    host->NTA->MainMenu->Items->Items = {MenuItem("FileMenu", "&File", {MenuItem("mmiNew", "&New")})};
     frame::RegisterPackage(host, Services());
     QCOMPARE(host->NTA->ActionList.Actions().size(), std::size_t{1});
     QVERIFY(!frame::VindraRegistration::Wizard()->ExplorerMenuItem());

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "frame/FrameFixtures.h"
+#include "frame/SaveFileDialog.h"
 #include "frame/SearchRegisteredShortcuts.h"
 
 using namespace quarn::test;

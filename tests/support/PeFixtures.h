@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/pe/PeWriter.h"
+#include "pe/PeWriter.h"
 
 namespace quarn::test {
 

@@ -1,11 +1,15 @@
-// `vindra export --format csv|html -o FILE`: the key allocation matrix, with a progress bar on a terminal.
+// `vindra export --format FORMAT -o FILE`: the key allocation matrix, with a progress bar on a terminal.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonText.h"
@@ -14,6 +18,7 @@
 #include "exports/ShortcutExport.h"
 #include "factory/Repository.h"
 #include "platform/Desktop.h"
+#include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
 
 namespace quarn::app {
@@ -41,6 +46,27 @@ shortcut::exports::TExportProgressCallback ProgressBar(std::ostream& err) {
   };
 }
 
+// The package's formats' names in registration order, in upper or lower case, joined by ", " and `last`
+// before the last one: "CSV or HTML", "csv, html". Read from the registrations themselves, so that the help
+// can name them before the package has started.
+std::string FormatNames(bool upper, std::string_view last) {
+  shortcut::exports::TShortcutExportRepository formats;
+  shortcut::exports::RegisterExportFormats(formats);
+  std::vector<std::string> names;
+  for (const auto& exportClass : formats.ExportsList()) {
+    std::string name = exportClass.ExportName();
+    for (char& c : name) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                                     : std::tolower(static_cast<unsigned char>(c)));
+    names.push_back(std::move(name));
+  }
+  std::string joined;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) joined += i + 1 == names.size() ? last : std::string_view(", ");
+    joined += names[i];
+  }
+  return joined;
+}
+
 // "-", or a name for what standard output is (/dev/stdout, /proc/self/fd/1, the FIFO it writes to): the
 // matrix is then the output, and no summary may follow it.
 bool IsStandardOutput(const std::string& file) {
@@ -54,8 +80,8 @@ bool IsStandardOutput(const std::string& file) {
 
 void AddExportCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<ExportOptions>();
-  auto* command = app.add_subcommand("export", "write the key allocation matrix as CSV or HTML");
-  command->add_option("--format", options->format, "csv or html")->required()->type_name("FORMAT");
+  auto* command = app.add_subcommand("export", "write the key allocation matrix as " + FormatNames(true, " or "));
+  command->add_option("--format", options->format, FormatNames(false, " or "))->required()->type_name("FORMAT");
   command->add_option("-o,--output", options->file, "the file to write (- for standard output)")
       ->required()
       ->type_name("FILE");
@@ -73,7 +99,9 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
         break;
       }
     }
-    if (!format) throw CliError("--format: '" + options->format + "' is not a format (csv, html)", 2);
+    if (!format) {
+      throw CliError("--format: '" + options->format + "' is not a format (" + FormatNames(false, ", ") + ")", 2);
+    }
     const bool toStdout = IsStandardOutput(options->file);
     if (toStdout && options->open) throw CliError("--open: the matrix goes to standard output", 2);
     if (toStdout && options->json) throw CliError("--json: the matrix itself goes to standard output", 2);
@@ -99,9 +127,11 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
                      1);
     }
     if (options->json) {
-      context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", 109}}) << "\n";
+      context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", result.Keys}})
+                  << "\n";
     } else {
-      context.out << "wrote " << options->file << " (" << formatName << ", 109 keys x 8 modifier combinations)\n";
+      context.out << "wrote " << options->file << " (" << formatName << ", " << result.Keys << " keys x "
+                  << platform::keys::TModifterCheckingOrder.size() << " modifier combinations)\n";
     }
   });
 }

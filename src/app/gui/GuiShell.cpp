@@ -30,7 +30,7 @@
 #include "factory/Repository.h"
 #include "frame/Base.h"
 #include "frame/Registration.h"
-#include "frame/SearchRegisteredShortcuts.h"
+#include "frame/SaveFileDialog.h"
 #include "platform/Desktop.h"
 #include "platform/keys/ShortCutText.h"
 

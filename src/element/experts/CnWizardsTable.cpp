@@ -1,8 +1,8 @@
-#include "element/experts/CnWizardsTable.h"
+#include "element/CnWizards.h"
 
 #include <array>
 
-namespace quarn::shortcut::element::experts {
+namespace quarn::shortcut::element {
 
 namespace {
 
@@ -282,7 +282,7 @@ constexpr std::array<TCnWizardsEditorMenuRow, 10> kEditorMenuRows{{
 
 }  // namespace
 
-std::span<const TCnWizardsGroup> CnWizardsRegistryGroups() { return kGroups; }
-std::span<const TCnWizardsEditorMenuRow> CnWizardsEditorMenuRows() { return kEditorMenuRows; }
+std::span<const TCnWizardsGroup> CnWizardsRegistryTable() { return kGroups; }
+std::span<const TCnWizardsEditorMenuRow> CnWizardsEditorMenuTable() { return kEditorMenuRows; }
 
-}  // namespace quarn::shortcut::element::experts
+}  // namespace quarn::shortcut::element

@@ -8,7 +8,7 @@ namespace quarn::shortcut::element {
 
 namespace {
 
-constexpr std::array<TGExpertsMenuRow, 33> kMenuExperts{{
+constexpr std::array<TGExpertsMenuRow, 33> kMenuRows{{
     {"ASCII Chart", "ASCIIChart", "", true},
     {"Backup Project...", "BackupProject", "", true},
     {"Components to Code", "ComponentsToCode", "", true},
@@ -44,7 +44,7 @@ constexpr std::array<TGExpertsMenuRow, 33> kMenuExperts{{
     {"To Do List", "ToDoList", "", true},
 }};
 
-constexpr std::array<TGExpertsEditorRow, 14> kEditorExperts{{
+constexpr std::array<TGExpertsEditorRow, 14> kEditorRows{{
     {"Editor Expert: Align Lines", "Align", "Ctrl+Alt+Z"},
     {"Editor Expert: Change Case", "ChangeCase", "Shift+Alt+C"},
     {"Editor Expert: Comment Code", "Comment", "Ctrl+Alt+."},
@@ -63,7 +63,7 @@ constexpr std::array<TGExpertsEditorRow, 14> kEditorExperts{{
 
 }  // namespace
 
-std::span<const TGExpertsMenuRow> GExpertsMenuExperts() { return kMenuExperts; }
-std::span<const TGExpertsEditorRow> GExpertsEditorExperts() { return kEditorExperts; }
+std::span<const TGExpertsMenuRow> GExperts137MenuTable() { return kMenuRows; }
+std::span<const TGExpertsEditorRow> GExperts137EditorTable() { return kEditorRows; }
 
 }  // namespace quarn::shortcut::element

@@ -7,7 +7,7 @@ namespace quarn::shortcut::element {
 
 namespace {
 
-constexpr std::array<TMMXActionRow, 114> kActions{{
+constexpr std::array<TMMXActionRow, 114> kRows{{
     {"ModelMaker Code Explorer", "ShowMIDEXExplorerAction", "MMX -> Code Explorer -> ModelMaker Code Explorer"},
     {"Locate Editor Position", "SyncMideXExplorerAction", "MMX -> Code Explorer -> Locate Editor Position"},
     {"Member Search Bar", "MMXMemberSearchBarAction", "MMX -> Code Explorer -> Member Search Bar"},
@@ -126,6 +126,6 @@ constexpr std::array<TMMXActionRow, 114> kActions{{
 
 }  // namespace
 
-std::span<const TMMXActionRow> MMXActions() { return kActions; }
+std::span<const TMMXActionRow> MMXTable() { return kRows; }
 
 }  // namespace quarn::shortcut::element

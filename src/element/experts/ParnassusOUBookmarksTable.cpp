@@ -35,7 +35,7 @@ constexpr std::array<experts::TFixedExpertRow, 6> kRows{{
 
 }  // namespace
 
-std::span<const experts::TFixedExpertRow> ParnassusBookmarksTable() { return kRows; }
+std::span<const experts::TFixedExpertRow> ParnassusOUBookmarksTable() { return kRows; }
 
 const std::string_view kParnassusCreateBookmarkDescription =
     "Adds a bookmark at the current line, with the specified number. If the bookmark already exists, a small "

@@ -43,7 +43,7 @@ constexpr std::array<TXEPlusPackRow, 9> kRows{{
 
 }  // namespace
 
-std::span<const TXEPlusPackRow> XEPlusPackTable() { return kRows; }
+std::span<const TXEPlusPackRow> XExPlusPackTable() { return kRows; }
 
 const std::string_view kXEPlusPackCreateBookmarkDescription =
     "Adds a bookmark at the current line, with the specified number. If the bookmark already exists, a small "

@@ -1,6 +1,8 @@
 #include "element/keymaps/KeyNotation.h"
 
 #include <array>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace quarn::shortcut::element::keymaps {
@@ -65,6 +67,13 @@ std::optional<TKeyNotation> ParseKeyNotation(std::string_view ANotation) {
   if (!key) return std::nullopt;
   result.Key = *key;
   return result;
+}
+
+platform::TShortCut NotationShortCut(repository::ISystemRepository& ASystem, std::string_view ANotation) {
+  if (ANotation.empty()) return 0;
+  const auto key = ParseKeyNotation(ANotation);
+  if (!key) throw std::logic_error("table row with an unknown key \"" + std::string(ANotation) + "\"");
+  return ASystem.ShortCut(key->Key, key->Shift);
 }
 
 }  // namespace quarn::shortcut::element::keymaps

@@ -1,5 +1,5 @@
 #pragma once
-// The fixed shortcut tables of the IDE's six editor keymaps, in the order the IDE documents them.
+// The fixed shortcut tables of the IDE's editor keymaps, in the order the IDE documents them.
 #include <span>
 #include <string_view>
 

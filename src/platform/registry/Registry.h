@@ -32,8 +32,6 @@ public:
   // For later OpenKey calls; the key already open keeps the access it was opened with.
   void SetAccess(std::uint32_t access) { access_ = access; }
 
-  bool HasCurrentKey() const { return open_; }
-  const std::string& CurrentPath() const { return path_; }  // below the root, "" for the root itself
   std::uint32_t CurrentAccess() const { return currentAccess_; }
 
   // "\X" is taken from the root; "X" from the open key, or from the root when none is open. Creating a

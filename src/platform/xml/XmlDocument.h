@@ -93,7 +93,6 @@ public:
 
   Node DocumentNode() const;
   const std::string& FileName() const { return fileName_; }
-  bool HasDeclaration() const { return hasDeclaration_; }
 
 private:
   friend class Node;

@@ -1,4 +1,4 @@
-#include "platform/pe/PeDescription.h"
+#include "pe/PeDescription.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/Environment.h"
-#include "platform/pe/PeWriter.h"
+#include "pe/PeWriter.h"
 #include "platform/pe/VersionApi.h"
 #include "platform/pe/VersionInfo.h"
 #include "platform/text/Text.h"

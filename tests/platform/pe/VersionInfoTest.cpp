@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pe/PeWriter.h"
+#include "pe/PeWriter.h"
 #include "support/PeFixtures.h"
 
 namespace quarn::test {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pe/PeWriter.h"
+#include "pe/PeWriter.h"
 
 namespace quarn::platform::pe {
 

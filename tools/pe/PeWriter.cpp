@@ -1,4 +1,4 @@
-#include "platform/pe/PeWriter.h"
+#include "pe/PeWriter.h"
 
 #include <algorithm>
 #include <charconv>
