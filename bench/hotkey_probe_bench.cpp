@@ -1,6 +1,7 @@
 // The cost of one population's hot-key probes (109 keys x 8 modifier sets) through the X11 backend, as the
-// system repository probes (a trial registration given back at once), against the bare X requests a probe
-// needs at least: one grab, one round trip, one ungrab per combination. Needs a display.
+// system repository probes (every trial registration given back at once, all in one exchange), against the bare
+// X requests probing one by one needs at least: one grab, one round trip, one ungrab per combination (target:
+// at most 0.3 of it). Needs a display.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -39,16 +40,17 @@ std::shared_ptr<quarn::platform::hotkey::HotKeyService> gService;
 X11HotKeyService* X11() { return static_cast<X11HotKeyService*>(gService.get()); }
 
 void BM_RepositoryProbes(benchmark::State& state) {
-  const auto keys = ExaminedKeys();
+  std::vector<quarn::platform::hotkey::Combination> combinations;
+  for (std::uint32_t vk : ExaminedKeys()) {
+    for (std::uint32_t modifiers : kModifierOrder) combinations.push_back({modifiers, vk});
+  }
   std::size_t taken = 0;
   for (auto _ : state) {
-    for (std::uint32_t vk : keys) {
-      for (std::uint32_t modifiers : kModifierOrder) {
-        if (!gService->RegisterAndUnregister(0, 0xC000, modifiers, vk)) ++taken;
-      }
+    for (const bool registered : gService->RegisterAndUnregisterEach(0, 0xC000, combinations)) {
+      if (!registered) ++taken;
     }
   }
-  state.counters["probes"] = static_cast<double>(keys.size() * 8);
+  state.counters["probes"] = static_cast<double>(combinations.size());
   state.counters["taken"] = static_cast<double>(taken) / static_cast<double>(state.iterations());
 }
 
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
   const double confirmed = reporter.times["BM_BareGrabLoopConfirmed"];
   const double probes = reporter.times["BM_RepositoryProbes"];
   if (bare > 0 && confirmed > 0 && probes > 0) {
-    std::printf("repository probes / bare grab loop: %.2f (target: at most 1.50)\n", probes / bare);
+    std::printf("repository probes / bare grab loop: %.2f (target: at most 0.30)\n", probes / bare);
     std::printf("repository probes / bare grab loop with confirmed ungrab: %.2f\n", probes / confirmed);
   }
   gService.reset();

@@ -3,6 +3,8 @@
 namespace quarn::shortcut::core {
 std::vector<IShortCutListPtr> TShortCutRepository::GetShortCutElements() {
   std::vector<IShortCutListPtr> elements;
+  // Several elements read the same files (an expert's settings, a module's version): once each per scan.
+  const platform::ScanScope scan = FRepositoryFactory->OpenScan();
   for (const TShortCutListClass& elementClass : FShortCutListClassList) {
     std::shared_ptr<TShortCutList> element;
     try {

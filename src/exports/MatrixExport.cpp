@@ -24,7 +24,8 @@ void ReportQuietly(const TMatrixExportOptions& AOptions, const TExportProgress& 
 }  // namespace
 
 TMatrixExport::TMatrixExport(const factory::IRepositoryFactoryPtr& ARepositoryFactory)
-    : FSystemRepository(ARepositoryFactory->SystemRepository()),
+    : FRepositoryFactory(ARepositoryFactory),
+      FSystemRepository(ARepositoryFactory->SystemRepository()),
       FToolsApiRepository(ARepositoryFactory->ToolsApiRepository()) {}
 
 TMatrixExport::TMatrixExport(repository::ISystemRepositoryPtr ASystemRepository,
@@ -74,6 +75,8 @@ TMatrixExportResult TMatrixExport::Run(IShortcutExport& AFormat, std::string AFi
 
 int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions) {
   repository::ISystemRepository& system = *FSystemRepository;
+  // Every binding of a module reads the same version resource: once per export.
+  const platform::ScanScope scan = FRepositoryFactory ? FRepositoryFactory->OpenScan() : platform::ScanScope();
   // The atom is the identifier of every probe of the run: it keeps our trial registrations apart from hot
   // keys that other code of the process holds.
   const std::uint16_t atom = system.GlobalAddAtom(kMatrixExportAtomName);
@@ -92,6 +95,17 @@ int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, con
     AFormat.AddHeader(AData, system.ModifiersToString(static_cast<int>(modifiers)));
   AFormat.EndHeader(AData);
 
+  // Every cell's operating-system probe in one exchange with the system, in the order the cells are written.
+  std::vector<platform::hotkey::Combination> combinations;
+  for (const platform::keys::TVirtualKeyDetail& row : platform::keys::TVirtualKeys) {
+    if (!row.CheckedBy.Contains(platform::keys::TCheck::Matrix)) continue;
+    for (const std::uint32_t modifiers : platform::keys::TModifterCheckingOrder)
+      combinations.push_back({modifiers, row.Value});
+  }
+  const std::vector<bool> registered =
+      system.AreHotKeysRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, combinations);
+  std::size_t cell = 0;
+
   for (const platform::keys::TVirtualKeyDetail& row : platform::keys::TVirtualKeys) {
     // A failing row still counts as done before the bar is hidden.
     platform::ScopeExit countFailedRow([&] {
@@ -102,7 +116,7 @@ int TMatrixExport::WriteMatrix(IShortcutExport& AFormat, TExportData& AData, con
       AFormat.StartKey(AData, row);
       for (const std::uint32_t modifiers : platform::keys::TModifterCheckingOrder) {
         AFormat.StartKeyWithModifier(AData);
-        if (system.IsHotKeyRegisteredByTheOperatingSystem(AOptions.WindowHandle, atom, modifiers, row.Value))
+        if (registered[cell++])
           AFormat.AddKeyWithModifierDetails(AData, kOperatingSystemHotKey, TDetailsType::OperatingSystem);
         const platform::TShortCut shortCut =
             system.ShortCut(row.Value, system.ModifiersToShiftState(static_cast<int>(modifiers)));

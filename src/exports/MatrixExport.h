@@ -70,6 +70,7 @@ private:
   // Returns the number of keys written.
   int WriteMatrix(IShortcutExport& AFormat, TExportData& AData, const TMatrixExportOptions& AOptions);
 
+  factory::IRepositoryFactoryPtr FRepositoryFactory;  // empty when made over repositories
   repository::ISystemRepositoryPtr FSystemRepository;
   repository::IToolsApiRepositoryPtr FToolsApiRepository;
 };

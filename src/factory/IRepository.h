@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/ScanCache.h"
 #include "repository/IIniFile.h"
 #include "repository/IRegistry.h"
 #include "repository/ISystem.h"
@@ -20,6 +21,9 @@ public:
   virtual repository::ISystemRepositoryPtr SystemRepository() = 0;
   virtual repository::IToolsApiRepositoryPtr ToolsApiRepository() = 0;
   virtual repository::IXmlFileRepositoryPtr XmlFileRepository() = 0;
+  // Opens a scan on the calling thread: until the scope ends, the repositories read and parse each file (a
+  // module's version resource, an XML or INI file) once. A factory over nothing that reads files opens none.
+  [[nodiscard]] virtual platform::ScanScope OpenScan() { return {}; }
 };
 
 using IRepositoryFactoryPtr = std::shared_ptr<IRepositoryFactory>;

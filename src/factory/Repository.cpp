@@ -43,4 +43,10 @@ repository::IXmlFileRepositoryPtr TRepositoryFactory::XmlFileRepository() {
   return std::make_shared<repository::TXmlFileRepository>(Environment());
 }
 
+platform::ScanScope TRepositoryFactory::OpenScan() {
+  const auto environment = Environment();
+  if (!environment || !environment->scans) return {};
+  return environment->scans->Open();
+}
+
 }  // namespace quarn::shortcut::factory

@@ -23,6 +23,7 @@ public:
   repository::ISystemRepositoryPtr SystemRepository() override;
   repository::IToolsApiRepositoryPtr ToolsApiRepository() override;
   repository::IXmlFileRepositoryPtr XmlFileRepository() override;
+  platform::ScanScope OpenScan() override;
 
 private:
   std::shared_ptr<platform::Environment> Environment() const;

@@ -20,6 +20,11 @@ void Environment::SetCurrent(std::shared_ptr<Environment> environment) {
   gCurrent = std::move(environment);
 }
 
+std::shared_ptr<ScanCache> CurrentScan(const Environment* environment) {
+  if (environment == nullptr || !environment->scans) return nullptr;
+  return environment->scans->Current();
+}
+
 std::uint32_t GetLastError() { return tLastError; }
 void SetLastError(std::uint32_t code) { tLastError = code; }
 

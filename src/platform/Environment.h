@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ScanCache.h"
+
 namespace quarn::platform {
 
 namespace registry { class RegistryStore; }
@@ -32,6 +34,7 @@ struct Environment {
   std::shared_ptr<AtomTable> atoms;                   // global atom table
   std::shared_ptr<Desktop> desktop;                   // save dialog and the desktop's opener
   std::uint32_t processId = 0;
+  std::shared_ptr<ScanCaches> scans = std::make_shared<ScanCaches>();  // what the open scans have read
   // The IDE host is the sample's profile, standing in for one the user did not give (--prefix or --reg
   // without --host): its main menu, packages and key bindings are the sample's, not the user's.
   bool sampleHostStandsIn = false;
@@ -40,6 +43,9 @@ struct Environment {
   static std::shared_ptr<Environment> Current();
   static void SetCurrent(std::shared_ptr<Environment> environment);
 };
+
+// The calling thread's open scan of the environment; nullptr outside one, or without an environment.
+std::shared_ptr<ScanCache> CurrentScan(const Environment* environment);
 
 // The calling thread's last error code, as GetLastError / SetLastError keep it.
 std::uint32_t GetLastError();

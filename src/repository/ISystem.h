@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "repository/IFileVersionInformation.h"
 #include "platform/WinTypes.h"
+#include "platform/hotkey/HotKeyService.h"
 
 namespace quarn::shortcut::repository {
 
@@ -78,6 +80,15 @@ public:
   // there is no hot-key service. Nothing stays registered.
   virtual bool IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandle, int AID, std::uint32_t AModifiers,
                                                       std::uint32_t AVirtualKey) = 0;
+  // IsHotKeyRegisteredByTheOperatingSystem for each combination in turn; a system that can asks once for all.
+  virtual std::vector<bool> AreHotKeysRegisteredByTheOperatingSystem(
+      HWND AWindowHandle, int AID, const std::vector<platform::hotkey::Combination>& ACombinations) {
+    std::vector<bool> registered;
+    registered.reserve(ACombinations.size());
+    for (const auto& c : ACombinations)
+      registered.push_back(IsHotKeyRegisteredByTheOperatingSystem(AWindowHandle, AID, c.modifiers, c.vk));
+    return registered;
+  }
   // The shift state of MOD_ALT, MOD_CONTROL and MOD_SHIFT; other bits are ignored; cannot fail.
   virtual TShiftState ModifiersToShiftState(int AModifier) = 0;
   // "Alt+Ctrl+Shift" for those modifiers, in that order; empty for none; cannot fail.

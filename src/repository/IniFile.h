@@ -20,7 +20,7 @@ public:
 
 private:
   std::shared_ptr<platform::Environment> environment_;
-  platform::ini::IniFile FMemIniFile;
+  std::shared_ptr<const platform::ini::IniFile> FMemIniFile;  // shared with the other readers of a scan
   std::string fileName_;  // the name last opened; the reader starts with an empty one
 };
 

@@ -188,6 +188,14 @@ bool TSystemRepository::IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandl
   return !environment_->hotKeys->RegisterAndUnregister(AWindowHandle, AID, AModifiers, AVirtualKey);
 }
 
+std::vector<bool> TSystemRepository::AreHotKeysRegisteredByTheOperatingSystem(
+    HWND AWindowHandle, int AID, const std::vector<platform::hotkey::Combination>& ACombinations) {
+  if (!environment_->hotKeys) return std::vector<bool>(ACombinations.size(), false);
+  std::vector<bool> registered = environment_->hotKeys->RegisterAndUnregisterEach(AWindowHandle, AID, ACombinations);
+  registered.flip();
+  return registered;
+}
+
 TShiftState TSystemRepository::ModifiersToShiftState(int AModifier) {
   TShiftState result;
   if (AModifier & platform::MOD_ALT) result.Include(ShiftFlag::ssAlt);

@@ -37,6 +37,8 @@ public:
   std::uint32_t GlobalDeleteAtom(std::uint16_t AAtom) override;
   bool IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandle, int AID, std::uint32_t AModifiers,
                                               std::uint32_t AVirtualKey) override;
+  std::vector<bool> AreHotKeysRegisteredByTheOperatingSystem(
+      HWND AWindowHandle, int AID, const std::vector<platform::hotkey::Combination>& ACombinations) override;
   TShiftState ModifiersToShiftState(int AModifier) override;
   std::string ModifiersToString(int AModifier) override;
   bool GetSaveFileName(HWND AWindowHandle, const std::string& ADefaultExt, std::string& AFileName) override;

@@ -28,7 +28,15 @@ bool TSystemRepository::GetVersionInformation(const std::string& AFileName, tagV
 }
 
 IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::string& AFileName) {
-  return std::make_shared<TFileVersionInformation>(AFileName, shared_from_this());
+  const auto scan = platform::CurrentScan(environment_.get());
+  if (!scan) return std::make_shared<TFileVersionInformation>(AFileName, shared_from_this());
+  // Every binding of a module asks for its version: the scan reads it once, and hands the same, already read,
+  // information to every reader.
+  return scan->Get<TFileVersionInformation>(AFileName, [&] {
+    auto information = std::make_shared<TFileVersionInformation>(AFileName, shared_from_this());
+    information->HasErrored();
+    return information;
+  });
 }
 
 std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFilename, std::uint32_t& lpdwHandle) {

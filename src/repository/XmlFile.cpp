@@ -45,9 +45,15 @@ void TXmlFileRepository::Active(bool AActive) {
   }
   if (FXMLDocument->Tree) return;
   const std::string& name = FXMLDocument->FileName;
-  const auto bytes = ReadFileBytes(environment_.get(), name);
-  if (!bytes) throw EXmlError(name + ": the file cannot be read", name);
-  FXMLDocument->Tree = platform::xml::Document::Parse(*bytes, name);
+  const auto parse = [&] {
+    const auto bytes = ReadFileBytes(environment_.get(), name);
+    if (!bytes) throw EXmlError(name + ": the file cannot be read", name);
+    return platform::xml::Document::Parse(*bytes, name);
+  };
+  // Several sentences of a scan read one settings file: it is read and parsed once per scan, and a failure
+  // is reported to each of them.
+  const auto scan = platform::CurrentScan(environment_.get());
+  FXMLDocument->Tree = scan ? scan->Get<const platform::xml::Document>(name, parse) : parse();
 }
 
 INodeXmlPtr TXmlFileRepository::GetRootNode() {

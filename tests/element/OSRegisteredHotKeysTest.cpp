@@ -226,14 +226,15 @@ TEST_F(OSRegisteredHotKeysTest, TheAtomIsTheProbeIdentifierAndIsGoneAfterwards) 
   EXPECT_EQ(system->probes.front().id, others);
 }
 
-TEST_F(OSRegisteredHotKeysTest, AFailingProbeStillDeletesTheAtomAndKeepsWhatWasFound) {
+// The probes are one exchange: a failure part way through leaves no half of its answers behind.
+TEST_F(OSRegisteredHotKeysTest, AFailingProbeStillDeletesTheAtomAndAddsNothing) {
   system->taken = {{kShift, 0x08}};
   system->failAtProbe = 100;
   TOSRegisteredHotKeysElement element(factory, TestShortCutText);
   EXPECT_THROW(element.RetrieveShortCuts(), std::runtime_error);
   EXPECT_EQ(system->AtomCount(kAtomName), 0);
   EXPECT_EQ(system->probes.size(), 100u);
-  EXPECT_EQ(Rows(element), (std::vector<Row>{{"Shift+VK_BACK", 0x2008, 0, "BACKSPACE key"}}));
+  EXPECT_EQ(Rows(element), (std::vector<Row>{}));
 }
 
 TEST_F(OSRegisteredHotKeysTest, AFailingShortcutTextStillDeletesTheAtom) {

@@ -42,7 +42,14 @@ TEST_P(HotKeyRulesTest, RegistrationsAreNamedByWindowAndId) {
     SetLastError(0);
     EXPECT_FALSE(service->RegisterAndUnregister(c.window, c.id, c.modifiers, c.vk)) << c.id << " " << c.modifiers;
     EXPECT_EQ(GetLastError(), c.error) << c.id << " " << c.modifiers;
+    EXPECT_EQ(service->RegisterAndUnregisterEach(c.window, c.id, {{c.modifiers, c.vk}}), std::vector<bool>{false})
+        << c.id << " " << c.modifiers;
   }
+  // All at once: each answer as alone, and nothing is left registered.
+  EXPECT_EQ(service->RegisterAndUnregisterEach(
+                0, 0xC003, {{MOD_CONTROL, VK_A}, {MOD_SHIFT, VK_A}, {0x10, VK_A}, {MOD_ALT, VK_F12}, {MOD_ALT, VK_F12}}),
+            (std::vector<bool>{false, true, false, true, true}));
+  EXPECT_TRUE(service->RegisterAndUnregisterEach(0, 0xC003, {}).empty());
   // A trial that succeeds leaves the id and the combination free.
   EXPECT_TRUE(service->RegisterAndUnregister(0, 0xC004, MOD_SHIFT, VK_A));
   EXPECT_TRUE(service->Register(0, 0xC004, MOD_SHIFT, VK_A));
@@ -72,11 +79,13 @@ TEST(InMemoryHotKeyServiceTest, CombinationsOfOtherProgramsAreRefused) {
   EXPECT_FALSE(service->IsRegistered(0, 1));
   EXPECT_TRUE(service->Register(0, 1, MOD_CONTROL, VK_F12));  // another modifier set is another combination
   EXPECT_TRUE(service->Unregister(0, 1));
+  EXPECT_EQ(service->RegisterAndUnregisterEach(0, 2, {{MOD_CONTROL, VK_F12}, {MOD_CONTROL | MOD_ALT, VK_F12}}),
+            (std::vector<bool>{true, false}));
 
   service->ReleaseByOtherProgram(MOD_CONTROL | MOD_ALT, VK_F12);
   EXPECT_TRUE(service->Register(0, 1, MOD_ALT | MOD_CONTROL, VK_F12));
-  EXPECT_EQ(service->RegisterCalls(), 3u);
-  EXPECT_EQ(service->UnregisterCalls(), 1u);
+  EXPECT_EQ(service->RegisterCalls(), 5u);
+  EXPECT_EQ(service->UnregisterCalls(), 2u);
   EXPECT_EQ(service->RegisteredCount(), 1u);
 }
 

@@ -160,8 +160,16 @@ TEST_F(SystemRepositoryTest, HotKeyProbeRegistersOnlyForTheMomentOfTheCall) {
   EXPECT_TRUE(system_.IsHotKeyRegisteredByTheOperatingSystem(0, 0xC001, 0, 0x71));
   EXPECT_TRUE(hotKeys->IsRegistered(0, 0xC001)) << "the probe must not unregister what it did not register";
 
+  // All at once: the same answers.
+  const std::vector<platform::hotkey::Combination> asked = {
+      {platform::MOD_CONTROL | platform::MOD_ALT, 0x7A}, {platform::MOD_CONTROL | platform::MOD_ALT, 0x7B}, {0, 0x71}};
+  EXPECT_EQ(system_.AreHotKeysRegisteredByTheOperatingSystem(0, 0xC002, asked), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(system_.AreHotKeysRegisteredByTheOperatingSystem(0, 0xC001, asked), (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(hotKeys->RegisteredCount(), 1u);
+
   environment_->hotKeys.reset();  // no hot-key service: nothing can hold anything
   EXPECT_FALSE(system_.IsHotKeyRegisteredByTheOperatingSystem(0, 1, 0, 0x70));
+  EXPECT_EQ(system_.AreHotKeysRegisteredByTheOperatingSystem(0, 1, asked), (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(SystemRepositoryTest, AtomsAreCountedAndASecondDeleteFails) {

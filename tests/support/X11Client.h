@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 
+#include <unistd.h>
+
 namespace quarn::test {
 
 // Errors of the test's own clients, by connection.
@@ -20,7 +22,14 @@ inline int RecordClientError(Display* display, XErrorEvent* event) {
 // Another program on the same display.
 class Client {
 public:
-  Client() : display_(XOpenDisplay(nullptr)) {}
+  // Xvfb resets when its last client leaves and refuses connections meanwhile: a test that follows another
+  // waits for it a moment.
+  Client() {
+    for (int attempt = 0; attempt < 100 && display_ == nullptr; ++attempt) {
+      display_ = XOpenDisplay(nullptr);
+      if (display_ == nullptr) usleep(20000);
+    }
+  }
   ~Client() {
     if (display_) XCloseDisplay(display_);
   }
@@ -41,7 +50,7 @@ public:
   }
 
 private:
-  Display* display_;
+  Display* display_ = nullptr;
 };
 
 inline bool DisplayMissing() {

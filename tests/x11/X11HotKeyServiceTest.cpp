@@ -99,8 +99,11 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     EXPECT_FALSE(probe(MOD_CONTROL, VK_PRINT));
   }
   {
-    SCOPED_TRACE("with one combination held, a sweep of every examined key finds exactly that one");
+    SCOPED_TRACE("a sweep of every examined key finds exactly the held ones, one by one and all at once");
+    constexpr std::uint32_t VK_F9 = 0x78;
     ASSERT_EQ(holder.Grab(XK_F12, ControlMask | Mod1Mask), 0);
+    if (numLock != 0) ASSERT_EQ(holder.Grab(XK_F9, ShiftMask | numLock | LockMask), 0);
+    ASSERT_TRUE(service->Register(0, 1, MOD_CONTROL | MOD_SHIFT, VK_F10));  // ours: refused as well
     const std::uint32_t modifierOrder[] = {0, 4, 2, 6, 1, 5, 3, 7};
     std::vector<std::uint32_t> keys = {0x08, 0x09, 0x0C, 0x0D, 0x1B, 0x1C};
     for (std::uint32_t k = 0x20; k <= 0x2F; ++k) keys.push_back(k);
@@ -109,14 +112,49 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     for (std::uint32_t k = 0x60; k <= 0x87; ++k) keys.push_back(k);
     for (std::uint32_t k = 0xBA; k <= 0xC0; ++k) keys.push_back(k);
     for (std::uint32_t k = 0xDB; k <= 0xDE; ++k) keys.push_back(k);
+    std::vector<Combination> combinations;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
     for (std::uint32_t vk : keys) {
       for (std::uint32_t modifiers : modifierOrder) {
+        combinations.push_back({modifiers, vk});
         if (!service->RegisterAndUnregister(0, 0xC123, modifiers, vk)) taken.emplace_back(modifiers, vk);
       }
     }
-    EXPECT_EQ(taken, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{MOD_ALT | MOD_CONTROL, VK_F12}}));
-    EXPECT_EQ(service->RegisteredCount(), 0u);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{MOD_CONTROL | MOD_SHIFT, VK_F10},
+                                                                      {MOD_ALT | MOD_CONTROL, VK_F12}};
+    if (numLock != 0) expected.insert(expected.begin(), {MOD_SHIFT, VK_F9});
+    EXPECT_EQ(taken, expected);
+
+    const std::vector<bool> registered = service->RegisterAndUnregisterEach(0, 0xC123, combinations);
+    ASSERT_EQ(registered.size(), combinations.size());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> takenAtOnce;
+    for (std::size_t i = 0; i < combinations.size(); ++i) {
+      if (!registered[i]) takenAtOnce.emplace_back(combinations[i].modifiers, combinations[i].vk);
+    }
+    EXPECT_EQ(takenAtOnce, expected);
+    EXPECT_EQ(service->RegisteredCount(), 1u);
+
+    // Nothing of either sweep stays held: another client gets every variant of free combinations, the first
+    // and last probed among them.
+    Client third;
+    for (unsigned lock : service->LockVariants()) {
+      for (const auto& [keysym, mask] : {std::pair{XK_BackSpace, 0u}, {XK_apostrophe, ControlMask | Mod1Mask | ShiftMask},
+                                         {XK_F11, ControlMask | Mod1Mask}}) {
+        EXPECT_EQ(third.Grab(keysym, mask | lock), 0) << keysym << " lock " << lock;
+        third.Ungrab(keysym, mask | lock);
+      }
+    }
+    EXPECT_TRUE(service->Unregister(0, 1));
+    if (numLock != 0) holder.Ungrab(XK_F9, ShiftMask | numLock | LockMask);
+  }
+  {
+    SCOPED_TRACE("all at once: the same refusals as one by one for invalid arguments and a taken id");
+    ASSERT_TRUE(service->Register(0, 7, MOD_ALT, VK_F11));
+    const std::vector<Combination> asked = {{MOD_CONTROL, VK_F11}, {0x80, VK_F11}, {MOD_ALT, 0x100},
+                                            {MOD_ALT | MOD_NOREPEAT, VK_F11}, {MOD_CONTROL | MOD_NOREPEAT, VK_F11}};
+    EXPECT_EQ(service->RegisterAndUnregisterEach(0, 0xC123, asked), (std::vector<bool>{true, false, false, false, true}));
+    EXPECT_EQ(service->RegisterAndUnregisterEach(0, 7, asked), (std::vector<bool>(asked.size(), false)));
+    EXPECT_TRUE(service->Unregister(0, 7));
   }
 }
 

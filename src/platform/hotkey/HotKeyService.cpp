@@ -69,10 +69,40 @@ bool HotKeyServiceBase::RegisterAndUnregister(HWND window, int id, std::uint32_t
   return true;
 }
 
+std::vector<bool> HotKeyServiceBase::RegisterAndUnregisterEach(HWND window, int id,
+                                                               const std::vector<Combination>& combinations) {
+  std::lock_guard lock(mutex_);
+  std::vector<bool> registered(combinations.size(), false);
+  // Only the combinations nothing of ours stands in the way of go to the system, all at once.
+  std::vector<Combination> asked;
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < combinations.size(); ++i) {
+    const Combination& c = combinations[i];
+    ++registerCalls_;
+    if (RefusalBeforeAcquire(window, id, c.modifiers, c.vk) != 0) continue;
+    asked.push_back(CombinationOf(c.modifiers, c.vk));
+    positions.push_back(i);
+  }
+  const std::vector<bool> free = CouldAcquireEach(asked);
+  for (std::size_t j = 0; j < positions.size(); ++j) {
+    if (!free[j]) continue;
+    registered[positions[j]] = true;
+    ++unregisterCalls_;
+  }
+  return registered;
+}
+
 bool HotKeyServiceBase::CouldAcquire(const Combination& combination) {
   if (!Acquire(combination)) return false;
   Release(combination);
   return true;
+}
+
+std::vector<bool> HotKeyServiceBase::CouldAcquireEach(const std::vector<Combination>& combinations) {
+  std::vector<bool> free;
+  free.reserve(combinations.size());
+  for (const Combination& combination : combinations) free.push_back(CouldAcquire(combination));
+  return free;
 }
 
 bool HotKeyServiceBase::Unregister(HWND window, int id) {

@@ -23,6 +23,13 @@ namespace quarn::platform::hotkey {
 
 inline constexpr std::uint32_t MOD_NOREPEAT = 0x4000;
 
+// A combination as the backends compare it: MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN, and the key.
+struct Combination {
+  std::uint32_t modifiers = 0;
+  std::uint32_t vk = 0;
+  auto operator<=>(const Combination&) const = default;
+};
+
 class HotKeyService {
 public:
   virtual ~HotKeyService() = default;
@@ -36,15 +43,13 @@ public:
   // the last error Register would set. Nothing stays registered. A backend may do both halves in one
   // exchange with its system, since nobody can use the registration between them.
   virtual bool RegisterAndUnregister(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) = 0;
+  // RegisterAndUnregister for each combination in turn (modifiers may carry MOD_NOREPEAT): each answer is the
+  // one it would give; the last error is left as it was. A backend asks its system once for all of them, and
+  // no other program sees our trial registrations.
+  virtual std::vector<bool> RegisterAndUnregisterEach(HWND window, int id,
+                                                      const std::vector<Combination>& combinations) = 0;
   // What the registrations reach, for messages: "X11 display :0", "no global hot keys", ...
   virtual std::string Description() const = 0;
-};
-
-// A combination as the backends compare it: MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN, and the key.
-struct Combination {
-  std::uint32_t modifiers = 0;
-  std::uint32_t vk = 0;
-  auto operator<=>(const Combination&) const = default;
 };
 
 // The bookkeeping every backend shares: our own registrations by (window, id), the Windows failure rules,
@@ -54,6 +59,8 @@ public:
   bool Register(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) final;
   bool Unregister(HWND window, int id) final;
   bool RegisterAndUnregister(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) final;
+  std::vector<bool> RegisterAndUnregisterEach(HWND window, int id,
+                                              const std::vector<Combination>& combinations) final;
 
   bool IsRegistered(HWND window, int id) const;
   std::size_t RegisteredCount() const;
@@ -69,6 +76,8 @@ protected:
   virtual void Release(const Combination& combination) = 0;
   // Whether Acquire would succeed, taking nothing: Acquire then Release unless the backend can do better.
   virtual bool CouldAcquire(const Combination& combination);
+  // CouldAcquire for each combination; the backend's chance to ask its system once for all of them.
+  virtual std::vector<bool> CouldAcquireEach(const std::vector<Combination>& combinations);
   // Our registrations, for backends whose system does not tell two of our combinations apart.
   const std::map<std::pair<HWND, int>, Combination>& Registrations() const { return registrations_; }
 

@@ -4,40 +4,48 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace quarn::platform::hotkey {
 namespace {
 
-// The error handler is process-wide: a trap is installed only around our own grabs, records errors of our
-// display and passes any other display's errors to the handler it replaced.
+// The error handler is process-wide: a trap is installed only around our own requests, records the serials of
+// the requests of our display that failed and passes any other display's errors to the handler it replaced.
 std::mutex gTrapMutex;
 ::Display* gTrapDisplay = nullptr;
-int gTrapError = 0;
+std::vector<unsigned long>* gTrapFailed = nullptr;
 XErrorHandler gPreviousHandler = nullptr;
 
 int TrapErrors(::Display* display, XErrorEvent* event) {
   if (display == gTrapDisplay) {
-    if (gTrapError == 0) gTrapError = event->error_code;
+    gTrapFailed->push_back(event->serial);
     return 0;
   }
   return gPreviousHandler ? gPreviousHandler(display, event) : 0;
 }
 
-// Runs `requests`, waits for the server to answer them, and returns the first X error they caused (0 for
-// none).
+// Runs `requests(failed)` with the server held, so that no other client's request comes between ours and no
+// other client ever sees a grab that the requests take back; then waits for the server and returns the serials
+// of the requests that failed, in the order sent. `failed` holds those known so far: a request that waits for
+// the server (XSync) sees the errors of everything sent before it.
 template <typename Requests>
-int Trapped(::Display* display, Requests&& requests) {
+std::vector<unsigned long> Trapped(::Display* display, Requests&& requests) {
   std::lock_guard lock(gTrapMutex);
+  std::vector<unsigned long> failed;
   gTrapDisplay = display;
-  gTrapError = 0;
+  gTrapFailed = &failed;
   gPreviousHandler = XSetErrorHandler(TrapErrors);
-  requests();
+  XGrabServer(display);
+  requests(static_cast<const std::vector<unsigned long>&>(failed));
+  XUngrabServer(display);
   XSync(display, False);
   XSetErrorHandler(gPreviousHandler);
   gTrapDisplay = nullptr;
-  return gTrapError;
+  gTrapFailed = nullptr;
+  return failed;
 }
 
 unsigned NumLockMask(::Display* display) {
@@ -174,25 +182,58 @@ bool X11HotKeyService::Acquire(const Combination& combination) {
   if (keycode == 0) return true;
   if (SharesGrab(combination)) return true;
   const unsigned mask = ModifierMask(combination.modifiers);
-  const int error = Trapped(display_, [&] { SendGrabs(keycode, mask); });
-  if (error == 0) return true;
-  // BadAccess: another client holds some variant. Give back the variants that we did get.
-  Ungrab(keycode, mask);
-  return false;
+  bool refused = false;
+  Trapped(display_, [&](const std::vector<unsigned long>& failed) {
+    SendGrabs(keycode, mask);
+    XSync(display_, False);
+    // BadAccess: another client holds some variant. Give back the variants that we did get, before anyone
+    // else can see them.
+    refused = !failed.empty();
+    if (refused) SendUngrabs(keycode, mask);
+  });
+  return !refused;
 }
 
-bool X11HotKeyService::CouldAcquire(const Combination& combination) {
-  const unsigned keycode = Keycode(combination.vk);
-  if (keycode == 0 || SharesGrab(combination)) return true;
-  const unsigned mask = ModifierMask(combination.modifiers);
-  // The server answers requests in order, so once it has answered the grabs it has also read the ungrabs
-  // behind them: one round trip learns whether any variant is held and leaves nothing held. An ungrab
-  // never releases another client's grab.
-  const int error = Trapped(display_, [&] {
-    SendGrabs(keycode, mask);
-    SendUngrabs(keycode, mask);
+bool X11HotKeyService::CouldAcquire(const Combination& combination) { return CouldAcquireEach({combination})[0]; }
+
+std::vector<bool> X11HotKeyService::CouldAcquireEach(const std::vector<Combination>& combinations) {
+  std::vector<bool> free(combinations.size(), true);
+  // The serials [first, end) of one combination's grabs.
+  struct Asked {
+    std::size_t position;
+    unsigned keycode;
+    unsigned mask;
+    unsigned long first = 0;
+    unsigned long end = 0;
+  };
+  std::vector<Asked> asked;
+  for (std::size_t i = 0; i < combinations.size(); ++i) {
+    // Looked up first: the first look-up waits for the keyboard mapping.
+    const unsigned keycode = Keycode(combinations[i].vk);
+    if (keycode == 0 || SharesGrab(combinations[i])) continue;
+    asked.push_back({i, keycode, ModifierMask(combinations[i].modifiers)});
+  }
+  if (asked.empty()) return free;
+  // Every grab is followed by its ungrab and nothing waits in between: the server answers in order, so when it
+  // has answered the last request it has read every ungrab, and one round trip answers them all. An ungrab never
+  // releases another client's grab.
+  const std::vector<unsigned long> failed = Trapped(display_, [&](const std::vector<unsigned long>&) {
+    for (Asked& probe : asked) {
+      probe.first = NextRequest(display_);
+      SendGrabs(probe.keycode, probe.mask);
+      probe.end = NextRequest(display_);
+      SendUngrabs(probe.keycode, probe.mask);
+    }
   });
-  return error == 0;
+  for (const unsigned long serial : failed) {
+    // The last probe whose grabs start at or before the failed request.
+    auto it = std::upper_bound(asked.begin(), asked.end(), serial,
+                               [](unsigned long s, const Asked& probe) { return s < probe.first; });
+    if (it == asked.begin()) continue;
+    --it;
+    if (serial < it->end) free[it->position] = false;
+  }
+  return free;
 }
 
 void X11HotKeyService::Release(const Combination& combination) {

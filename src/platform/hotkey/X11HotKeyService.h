@@ -4,6 +4,9 @@
 // the question the probe asks. Each combination is grabbed with and without Caps Lock and Num Lock, as hot-
 // key managers grab theirs, so that a combination held in any of those variants counts as taken.
 //
+// Trial grabs are made with the server held, so that another client (another of our runs probing the same
+// display, say) never sees them as held.
+//
 // A key that has no keycode on this keyboard cannot be pressed, so no client can hold it: registering it
 // succeeds and grabs nothing. Keycode 0 (AnyKey) is never grabbed.
 #include <array>
@@ -42,8 +45,9 @@ public:
 protected:
   bool Acquire(const Combination& combination) override;
   void Release(const Combination& combination) override;
-  // Grabs and ungrabs in one round trip.
+  // Grab and ungrab every combination in one round trip, holding the server meanwhile.
   bool CouldAcquire(const Combination& combination) override;
+  std::vector<bool> CouldAcquireEach(const std::vector<Combination>& combinations) override;
 
 private:
   bool SharesGrab(const Combination& combination) const;

@@ -31,7 +31,13 @@ bool KeyboardServices::AddBinding(const std::string& AKeyboardName, const TKeyBi
   const int index = FindKeyboard(AKeyboardName);
   // Next is a signed 32-bit position; a table that outgrows it could not be walked.
   if (index < 0 || table_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  const std::size_t position = table_.size();
   table_.push_back({static_cast<std::size_t>(index), ABinding});
+  const auto [it, first] = ends_.try_emplace({static_cast<std::size_t>(index), ABinding.KeyCode}, position, position);
+  if (!first) {
+    table_[it->second.second].next = static_cast<std::int32_t>(position);
+    it->second.second = position;
+  }
   return true;
 }
 
@@ -47,17 +53,9 @@ std::vector<TKeyBindingRec> KeyboardServices::Bindings(const std::string& AKeybo
   return out;
 }
 
-std::int32_t KeyboardServices::FindFrom(std::size_t AKeyboard, TShortCut AKey, std::size_t AFrom) const {
-  for (std::size_t i = AFrom; i < table_.size(); ++i) {
-    if (table_[i].keyboard == AKeyboard && table_[i].binding.KeyCode == AKey) return static_cast<std::int32_t>(i);
-  }
-  return -1;
-}
-
 TKeyBindingRec KeyboardServices::Linked(std::size_t APosition) const {
-  const Entry& entry = table_[APosition];
-  TKeyBindingRec rec = entry.binding;
-  rec.Next = FindFrom(entry.keyboard, rec.KeyCode, APosition + 1);
+  TKeyBindingRec rec = table_[APosition].binding;
+  rec.Next = table_[APosition].next;
   return rec;
 }
 
@@ -66,9 +64,9 @@ bool KeyboardServices::LookupKeyBinding(const std::vector<TShortCut>& Keys, TKey
   if (Keys.size() != 1) return false;
   const int keyboard = FindKeyboard(KeyboardName.empty() ? active_ : KeyboardName);
   if (keyboard < 0) return false;
-  const std::int32_t position = FindFrom(static_cast<std::size_t>(keyboard), Keys.front(), 0);
-  if (position < 0) return false;
-  BindingRec = Linked(static_cast<std::size_t>(position));
+  const auto it = ends_.find({static_cast<std::size_t>(keyboard), Keys.front()});
+  if (it == ends_.end()) return false;
+  BindingRec = Linked(it->second.first);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The IDE keyboard services: the key bindings of the active keyboard, in stack order.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/WinTypes.h"
@@ -66,15 +68,17 @@ private:
   struct Entry {
     std::size_t keyboard;
     TKeyBindingRec binding;
+    std::int32_t next = -1;  // the next binding of the key in the keyboard
   };
   int FindKeyboard(const std::string& AName) const;
-  // The table position of the first binding of the key in the keyboard at or after AFrom, or -1.
-  std::int32_t FindFrom(std::size_t AKeyboard, TShortCut AKey, std::size_t AFrom) const;
   TKeyBindingRec Linked(std::size_t APosition) const;
 
   std::vector<std::string> keyboards_;
   std::string active_;
   std::vector<Entry> table_;
+  // By keyboard and key, the table positions of the first and the last binding: look-ups and walks need no
+  // search however many bindings there are.
+  std::map<std::pair<std::size_t, TShortCut>, std::pair<std::size_t, std::size_t>> ends_;
 };
 
 }  // namespace quarn::platform::ide

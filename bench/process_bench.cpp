@@ -1,0 +1,101 @@
+// Whole-process costs of `vindra`, each command started through `sh -c` as a user's script would start it,
+// against baselines run in the same process:
+//   - `vindra list` without a display against `cat` of its output to /dev/null (target: at most 3);
+//   - `vindra list` and `vindra export` with a display against the same without one (target: at most 1.5),
+//     when $DISPLAY is set (run it under Xvfb).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path gDir;
+
+std::string Vindra(const std::string& arguments) {
+  return std::string("'") + VINDRA_CLI_PATH + "' --settings '" + (gDir / "settings.reg").string() + "' " + arguments;
+}
+
+void Shell(benchmark::State& state, const std::string& command) {
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError(("failed: " + command).c_str());
+      return;
+    }
+  }
+}
+
+const std::string kNoDisplay = "--no-global-hotkeys ";
+
+void BM_CatListOutput(benchmark::State& state) { Shell(state, "cat '" + (gDir / "list.out").string() + "' >/dev/null"); }
+void BM_ListWithoutDisplay(benchmark::State& state) { Shell(state, Vindra(kNoDisplay + "list >/dev/null")); }
+void BM_ListWithDisplay(benchmark::State& state) { Shell(state, Vindra("list >/dev/null")); }
+void BM_ExportWithoutDisplay(benchmark::State& state) {
+  Shell(state, Vindra(kNoDisplay + "export --format csv -o '" + (gDir / "matrix.csv").string() + "' >/dev/null"));
+}
+void BM_ExportWithDisplay(benchmark::State& state) {
+  Shell(state, Vindra("export --format csv -o '" + (gDir / "matrix.csv").string() + "' >/dev/null"));
+}
+
+// Collects the time per iteration of each benchmark, for the ratios printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+void PrintRatio(RatioReporter& reporter, const char* what, const char* measured, const char* baseline,
+                double target) {
+  const double m = reporter.times[measured];
+  const double b = reporter.times[baseline];
+  if (m > 0 && b > 0) std::printf("%s: %.2f (target: at most %.2f)\n", what, m / b, target);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gDir = fs::temp_directory_path() / ("vindra-process-bench-" + std::to_string(::getpid()));
+  fs::create_directories(gDir);
+  if (std::system(Vindra(kNoDisplay + "list >'" + (gDir / "list.out").string() + "'").c_str()) != 0) {
+    std::printf("process_bench: `vindra list` failed\n");
+    return 1;
+  }
+  const char* display = std::getenv("DISPLAY");
+  const bool haveDisplay = display != nullptr && *display != '\0';
+  benchmark::RegisterBenchmark("BM_CatListOutput", BM_CatListOutput)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ListWithoutDisplay", BM_ListWithoutDisplay)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ExportWithoutDisplay", BM_ExportWithoutDisplay)->Unit(benchmark::kMillisecond);
+  if (haveDisplay) {
+    benchmark::RegisterBenchmark("BM_ListWithDisplay", BM_ListWithDisplay)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ExportWithDisplay", BM_ExportWithDisplay)->Unit(benchmark::kMillisecond);
+  } else {
+    std::printf("process_bench: no DISPLAY, the runs with a display are skipped (run it under Xvfb)\n");
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio(reporter, "list without a display / cat of its output", "BM_ListWithoutDisplay", "BM_CatListOutput", 3.0);
+  if (haveDisplay) {
+    PrintRatio(reporter, "list with a display / without one", "BM_ListWithDisplay", "BM_ListWithoutDisplay", 1.5);
+    PrintRatio(reporter, "export with a display / without one", "BM_ExportWithDisplay", "BM_ExportWithoutDisplay",
+               1.5);
+  }
+  benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(gDir, ec);
+  return 0;
+}
