@@ -79,12 +79,12 @@ std::unique_ptr<TExportFile> TExportFile::Create(const std::string& AFileName) {
   }
   if (!target.has_filename()) return Refuse("is a folder");
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // The replacement gets the old file's permissions; a new file those the umask leaves.
-  const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
+  // The replacement gets the old file's permissions (set once it is ours alone); a new file those the umask
+  // leaves.
   for (int attempt = 0; attempt < 16; ++attempt) {
     fs::path temporary = fs::absolute(folder / TemporaryName(), ec);
     if (ec) return Refuse(ec.message());
-    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int handle = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
     if (handle < 0) {
       if (errno == EEXIST) continue;
       return Refuse("cannot create a file in " + folder.string() + ": " + ErrnoText(errno));
@@ -93,11 +93,7 @@ std::unique_ptr<TExportFile> TExportFile::Create(const std::string& AFileName) {
     if (exists) {
       // Root replacing a user's file gives it back to the user; anyone else cannot, and keeps it.
       if (::fchown(handle, existing.st_uid, existing.st_gid) != 0) errno = 0;
-      ::fchmod(handle, mode);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(handle, mode & ~mask);
+      ::fchmod(handle, existing.st_mode & 07777);
     }
     auto file = std::unique_ptr<TExportFile>(new TExportFile(handle, std::move(target), std::move(temporary)));
     file->FCleanupSlot = slot;

@@ -58,7 +58,6 @@ void RegistryStore::AttachOverlay(const std::string& path) {
   overlay_ = Hive();
   changes_.clear();
   overlayChanged_ = false;
-  overlayDamaged_ = false;
   overlayPath_ = path;
   if (path.empty()) return;
   SettingsRead read = ReadSettingsFile(path, importedFiles_);
@@ -70,7 +69,6 @@ void RegistryStore::AttachOverlay(const std::string& path) {
       return;
     case SettingsState::Damaged:
       // Kept where it is until a save is about to replace it: a run that only reads moves nothing.
-      overlayDamaged_ = true;
       Warn("damaged settings file (" + read.reason + "); starting with default settings");
       return;
     case SettingsState::NotOurs:
@@ -150,7 +148,6 @@ bool RegistryStore::SaveOverlay() {
       Warn(overlayPath_ + ": settings not saved: " + current.reason);
       return false;
   }
-  overlayDamaged_ = false;
   for (const Change& change : changes_) {
     const KeyId key = current.hive.CreatePath(change.path);
     if (change.value && key != kNone) current.hive.SetValue(key, change.name, change.type, change.data);

@@ -79,7 +79,6 @@ private:
   std::string overlayPath_;
   std::vector<FileIdentity> importedFiles_;  // never taken as the settings file
   std::vector<Change> changes_;
-  bool overlayDamaged_ = false;  // ours but not parsable: set aside by the first save
   bool overlayChanged_ = false;
 };
 
