@@ -45,7 +45,7 @@ public:
   const view::KnownShortcutsModel& Model() const { return FModel; }
   TKnownShortcutsItemModel& ItemModel() { return *FItemModel; }
   // The clashes of the items of the last scan; none before the first.
-  const view::TClashAnalysis* Clashes() const { return FClashes ? &*FClashes : nullptr; }
+  const view::ClashAnalysis* Clashes() const { return FClashes ? &*FClashes : nullptr; }
   // Whether the description text failed to compile as a regular expression at the last filter pass.
   bool DescriptionInvalid() const { return FDescriptionInvalid; }
   // The web addresses the details pane shows as links, in text order.
@@ -100,7 +100,7 @@ private:
   bool FLayoutApplied = false;
   bool FDescriptionInvalid = false;
   std::vector<std::string> FLinks;
-  std::optional<view::TClashAnalysis> FClashes;
+  std::optional<view::ClashAnalysis> FClashes;
 };
 
 // The details text as HTML, its web addresses turned into links "#link<n>"; the addresses found are appended

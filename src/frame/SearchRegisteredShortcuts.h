@@ -99,7 +99,7 @@ private:
 
   TModuleDetailsItemModel* FItemModel;
   core::IShortCutRepositoryPtr FShortCutRepository;
-  std::optional<view::TClashAnalysis> FClashes;
+  std::optional<view::ClashAnalysis> FClashes;
   std::unique_ptr<view::ExportFormatChoice> FFormatChoice;
   std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;

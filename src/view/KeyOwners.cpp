@@ -4,7 +4,7 @@
 
 namespace quarn::shortcut::view {
 
-KeyOwners::KeyOwners(const TClashAnalysis& analysis, TShortCut primary, TShortCut secondary)
+KeyOwners::KeyOwners(const ClashAnalysis& analysis, TShortCut primary, TShortCut secondary)
     : primary_(primary), secondary_(secondary) {
   const auto& sources = analysis.Sources();
   for (int s = 0; s < static_cast<int>(sources.size()); ++s) {
@@ -13,63 +13,63 @@ KeyOwners::KeyOwners(const TClashAnalysis& analysis, TShortCut primary, TShortCu
       const auto& item = *items[i].item;
       if (item.Primary() != primary || (secondary != 0 && item.Secondary() != secondary)) continue;
       holders_.push_back({s, i});
-      if (sources[s].role == TSourceRole::OsHotKeys) heldBySystem_ = true;
+      if (sources[s].role == SourceRole::OsHotKeys) heldBySystem_ = true;
     }
   }
   // A two-key command whose first key another program holds cannot be typed either.
   if (!heldBySystem_ && secondary != 0) {
-    for (const TClashOwner& owner : analysis.ItemsHolding(primary, 0))
-      if (analysis.SourceOf(owner).role == TSourceRole::OsHotKeys) heldBySystem_ = true;
+    for (const ClashOwner& owner : analysis.ItemsHolding(primary, 0))
+      if (analysis.SourceOf(owner).role == SourceRole::OsHotKeys) heldBySystem_ = true;
   }
 
   // Each distinct combination of the holders once, then its clashes once each, in the analysis' order.
   std::vector<std::uint32_t> pairs;
-  for (const TClashOwner& owner : holders_) {
+  for (const ClashOwner& owner : holders_) {
     const auto& item = *analysis.ItemOf(owner).item;
     const std::uint32_t pair = (static_cast<std::uint32_t>(item.Primary()) << 16) | item.Secondary();
     if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end()) continue;
     pairs.push_back(pair);
-    for (const TClash* clash : analysis.ClashesInvolving(item.Primary(), item.Secondary()))
+    for (const Clash* clash : analysis.ClashesInvolving(item.Primary(), item.Secondary()))
       if (std::find(clashes_.begin(), clashes_.end(), clash) == clashes_.end()) clashes_.push_back(clash);
   }
-  const TClash* first = analysis.Clashes().data();
-  std::sort(clashes_.begin(), clashes_.end(), [first](const TClash* a, const TClash* b) { return a - first < b - first; });
+  const Clash* first = analysis.Clashes().data();
+  std::sort(clashes_.begin(), clashes_.end(), [first](const Clash* a, const Clash* b) { return a - first < b - first; });
 }
 
-std::string OwnerLabel(const TClashAnalysis& analysis, const TClashOwner& owner) {
-  const TClashSource& source = analysis.SourceOf(owner);
+std::string OwnerLabel(const ClashAnalysis& analysis, const ClashOwner& owner) {
+  const ClashSource& source = analysis.SourceOf(owner);
   const auto& item = *analysis.ItemOf(owner).item;
   const std::string& what =
-      source.role == TSourceRole::MainMenu && !item.Description().empty() ? item.Description() : item.Details();
+      source.role == SourceRole::MainMenu && !item.Description().empty() ? item.Description() : item.Details();
   std::string label = source.name + ", " + what;
   if (!analysis.ItemOf(owner).active) label += " (switched off)";
   return label;
 }
 
-std::string ClashKindLabel(TClashKind kind) {
+std::string ClashKindLabel(ClashKind kind) {
   switch (kind) {
-    case TClashKind::Os: return "system-wide hot key";
-    case TClashKind::Prefix: return "prefix";
-    case TClashKind::Same: return "same";
-    case TClashKind::Ide: return "the IDE's own";
+    case ClashKind::Os: return "system-wide hot key";
+    case ClashKind::Prefix: return "prefix";
+    case ClashKind::Same: return "same";
+    case ClashKind::Ide: return "the IDE's own";
   }
   return {};
 }
 
-std::vector<std::string> OtherOwnerLines(const TClashAnalysis& analysis, const TClashOwner& item) {
+std::vector<std::string> OtherOwnerLines(const ClashAnalysis& analysis, const ClashOwner& item) {
   const auto& shortcut = *analysis.ItemOf(item).item;
-  const bool itemIsOs = analysis.SourceOf(item).role == TSourceRole::OsHotKeys;
+  const bool itemIsOs = analysis.SourceOf(item).role == SourceRole::OsHotKeys;
   std::vector<std::string> lines;
   bool shadowed = false;
-  for (const TClash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
+  for (const Clash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
     if (std::find(clash->owners.begin(), clash->owners.end(), item) == clash->owners.end()) continue;
-    for (const TClashOwner& other : clash->owners) {
+    for (const ClashOwner& other : clash->owners) {
       if (other == item) continue;
       // In a prefix clash the one-key items fight the two-key commands, not their own kind.
-      if (clash->kind == TClashKind::Prefix &&
+      if (clash->kind == ClashKind::Prefix &&
           (analysis.ItemOf(other).item->Secondary() != 0) == (shortcut.Secondary() != 0))
         continue;
-      if (clash->kind == TClashKind::Os && !itemIsOs && analysis.SourceOf(other).role == TSourceRole::OsHotKeys) {
+      if (clash->kind == ClashKind::Os && !itemIsOs && analysis.SourceOf(other).role == SourceRole::OsHotKeys) {
         shadowed = true;
         continue;
       }
@@ -80,16 +80,16 @@ std::vector<std::string> OtherOwnerLines(const TClashAnalysis& analysis, const T
   return lines;
 }
 
-bool HasClash(const TClashAnalysis& analysis, const TClashOwner& item) {
+bool HasClash(const ClashAnalysis& analysis, const ClashOwner& item) {
   const auto& shortcut = *analysis.ItemOf(item).item;
-  for (const TClash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
-    if (clash->kind == TClashKind::Ide) continue;
+  for (const Clash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
+    if (clash->kind == ClashKind::Ide) continue;
     if (std::find(clash->owners.begin(), clash->owners.end(), item) != clash->owners.end()) return true;
   }
   return false;
 }
 
-std::vector<std::string> KeyOwnersLines(const TClashAnalysis& analysis, const KeyOwners& owners,
+std::vector<std::string> KeyOwnersLines(const ClashAnalysis& analysis, const KeyOwners& owners,
                                         const std::function<std::string(TShortCut)>& shortCutToText) {
   const auto combination = [&](TShortCut primary, TShortCut secondary) {
     return secondary == 0 ? shortCutToText(primary) : shortCutToText(primary) + ", " + shortCutToText(secondary);
@@ -101,7 +101,7 @@ std::vector<std::string> KeyOwnersLines(const TClashAnalysis& analysis, const Ke
     lines.push_back(key + ": no known shortcut holds it");
   } else {
     lines.push_back(key + ": held by " + std::to_string(holders.size()) + (holders.size() == 1 ? " item" : " items"));
-    for (const TClashOwner& holder : holders) {
+    for (const ClashOwner& holder : holders) {
       const auto& item = *analysis.ItemOf(holder).item;
       std::string line = "  " + combination(item.Primary(), item.Secondary()) + "  " + OwnerLabel(analysis, holder);
       lines.push_back(std::move(line));
@@ -110,10 +110,10 @@ std::vector<std::string> KeyOwnersLines(const TClashAnalysis& analysis, const Ke
   lines.push_back(owners.HeldBySystem() ? "Shadowed: another program holds " + shortCutToText(owners.Primary()) +
                                               " as a system-wide hot key"
                                         : "System-wide hot key: none found");
-  for (const TClash* clash : owners.Clashes()) {
+  for (const Clash* clash : owners.Clashes()) {
     std::string line = "Clash (" + ClashKindLabel(clash->kind) + ") on " + combination(clash->primary, clash->secondary) + ":";
     lines.push_back(std::move(line));
-    for (const TClashOwner& owner : clash->owners) lines.push_back("  " + OwnerLabel(analysis, owner));
+    for (const ClashOwner& owner : clash->owners) lines.push_back("  " + OwnerLabel(analysis, owner));
   }
   return lines;
 }

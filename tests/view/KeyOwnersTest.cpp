@@ -12,15 +12,15 @@ namespace {
 constexpr TShortCut Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
 constexpr TShortCut kCtrlK = Ctrl | 'K', kSaveAll = Shift | Ctrl | 'S', kOpen = Ctrl | 'O', kExplorer = Ctrl | Alt | 0x7B;
 
-TClashSource Source(std::string name, std::vector<core::IShortCutItemPtr> items) {
-  TClashSource source{name, SourceRoleOfName(name), {}};
+ClashSource Source(std::string name, std::vector<core::IShortCutItemPtr> items) {
+  ClashSource source{name, SourceRoleOfName(name), {}};
   for (auto& item : items) source.items.push_back({std::move(item), true});
   return source;
 }
 
-TClashAnalysis Sample() {
+ClashAnalysis Sample() {
   using core::NewShortCut;
-  return TClashAnalysis({
+  return ClashAnalysis({
       Source("OS Registered Hot Keys", {NewShortCut("Ctrl+Alt+F12", kExplorer, 0, "F12 key")}),
       Source("Delphi Menu", {NewShortCut("Save All", kSaveAll, 0, "File -> Save All"),
                              NewShortCut("Open...", kOpen, 0, "File -> Open...")}),
@@ -34,7 +34,7 @@ TClashAnalysis Sample() {
   });
 }
 
-std::vector<std::string> Named(const TClashAnalysis& analysis, const std::vector<TClashOwner>& owners) {
+std::vector<std::string> Named(const ClashAnalysis& analysis, const std::vector<ClashOwner>& owners) {
   std::vector<std::string> names;
   for (const auto& owner : owners) names.push_back(OwnerLabel(analysis, owner));
   return names;
@@ -42,12 +42,12 @@ std::vector<std::string> Named(const TClashAnalysis& analysis, const std::vector
 
 std::vector<std::string> Kinds(const KeyOwners& owners) {
   std::vector<std::string> kinds;
-  for (const TClash* clash : owners.Clashes()) kinds.push_back(std::string(ClashKindName(clash->kind)));
+  for (const Clash* clash : owners.Clashes()) kinds.push_back(std::string(ClashKindName(clash->kind)));
   return kinds;
 }
 
 TEST(KeyOwnersTest, HoldersSystemHotKeyAndClashesOfACombination) {
-  const TClashAnalysis analysis = Sample();
+  const ClashAnalysis analysis = Sample();
   struct Case {
     const char* name;
     TShortCut primary, secondary;
@@ -79,9 +79,9 @@ TEST(KeyOwnersTest, HoldersSystemHotKeyAndClashesOfACombination) {
 }
 
 TEST(KeyOwnersTest, OtherOwnersOfAnItemAndItsMark) {
-  const TClashAnalysis analysis = Sample();
+  const ClashAnalysis analysis = Sample();
   struct Case {
-    TClashOwner item;
+    ClashOwner item;
     std::vector<std::string> lines;
     bool marked;
   };
@@ -103,7 +103,7 @@ TEST(KeyOwnersTest, OtherOwnersOfAnItemAndItsMark) {
 }
 
 TEST(KeyOwnersTest, LinesOfTheAnswer) {
-  const TClashAnalysis analysis = Sample();
+  const ClashAnalysis analysis = Sample();
   const auto text = [](TShortCut s) { return platform::keys::ShortCutToText(s); };
   EXPECT_EQ(KeyOwnersLines(analysis, KeyOwners(analysis, kExplorer, 0), text),
             (std::vector<std::string>{"Ctrl+Alt+F12: held by 2 items",

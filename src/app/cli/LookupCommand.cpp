@@ -19,8 +19,8 @@ namespace {
 
 using shortcut::view::ModuleDetailsNode;
 using shortcut::view::ModuleDetailsRow;
-using shortcut::view::TClashAnalysis;
-using shortcut::view::TClashOwner;
+using shortcut::view::ClashAnalysis;
+using shortcut::view::ClashOwner;
 
 std::string KeyText(platform::TShortCut shortcut) { return shortcut ? platform::keys::ShortCutToText(shortcut) : std::string(); }
 
@@ -71,7 +71,7 @@ nlohmann::json BindingsJson(const shortcut::view::ModuleDetailsTree& tree) {
   return bindings;
 }
 
-nlohmann::json ItemJson(const TClashAnalysis& analysis, const TClashOwner& owner) {
+nlohmann::json ItemJson(const ClashAnalysis& analysis, const ClashOwner& owner) {
   const auto& held = analysis.ItemOf(owner);
   const auto& item = *held.item;
   return {{"element", analysis.SourceOf(owner).name}, {"details", item.Details()},
@@ -80,13 +80,13 @@ nlohmann::json ItemJson(const TClashAnalysis& analysis, const TClashOwner& owner
           {"secondaryText", KeyText(item.Secondary())}, {"active", held.active}};
 }
 
-nlohmann::json OwnersJson(const TClashAnalysis& analysis, const shortcut::view::KeyOwners& owners) {
+nlohmann::json OwnersJson(const ClashAnalysis& analysis, const shortcut::view::KeyOwners& owners) {
   nlohmann::json items = nlohmann::json::array();
-  for (const TClashOwner& holder : owners.Holders()) items.push_back(ItemJson(analysis, holder));
+  for (const ClashOwner& holder : owners.Holders()) items.push_back(ItemJson(analysis, holder));
   nlohmann::json clashes = nlohmann::json::array();
   for (const auto* clash : owners.Clashes()) {
     nlohmann::json clashOwners = nlohmann::json::array();
-    for (const TClashOwner& owner : clash->owners) clashOwners.push_back(ItemJson(analysis, owner));
+    for (const ClashOwner& owner : clash->owners) clashOwners.push_back(ItemJson(analysis, owner));
     clashes.push_back({{"kind", std::string(shortcut::view::ClashKindName(clash->kind))},
                        {"shortcut", clash->primary},
                        {"shortcutText", KeyText(clash->primary)},
@@ -98,10 +98,10 @@ nlohmann::json OwnersJson(const TClashAnalysis& analysis, const shortcut::view::
 }
 
 // The known shortcuts holding the key, grouped by element as `vindra list` shows them.
-void PrintOwners(TextLayout& layout, const TClashAnalysis& analysis, const shortcut::view::KeyOwners& owners) {
+void PrintOwners(TextLayout& layout, const ClashAnalysis& analysis, const shortcut::view::KeyOwners& owners) {
   const auto& holders = owners.Holders();
   int source = -1;
-  for (const TClashOwner& holder : holders) {
+  for (const ClashOwner& holder : holders) {
     if (holder.source != source) {
       source = holder.source;
       layout.Heading(analysis.SourceOf(holder).name);
@@ -120,7 +120,7 @@ void PrintOwners(TextLayout& layout, const TClashAnalysis& analysis, const short
     layout.Blank();
     layout.Heading("Clash (" + shortcut::view::ClashKindLabel(clash->kind) + ") on " +
                    CombinationText(clash->primary, clash->secondary) + ":");
-    for (const TClashOwner& owner : clash->owners) {
+    for (const ClashOwner& owner : clash->owners) {
       const auto& item = *analysis.ItemOf(owner).item;
       layout.Paragraph(CombinationText(item.Primary(), item.Secondary()) + "  " + shortcut::view::OwnerLabel(analysis, owner), 2);
     }
@@ -146,7 +146,7 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
     model.RescanShortCutKeys();
     std::vector<shortcut::core::IShortCutListPtr> elements;
     for (int g = 0; g < model.GroupCount(); ++g) elements.push_back(model.Group(g));
-    const TClashAnalysis analysis(shortcut::view::ClashSourcesOf(elements));
+    const ClashAnalysis analysis(shortcut::view::ClashSourcesOf(elements));
     const shortcut::view::KeyOwners owners(analysis, chord.primary, chord.secondary);
 
     // The keyboard services bind single keys: a two-key command is handled by the binding of its first key.
