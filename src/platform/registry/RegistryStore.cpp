@@ -11,6 +11,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "platform/registry/SettingsFile.h"
+#include "platform/text/Text.h"
+
 namespace quarn::platform::registry {
 namespace fs = std::filesystem;
 
@@ -204,12 +207,78 @@ bool RegistryStore::WriteOverlayFile(const Hive& hive) {
   return true;
 }
 
+namespace {
+
+std::vector<std::string_view> PathNames(std::string_view path) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+void RegistryStore::FetchKey(KeyId key) const {
+  if (key < fetched_.size() && fetched_[key]) return;
+  const std::optional<LiveKey> live = live_->ReadKey(imported_.KeyPath(key));
+  if (fetched_.size() <= key) fetched_.resize(key + 1, false);
+  fetched_[key] = true;
+  if (!live) return;
+  for (const std::string& name : live->subKeys) imported_.CreateSubKey(key, name);
+  for (const LiveValue& value : live->values) imported_.SetValue(key, value.name, value.type, value.data);
+}
+
+KeyId RegistryStore::FetchPath(std::string_view path) const {
+  KeyId key = Hive::Root();
+  FetchKey(key);
+  for (const std::string_view name : PathNames(path)) {
+    key = imported_.FindSubKey(key, name);
+    if (key == kNone) return kNone;
+    FetchKey(key);
+  }
+  return key;
+}
+
+void RegistryStore::FetchLive(std::string_view path, bool recurse) const {
+  if (!live_) return;
+  const KeyId top = FetchPath(path);
+  if (top == kNone || !recurse) return;
+  std::vector<KeyId> pending{top};
+  while (!pending.empty()) {
+    const KeyId key = pending.back();
+    pending.pop_back();
+    for (KeyId child = imported_.FirstSubKey(key); child != kNone; child = imported_.NextSibling(child)) {
+      FetchKey(child);
+      pending.push_back(child);
+    }
+  }
+}
+
+bool RegistryStore::LiveWritable(std::string_view path) const {
+  // Below an IDE's base key: at least one name before the settings folder.
+  const std::vector<std::string_view> names = PathNames(path);
+  const std::vector<std::string_view> folder = PathNames(kOwnSettingsFolder);
+  for (std::size_t i = 1; i + folder.size() <= names.size(); ++i) {
+    bool match = true;
+    for (std::size_t k = 0; k < folder.size() && match; ++k) match = text::SameText(names[i + k], folder[k]);
+    if (match) return true;
+  }
+  return false;
+}
+
 bool RegistryStore::KeyExists(std::string_view path) const {
+  if (live_) return FetchPath(path) != kNone;
   return imported_.FindPath(path) != kNone || overlay_.FindPath(path) != kNone;
 }
 
 std::optional<ValueView> RegistryStore::FindValue(std::string_view path, std::string_view name) const {
-  for (const Hive* hive : {&overlay_, &imported_}) {
+  if (live_) FetchPath(path);
+  for (const Hive* hive : {&overlay_, static_cast<const Hive*>(&imported_)}) {
     const KeyId key = hive->FindPath(path);
     if (key == kNone) continue;
     const ValueId value = hive->FindValue(key, name);
@@ -219,6 +288,18 @@ std::optional<ValueView> RegistryStore::FindValue(std::string_view path, std::st
 }
 
 KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
+  if (live_) {
+    if (const KeyId key = FetchPath(path); key != kNone) return key;
+    std::string error;
+    if (!LiveWritable(path)) return kNone;
+    if (!live_->CreateKey(path, error)) {
+      Warn("HKEY_CURRENT_USER\\" + std::string(path) + ": settings not saved: " + error);
+      return kNone;
+    }
+    // Read again, down to the keys that did not exist before.
+    fetched_.assign(fetched_.size(), false);
+    return FetchPath(path);
+  }
   const bool existed = overlay_.FindPath(path) != kNone;
   const KeyId key = overlay_.CreatePath(path);
   if (!existed && key != kNone) {
@@ -228,12 +309,23 @@ KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
   return key;
 }
 
-void RegistryStore::WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
+bool RegistryStore::WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
                                std::span<const std::uint8_t> data) {
+  if (live_) {
+    if (!LiveWritable(path)) return false;
+    std::string error;
+    if (!live_->WriteValue(path, name, type, {data.begin(), data.end()}, error)) {
+      Warn("HKEY_CURRENT_USER\\" + std::string(path) + ": settings not saved: " + error);
+      return false;
+    }
+    if (const KeyId key = FetchPath(path); key != kNone) imported_.SetValue(key, name, type, data);
+    return true;
+  }
   const KeyId key = CreateOverlayKey(path);
   overlay_.SetValue(key, name, type, data);
   overlayChanged_ = true;
   changes_.push_back({std::string(path), true, std::string(name), type, {data.begin(), data.end()}});
+  return true;
 }
 
 }  // namespace quarn::platform::registry
