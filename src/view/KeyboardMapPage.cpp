@@ -264,6 +264,8 @@ std::vector<std::string> KeyboardMapPageLines(const KeyboardMap& map, KeyboardLa
   lines.emplace_back("<html lang=\"en\">");
   lines.emplace_back("<head>");
   lines.emplace_back("<meta charset=\"windows-1252\">");
+  // The page runs no script and fetches nothing, and says so to the browser: none could run, nothing be loaded.
+  lines.emplace_back("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">");
   lines.emplace_back("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
   lines.emplace_back("<title>Keyboard map: " + Escape(environment.keymap) + ", " + Escape(environment.date) + "</title>");
   lines.emplace_back("<style>");
