@@ -308,7 +308,8 @@ RegistryStore::LocatedKey RegistryStore::Locate(const LocatedKey& from, std::str
 }
 
 std::optional<ValueView> RegistryStore::FindValue(const LocatedKey& key, std::string_view name) const {
-  for (const auto& [hive, id] : {std::pair{&overlay_, key.overlay}, std::pair{static_cast<const Hive*>(&imported_), key.imported}}) {
+  const Hive* imported = &imported_;
+  for (const auto& [hive, id] : {std::pair{&overlay_, key.overlay}, std::pair{imported, key.imported}}) {
     if (id == kNone) continue;
     const ValueId value = hive->FindValue(id, name);
     if (value != kNone) return hive->Value(value);
