@@ -104,6 +104,10 @@ TfrmKnownShortcuts::TfrmKnownShortcuts(QWidget* AOwner, factory::IRepositoryFact
   }
   // The details pane shows the selected item's description.
   vtAssignments->setColumnHidden(static_cast<int>(view::Column::Description), true);
+  // A header click sorts; a third click on the same header gives the default order back, which is also the first.
+  vtAssignments->header()->setSortIndicatorClearable(true);
+  vtAssignments->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  vtAssignments->setSortingEnabled(true);
 
   mmoExtraInfo = new QTextBrowser(splDescription);
   mmoExtraInfo->setReadOnly(true);
@@ -240,6 +244,8 @@ void TfrmKnownShortcuts::FilterShortCuts() {
   }
   SetDescriptionInvalid(false, {});
   FItemModel->ApplyVisibility();
+  // The pane must not describe an item the filter has just hidden.
+  if (!vtAssignments->currentIndex().isValid()) ShowDetails({});
   // What a filter leaves should be in sight without opening every group by hand.
   // (Group by group: the tree's expandAll keeps a persistent index for every item, which makes each later
   // pass slow.)

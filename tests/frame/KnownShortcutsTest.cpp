@@ -52,6 +52,12 @@ QStringList Rows(TfrmKnownShortcuts& frame) {
   return rows;
 }
 
+void ClickHeader(TfrmKnownShortcuts& frame, int section) {
+  QHeaderView* header = frame.vtAssignments->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+}
+
 }  // namespace
 
 class KnownShortcutsTest : public QObject {
@@ -258,6 +264,71 @@ private slots:
     QCOMPARE(node.Group, 0);
     QCOMPARE(node.Item, 2);
     QCOMPARE(frame->vtAssignments->currentIndex().row(), 0);
+  }
+
+  void detailsPaneFollowsTheFilterHidingTheSelectedItem() {
+    Open();
+    auto& model = frame->ItemModel();
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(1, 1));  // "Run"
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find it\nFind more"));
+    QTest::keyClicks(frame->edtDesc, "Kil");
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString());
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 2));  // "Kill" stays in sight, and so does its text
+    QTest::keyClicks(frame->edtDesc, "l");
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find at start\n\nAlso bound by: editor, Kill too (same)"));
+  }
+
+  // A header click sorts by that column, a second reverses, a third gives the elements by name and the items
+  // in their element's order back. Keys sort by key, then by modifiers; items without one come last.
+  void headerClicksSort_data() {
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList original{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J", "Secondary only",
+                               "[editor]", "GoTo line", "Run", "Kill too"};
+    QTest::newRow("none") << QList<int>{} << original;
+    QTest::newRow("Primary") << QList<int>{1}
+                             << QStringList{"[Menu]", "Everything J", "Kill", "Two keys", "Shift run", "Ctrl run",
+                                            "Secondary only", "[editor]", "GoTo line", "Kill too", "Run"};
+    QTest::newRow("Primary, reversed") << QList<int>{1, 1}
+                                       << QStringList{"[Menu]", "Ctrl run", "Shift run", "Kill", "Two keys", "Everything J",
+                                                      "Secondary only", "[editor]", "Run", "Kill too", "GoTo line"};
+    QTest::newRow("Primary, third click") << QList<int>{1, 1, 1} << original;
+    QTest::newRow("Secondary") << QList<int>{2}
+                               << QStringList{"[Menu]", "Secondary only", "Two keys", "Shift run", "Ctrl run", "Kill",
+                                              "Everything J", "[editor]", "GoTo line", "Run", "Kill too"};
+    QTest::newRow("Details: elements and items by name, without case")
+        << QList<int>{0}
+        << QStringList{"[editor]", "GoTo line", "Kill too", "Run", "[Menu]", "Ctrl run", "Everything J", "Kill",
+                       "Secondary only", "Shift run", "Two keys"};
+    QTest::newRow("Details, reversed") << QList<int>{0, 0}
+                                       << QStringList{"[Menu]", "Two keys", "Shift run", "Secondary only", "Kill",
+                                                      "Everything J", "Ctrl run", "[editor]", "Run", "Kill too", "GoTo line"};
+    QTest::newRow("another column starts ascending") << QList<int>{0, 0, 1} << QStringList{
+        "[Menu]", "Everything J", "Kill", "Two keys", "Shift run", "Ctrl run", "Secondary only", "[editor]", "GoTo line",
+        "Kill too", "Run"};
+  }
+  void headerClicksSort() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, rows);
+    Open();
+    for (int section : clicks) ClickHeader(*frame, section);
+    QCOMPARE(Rows(*frame), rows);
+  }
+
+  void sortingKeepsTheSelectionAndTheFilterKeepsTheSort() {
+    Open();
+    auto& model = frame->ItemModel();
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 4));  // "Everything J"
+    ClickHeader(*frame, 0);
+    ClickHeader(*frame, 0);
+    const auto node = model.NodeOf(frame->vtAssignments->currentIndex());
+    QCOMPARE(node.Group, 0);
+    QCOMPARE(node.Item, 4);
+    QCOMPARE(frame->vtAssignments->currentIndex().row(), 4);
+    QTest::keyClicks(frame->edtDesc, "k");
+    QCOMPARE(Rows(*frame), (QStringList{"[Menu]", "Two keys", "Kill", "[editor]", "Kill too"}));
+    frame->edtDesc->clear();
+    QCOMPARE(Rows(*frame).mid(0, 3), (QStringList{"[Menu]", "Two keys", "Shift run"}));
   }
 
   void detailsPaneAndLinks() {
