@@ -200,13 +200,16 @@ void THotKeyEdit::TextTyped(const QString& AText) {
 void THotKeyEdit::SetInvalid(bool AInvalid) {
   if (AInvalid == FInvalid) return;
   FInvalid = AInvalid;
-  QPalette shown = palette();
-  shown.setColor(QPalette::Text, AInvalid ? QColor(Qt::red) : parentWidget() ? parentWidget()->palette().color(QPalette::Text)
-                                                                             : QPalette().color(QPalette::Text));
-  setPalette(shown);
-  setToolTip(AInvalid ? QStringLiteral("No key of that name: the filter keeps %1").arg(
-                            FHotKey != 0 ? HotKeyText(FHotKey) : QStringLiteral("no key"))
-                      : QString());
+  if (AInvalid) {
+    QPalette marked = palette();
+    marked.setColor(QPalette::Text, QColor(Qt::red));
+    setPalette(marked);
+    setToolTip(QStringLiteral("No key has that name: the field keeps %1")
+                   .arg(FHotKey != 0 ? HotKeyText(FHotKey) : QStringLiteral("no key")));
+  } else {
+    setPalette(QPalette());  // the inherited one again
+    setToolTip({});
+  }
 }
 
 void THotKeyEdit::UpdateButtons() { FClearAction->setVisible(FHotKey != 0 || !text().isEmpty()); }
