@@ -213,7 +213,16 @@ bool RegistryStore::KeyExists(std::string_view path) const {
 }
 
 RegistryStore::LocatedKey RegistryStore::Locate(std::string_view path) const {
-  return {imported_.FindPath(path), overlay_.FindPath(path), generation_};
+  // Kept for one generation, and bounded: a walk over a whole hive must not keep every path it passed.
+  constexpr std::size_t kMostLocated = 4096;
+  if (!located_.empty() && (located_.begin()->second.generation != generation_ || located_.size() >= kMostLocated)) {
+    located_.clear();
+  }
+  const std::string key(path);
+  if (const auto it = located_.find(key); it != located_.end()) return it->second;
+  const LocatedKey found{imported_.FindPath(path), overlay_.FindPath(path), generation_};
+  located_.emplace(key, found);
+  return found;
 }
 
 RegistryStore::LocatedKey RegistryStore::Locate(const LocatedKey& from, std::string_view below) const {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry/Hive.h"
@@ -102,6 +103,8 @@ private:
   std::vector<Change> changes_;
   bool overlayChanged_ = false;
   std::uint64_t generation_ = 1;  // counts the changes to the keys, for LocatedKey
+  // The keys located since the last change, by path as asked: the experts open the same few keys again and again.
+  mutable std::unordered_map<std::string, LocatedKey> located_;
 };
 
 }  // namespace quarn::platform::registry
