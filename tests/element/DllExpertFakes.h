@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -53,13 +54,17 @@ public:
     return nullptr;
   }
   std::string NodeValue() override { return value; }
-  int ChildNodesCount() override { return static_cast<int>(children.size()); }
+  int ChildNodesCount() override {
+    if (outOfMemory) throw std::bad_alloc();
+    return static_cast<int>(children.size());
+  }
   quarn::shortcut::repository::INodeXmlPtr ChildNode(int AIndex) override { return children.at(static_cast<std::size_t>(AIndex)); }
 
   std::string name;
   std::string value;
   std::vector<std::pair<std::string, std::shared_ptr<FakeXmlNode>>> attributes;
   std::vector<std::shared_ptr<FakeXmlNode>> children;
+  bool outOfMemory = false;  // listing the children runs out of memory
 };
 
 // Documents by file name (without case); activation of an unknown or "broken" file raises.

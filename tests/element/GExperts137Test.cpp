@@ -11,6 +11,7 @@
 #include "element/GExperts137.h"
 #include "element/DllExpertFakes.h"
 #include "platform/Environment.h"
+#include "platform/files/RegularFile.h"
 #include "repository/XmlFile.h"
 
 namespace quarn::shortcut::element {
@@ -314,6 +315,20 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
     EXPECT_TRUE(MacroRows().empty());
     EXPECT_EQ(element->Count(), 20);
   }
+}
+
+// Memory running out while the templates are walked is an error naming the file, never fewer macros.
+TEST_F(GExpertsTest, MemoryRunningOutWhileReadingTheTemplatesNamesTheFile) {
+  auto templates = MacroTemplates();
+  templates->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
+  templates->outOfMemory = true;
+  try {
+    element->RetrieveShortCuts();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::FileOutOfMemoryError& e) {
+    EXPECT_EQ(e.File(), kMacroFile);
+  }
+  EXPECT_EQ(xmlFiles->activeDocuments, 0) << "a document was left active";
 }
 
 // The same reading over the real XML repository and real macro template files.
