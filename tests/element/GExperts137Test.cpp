@@ -327,6 +327,7 @@ TEST_F(GExpertsTest, MemoryRunningOutWhileReadingTheTemplatesNamesTheFile) {
   auto xmlFile = std::make_shared<testing::NiceMock<test::MockXmlFileRepository>>();
   factory->xmlFiles = [xmlFile] { return xmlFile; };
   EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(testing::Throw(std::bad_alloc()));
+  EXPECT_CALL(*xmlFile, Active(true));
   EXPECT_CALL(*xmlFile, Active(false));  // the document is let go
   try {
     element->RetrieveShortCuts();
