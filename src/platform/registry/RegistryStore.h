@@ -93,6 +93,7 @@ public:
   // Creates the key (with its parents) in the overlay; in the system's registry, below the settings folder only
   // (kNone elsewhere, or when the system refuses, after a warning).
   KeyId CreateOverlayKey(std::string_view path);
+  // Sets the value in the overlay; one the overlay already holds with the same type and data changes nothing.
   // False when the system's registry refuses the write (after a warning) or the key lies outside the settings
   // folder.
   bool WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
