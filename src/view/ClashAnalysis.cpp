@@ -97,18 +97,21 @@ void ClashAnalysis::Analyse() {
   for (const auto& [key, holders] : holders_) {
     if (holders.size() < 2) continue;
     std::vector<ClashOwner> owners;
-    int activeCount = 0;
-    bool ideOnly = true;
+    int activeCount = 0, menu = 0, keymap = 0;
     for (const auto& owner : holders) {
       if (os(owner)) continue;
       owners.push_back(owner);
       if (!active(owner)) continue;
       ++activeCount;
       const SourceRole role = SourceOf(owner).role;
-      ideOnly = ideOnly && (role == SourceRole::MainMenu || role == SourceRole::EditorKeymap);
+      menu += role == SourceRole::MainMenu;
+      keymap += role == SourceRole::EditorKeymap;
     }
     if (activeCount < 2) continue;
-    clashes_.push_back({ideOnly ? ClashKind::Ide : ClashKind::Same, static_cast<TShortCut>(key >> 16),
+    // One menu item and one keymap command are one IDE command shown twice; two menu items, or two keymap
+    // commands, on one key fight each other.
+    const bool ideOwn = activeCount == 2 && menu == 1 && keymap == 1;
+    clashes_.push_back({ideOwn ? ClashKind::Ide : ClashKind::Same, static_cast<TShortCut>(key >> 16),
                         static_cast<TShortCut>(key & 0xFFFF), std::move(owners)});
   }
 

@@ -17,10 +17,10 @@ using platform::TShortCut;
 
 // In the order they are reported: what the user cannot type at all comes first.
 enum class ClashKind : std::uint8_t {
-  Os,      // another program's system-wide hot key equals the primary of an IDE item: the IDE never sees the key
+  Os,  // another program's system-wide hot key equals the primary of an IDE item: the IDE never sees the key
   Prefix,  // a one-key item equals the first key of another element's two-key item, which so can never be typed
-  Same,    // two or more items with equal primary and secondary
-  Ide,     // a Same clash held only by the main menu and the active editor keymap: one IDE command, two sources
+  Same,  // two or more items with equal primary and secondary
+  Ide,  // a Same clash of one main menu item and one active keymap command: one IDE command, two sources
 };
 
 inline constexpr ClashKind kClashKinds[] = {ClashKind::Os, ClashKind::Prefix, ClashKind::Same, ClashKind::Ide};
