@@ -15,8 +15,10 @@ public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      // By its full name, and by its function's name alone when that is not ambiguous ("BM_X/min_time:2.000").
+      times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      times.try_emplace(run.run_name.function_name, run.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }

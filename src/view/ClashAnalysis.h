@@ -98,7 +98,13 @@ private:
 
   std::vector<ClashSource> sources_;
   std::unordered_map<std::uint32_t, std::vector<ClashOwner>> holders_;       // by (primary, secondary)
-  std::unordered_map<TShortCut, std::vector<std::uint32_t>> firstKeys_;       // primary -> its two-key pairs
+  // An item starting with a first key, with what the Os and Prefix checks ask of it at hand.
+  struct Starting {
+    ClashOwner owner;
+    bool oneKey, active, os;
+  };
+  // primary -> every item starting with it, one-key or two-key, in source then item order
+  std::unordered_map<TShortCut, std::vector<Starting>> firstKeys_;
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> clashesByPair_;  // combination -> clash indices
   std::vector<Clash> clashes_;
 };
