@@ -54,12 +54,14 @@ public:
 
 private:
   std::string Resolve(std::string_view key) const;
+  RegistryStore::LocatedKey Locate(std::string_view key, const std::string& path) const;
   std::optional<ValueView> Find(std::string_view name) const;
 
   std::shared_ptr<RegistryStore> store_;
   std::uint32_t access_;
   bool open_ = false;
   std::string path_;
+  mutable RegistryStore::LocatedKey located_;  // where path_ lies in the store's hives
   std::uint32_t currentAccess_ = 0;
   bool written_ = false;
 };
