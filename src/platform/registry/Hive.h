@@ -155,7 +155,6 @@ public:
   // Parses what is pending for the key, or for every key (in the order the sections were added).
   void Load(KeyId key) const;
   void LoadAll() const;
-  std::size_t PendingSections() const { return sections_.Size() - loadedSections_; }
   // Bytes held for the structure (records, names, data, tables), not counting the sources.
   std::size_t MemoryUsed() const;
 

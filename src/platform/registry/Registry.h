@@ -27,12 +27,9 @@ public:
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
-  std::uint32_t RootKey() const { return HKEY_CURRENT_USER; }
   std::uint32_t Access() const { return access_; }
   // For later OpenKey calls; the key already open keeps the access it was opened with.
   void SetAccess(std::uint32_t access) { access_ = access; }
-
-  std::uint32_t CurrentAccess() const { return currentAccess_; }
 
   // "\X" is taken from the root; "X" from the open key, or from the root when none is open. Creating a
   // missing key needs KEY_CREATE_SUB_KEY in the access mask. On failure the open key stays as it was.

@@ -38,15 +38,13 @@ public:
   void AttachOverlay(const std::string& path);
   const std::string& OverlayPath() const { return overlayPath_; }
 
-  // Marks the overlay changed; SaveOverlay writes it if it is. Other processes may save the same file: under
-  // an exclusive lock on its folder the file is read again, this process's changes since its last save are
+  // SaveOverlay writes the overlay if a write changed it. Other processes may save the same file: under an
+  // exclusive lock on its folder the file is read again, this process's changes since its last save are
   // applied to what it holds now, and the result replaces it atomically (a temporary file in the same folder,
   // flushed to disk, renamed over the old one). False, after a warning, when it cannot be written.
-  void MarkOverlayChanged() { overlayChanged_ = true; }
   bool OverlayChanged() const { return overlayChanged_; }
   bool SaveOverlay();
 
-  void SetWarningSink(WarningSink warn) { warn_ = std::move(warn); }
   void Warn(const std::string& message) const;
 
   // Whoever is handed a hive to change may change its keys: every located key is looked up again.
