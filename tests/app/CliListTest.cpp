@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 
 namespace quarn::app::testing {
@@ -240,7 +241,9 @@ TEST_F(CliList, TextEndsWithASummaryThatAlsoSaysWhenNothingMatches) {
     EXPECT_EQ(r.OutLines().back(), c.last) << "MMX v10.0 and v11.0 are other versions of the usable MMX v11.1";
   }
   const auto f5 = vindra_({"list", "--primary", "F5"}).OutLines();
-  EXPECT_THAT(f5.back(), ::testing::MatchesRegex("[0-9]+ of " + all + " items in [0-9]+ of " + elements + " elements\\."));
+  // std::regex: GoogleTest's own regular expressions on Windows have no character classes.
+  EXPECT_TRUE(std::regex_match(f5.back(), std::regex("[0-9]+ of " + all + " items in [0-9]+ of " + elements + " elements\\.")))
+      << f5.back();
 }
 
 TEST_F(CliList, TextFormShowsGroupsWithCountsAndHidesEmptyGroupsWhenFiltered) {

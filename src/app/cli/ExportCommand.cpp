@@ -1,6 +1,4 @@
 // `vindra export --format FORMAT -o FILE`: the key allocation matrix, with a progress bar on a terminal.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -16,8 +14,10 @@
 #include "exports/ExportFile.h"
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
+#include "platform/files/RegularFile.h"
 #include "factory/Repository.h"
 #include "platform/Desktop.h"
+#include "platform/Process.h"
 #include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
 
@@ -33,7 +33,7 @@ struct ExportOptions {
 
 // A one-line bar on stderr, redrawn in place; nothing at all when stderr is not a terminal.
 shortcut::exports::TExportProgressCallback ProgressBar(std::ostream& err) {
-  if (!::isatty(STDERR_FILENO) || &err != &std::cerr) return {};
+  if (!platform::IsTerminal(2) || &err != &std::cerr) return {};
   return [&err](const shortcut::exports::TExportProgress& p) {
     if (!p.Visible) {
       err << "\r" << std::string(60, ' ') << "\r" << std::flush;
@@ -71,9 +71,8 @@ std::string FormatNames(bool upper, std::string_view last) {
 // matrix is then the output, and no summary may follow it.
 bool IsStandardOutput(const std::string& file) {
   if (file == "-") return true;
-  struct stat target {}, out {};
-  return ::stat(file.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && target.st_dev == out.st_dev &&
-         target.st_ino == out.st_ino;
+  const auto target = platform::IdentityOf(file);
+  return target && target == platform::IdentityOfDescriptor(1);
 }
 
 }  // namespace
