@@ -1,5 +1,5 @@
 // A Linux file name is bytes, not necessarily UTF-8: such a name is written to and reported losslessly.
-#include "CliTestSupport.h"
+#include "app/CliTestSupport.h"
 #include "app/cli/JsonText.h"
 
 namespace quarn::app::testing {
