@@ -27,9 +27,20 @@ std::string Utf8Name(const std::filesystem::path& path) {
 }  // namespace
 
 RegularFile::RegularFile(const std::filesystem::path& path) : name_(Utf8Name(path)) {
-  fd_ = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  // Shared for writing and deleting too, as a POSIX open is: another program may replace or remove the file
+  // while it is read (the reads then see the file as it was opened).
+  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd_ < 0) ::CloseHandle(handle);
+  }
   if (fd_ < 0) {
-    const int error = errno;
+    const DWORD code = ::GetLastError();
+    const int error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME
+                          ? ENOENT
+                      : code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? EACCES
+                                                                                       : EIO;
     std::error_code ec;
     // Windows refuses to open a folder as a file at all.
     if (std::filesystem::is_directory(path, ec)) throw FileReadError(name_, FileReadError::Reason::Folder, "is a folder");
