@@ -3,6 +3,11 @@
 //   - `vindra list` without a display against `cat` of its output to /dev/null (target: at most 3);
 //   - `vindra list` and `vindra export` with a display against the same without one (target: at most 1.5),
 //     when $DISPLAY is set (run it under Xvfb).
+// A desktop always has clients of its own (the window manager, a panel); the benchmark holds one connection to the
+// display for as long as it runs, as they do. Without one, each run would be the display's last client, and a
+// server that resets when its last client leaves (as Xvfb and Xorg do by default) would make the next run wait
+// for the reset, which is no cost of ours.
+#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -75,7 +80,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* display = std::getenv("DISPLAY");
-  const bool haveDisplay = display != nullptr && *display != '\0';
+  ::Display* desktopClient = display != nullptr && *display != '\0' ? XOpenDisplay(nullptr) : nullptr;
+  const bool haveDisplay = desktopClient != nullptr;
   benchmark::RegisterBenchmark("BM_CatListOutput", BM_CatListOutput)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ListWithoutDisplay", BM_ListWithoutDisplay)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ExportWithoutDisplay", BM_ExportWithoutDisplay)->Unit(benchmark::kMillisecond);
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_ListWithDisplay", BM_ListWithDisplay)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ExportWithDisplay", BM_ExportWithDisplay)->Unit(benchmark::kMillisecond);
   } else {
-    std::printf("process_bench: no DISPLAY, the runs with a display are skipped (run it under Xvfb)\n");
+    std::printf("process_bench: no display to open, the runs with a display are skipped (run it under Xvfb)\n");
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
@@ -95,6 +101,7 @@ int main(int argc, char** argv) {
                1.5);
   }
   benchmark::Shutdown();
+  if (desktopClient) XCloseDisplay(desktopClient);
   std::error_code ec;
   fs::remove_all(gDir, ec);
   return 0;

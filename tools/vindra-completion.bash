@@ -12,6 +12,13 @@ _vindra() {
     mapfile -t COMPREPLY < <(compgen -W "$commands $environment" -- "$cur")
     return
   fi
+  # The values of the options that take a fixed set.
+  case ${COMP_WORDS[COMP_CWORD-1]} in
+    --layout) mapfile -t COMPREPLY < <(compgen -W "ansi iso" -- "$cur"); return ;;
+    --layer)
+      mapfile -t COMPREPLY < <(compgen -W "none Shift Ctrl Ctrl+Shift Alt Alt+Shift Ctrl+Alt Ctrl+Alt+Shift" -- "$cur")
+      return ;;
+  esac
   case $cur in
     -*)
       local options

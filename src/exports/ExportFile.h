@@ -44,7 +44,6 @@ public:
   // Whether the target itself is written (a FIFO, a device, standard output): no temporary file.
   bool InPlace() const { return FTemporary.empty(); }
   const std::filesystem::path& Target() const { return FTarget; }
-  const std::filesystem::path& TemporaryPath() const { return FTemporary; }
 
 private:
   TExportFile(int AHandle, std::filesystem::path ATarget, std::filesystem::path ATemporary);

@@ -11,7 +11,9 @@
 #include "platform/keys/ShortCutText.h"
 #include "platform/regex/Regex.h"
 #include "platform/text/Text.h"
+#include "exports/ExportFile.h"
 #include "view/KeyOwners.h"
+#include "view/KeyboardMapPage.h"
 
 namespace quarn::shortcut::frame {
 
@@ -71,6 +73,7 @@ TfrmKnownShortcuts::TfrmKnownShortcuts(QWidget* AOwner, factory::IRepositoryFact
   chkConficts = new QCheckBox(QStringLiteral("&Filter out non-conflicting options"), grpFiltering);
   chkConficts->setLayoutDirection(Qt::RightToLeft);  // the text stands left of the box
   btnRescan = new QPushButton(QStringLiteral("&Rescan"), grpFiltering);
+  btnKeyboardMap = new QPushButton(QStringLiteral("&Keyboard map..."), grpFiltering);
 
   auto* filterLayout = new QGridLayout(grpFiltering);
   filterLayout->addWidget(lblPrimary, 0, 0);
@@ -78,6 +81,7 @@ TfrmKnownShortcuts::TfrmKnownShortcuts(QWidget* AOwner, factory::IRepositoryFact
   filterLayout->addWidget(lblSecondary, 0, 2);
   filterLayout->addWidget(hkSecondary, 0, 3);
   filterLayout->addWidget(btnRescan, 0, 4, Qt::AlignRight | Qt::AlignTop);
+  filterLayout->addWidget(btnKeyboardMap, 0, 5, Qt::AlignRight | Qt::AlignTop);
   filterLayout->addWidget(lbDescription, 1, 0);
   filterLayout->addWidget(edtDesc, 1, 1, 1, 4);
   filterLayout->addWidget(chkRegExp, 2, 1, Qt::AlignLeft);
@@ -131,6 +135,7 @@ TfrmKnownShortcuts::TfrmKnownShortcuts(QWidget* AOwner, factory::IRepositoryFact
   connect(chkCaseSensitive, &QCheckBox::clicked, this, &TfrmKnownShortcuts::chkCaseSensitiveClick);
   connect(chkConficts, &QCheckBox::clicked, this, &TfrmKnownShortcuts::chkConfictsClick);
   connect(btnRescan, &QPushButton::clicked, this, &TfrmKnownShortcuts::btnRescanClick);
+  connect(btnKeyboardMap, &QPushButton::clicked, this, &TfrmKnownShortcuts::btnKeyboardMapClick);
   connect(vtAssignments->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current, const QModelIndex&) { vtAssignmentsChange(current); });
   connect(mmoExtraInfo, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -272,6 +277,30 @@ void TfrmKnownShortcuts::btnRescanClick() {
   if (hadConflicts) {
     FModel.PopulateConflicts();
     FilterShortCuts();
+  }
+}
+
+void TfrmKnownShortcuts::btnKeyboardMapClick() {
+  if (!FRepositoryFactory) return;
+  try {
+    if (!FClashes) RescanShortCutKeys();
+    if (!FClashes) return;
+    const auto system = FRepositoryFactory->SystemRepository();
+    const auto handle = static_cast<platform::HWND>(effectiveWinId());
+    std::string fileName;
+    if (!system->GetSaveFileName(handle, "htm", fileName)) return;
+    const view::KeyboardMap map(*FClashes);
+    const auto toolsApi = FRepositoryFactory->ToolsApiRepository();
+    const auto lines = view::KeyboardMapPageLines(
+        map, view::KeyboardLayout::Ansi, view::KeyboardMapEnvironmentOf(toolsApi.get(), *FClashes, view::TodaysDate()));
+    if (!view::WriteKeyboardMapPage(fileName, lines)) {
+      const std::string& reason = exports::TExportFile::LastError();
+      ShowError(this, fileName + ": cannot be created" + (reason.empty() ? "" : ": " + reason));
+      return;
+    }
+    system->ShellExecute(handle, "open", fileName, "", "", platform::SW_SHOWNORMAL);
+  } catch (const std::exception& e) {
+    ShowError(this, e.what());
   }
 }
 

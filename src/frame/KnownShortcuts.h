@@ -69,6 +69,7 @@ public:
   QCheckBox* chkCaseSensitive;
   QCheckBox* chkConficts;
   QPushButton* btnRescan;
+  QPushButton* btnKeyboardMap;  // saves the keyboard map of the last scan as a page and opens it
   QSplitter* splDescription;
   QTreeView* vtAssignments;
   QTextBrowser* mmoExtraInfo;
@@ -86,6 +87,7 @@ private:
   void chkCaseSensitiveClick() { FilterShortCuts(); }
   void chkConfictsClick();
   void btnRescanClick();
+  void btnKeyboardMapClick();
   void vtAssignmentsChange(const QModelIndex& ACurrent);
   void ShowDetails(const std::string& AText);
   void SetDescriptionInvalid(bool AInvalid, const QString& AMessage);

@@ -6,24 +6,24 @@ namespace quarn::shortcut::view {
 
 using platform::text::Format;
 
-std::string PointerText(std::uint32_t AAddress) { return Format("$%08X", AAddress); }
+std::string PointerText(std::uint32_t address) { return Format("$%08X", address); }
 
-std::string KeyProcText(const platform::ide::TKeyBindingProc& AKeyProc) {
-  return PointerText(AKeyProc.Code) + " (Code: " + PointerText(AKeyProc.Code) + ", Data: " +
-         PointerText(AKeyProc.Data) + ")";
+std::string KeyProcText(const platform::ide::TKeyBindingProc& keyProc) {
+  return PointerText(keyProc.Code) + " (Code: " + PointerText(keyProc.Code) + ", Data: " +
+         PointerText(keyProc.Data) + ")";
 }
 
-std::string ContextText(std::uint32_t AContext) { return PointerText(AContext); }
+std::string ContextText(std::uint32_t context) { return PointerText(context); }
 
-std::string IntegerText(std::int32_t AValue) {
-  return Format("$%08X (%d)", static_cast<std::uint32_t>(AValue), AValue);
+std::string IntegerText(std::int32_t value) {
+  return Format("$%08X (%d)", static_cast<std::uint32_t>(value), value);
 }
 
-std::array<TAttributeText, 4> KeyBindingRows(const platform::ide::TKeyBindingRec& ABinding) {
-  return {{{"KeyProc", KeyProcText(ABinding.KeyProc)},
-           {"Context", ContextText(ABinding.Context)},
-           {"Next", IntegerText(ABinding.Next)},
-           {"Reserved", IntegerText(ABinding.Reserved)}}};
+std::array<AttributeText, 4> KeyBindingRows(const platform::ide::TKeyBindingRec& binding) {
+  return {{{"KeyProc", KeyProcText(binding.KeyProc)},
+           {"Context", ContextText(binding.Context)},
+           {"Next", IntegerText(binding.Next)},
+           {"Reserved", IntegerText(binding.Reserved)}}};
 }
 
 }  // namespace quarn::shortcut::view

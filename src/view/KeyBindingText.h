@@ -10,20 +10,20 @@
 namespace quarn::shortcut::view {
 
 // An address of the 32-bit IDE: "$" and eight upper-case hexadecimal digits, "$0040A1B0".
-std::string PointerText(std::uint32_t AAddress);
+std::string PointerText(std::uint32_t address);
 // The handler: "$0040A1B0 (Code: $0040A1B0, Data: $02A81C40)".
-std::string KeyProcText(const platform::ide::TKeyBindingProc& AKeyProc);
+std::string KeyProcText(const platform::ide::TKeyBindingProc& keyProc);
 // The context address: "$00000000".
-std::string ContextText(std::uint32_t AContext);
+std::string ContextText(std::uint32_t context);
 // Next and Reserved: eight hexadecimal digits, then the signed value: "$FFFFFFFF (-1)".
-std::string IntegerText(std::int32_t AValue);
+std::string IntegerText(std::int32_t value);
 
-struct TAttributeText {
-  const char* Attribute;
-  std::string Value;
+struct AttributeText {
+  const char* attribute;
+  std::string value;
 };
 
 // The four rows, in their order: KeyProc, Context, Next, Reserved.
-std::array<TAttributeText, 4> KeyBindingRows(const platform::ide::TKeyBindingRec& ABinding);
+std::array<AttributeText, 4> KeyBindingRows(const platform::ide::TKeyBindingRec& binding);
 
 }  // namespace quarn::shortcut::view

@@ -36,7 +36,6 @@ public:
   void Add(const IShortCutItemPtr& item);
   // The items of the pair, or nullptr when none has it.
   const std::vector<IShortCutItemPtr>* Find(TShortCut primary, TShortCut secondary) const;
-  std::size_t PairCount() const { return lists_.size(); }
 
 private:
   static std::uint32_t Key(TShortCut primary, TShortCut secondary) {

@@ -1,11 +1,5 @@
 // The HTML export in a real browser: after scrolling down and right, the floating copies of the header row
 // sit at the top of the window and those of the key column at its left, as laid out by the page's own script.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "browser/BrowserSupport.h"
 #include "exports/ExportTestSupport.h"
 #include "exports/Html.h"
 #include "exports/MatrixExport.h"
@@ -22,92 +17,16 @@ namespace quarn::shortcut::exports {
 namespace {
 
 namespace fs = std::filesystem;
+using test::browser::FindChromium;
+using test::browser::HtmlUnescape;
+using test::browser::ProcessResult;
+using test::browser::RunProcess;
 using test::exports::ReadWholeFile;
 using test::exports::WriteWholeFile;
 
 constexpr int kScrollX = 900;
 constexpr int kScrollY = 1800;
 constexpr int kTableBorder = 2;
-
-std::optional<std::string> FindChromium() {
-  const char* path = std::getenv("PATH");
-  std::string_view rest = path ? path : "/usr/bin:/bin";
-  while (!rest.empty()) {
-    const std::size_t colon = rest.find(':');
-    const std::string folder(rest.substr(0, colon));
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    for (const char* name : {"chromium", "chromium-browser"}) {
-      const std::string candidate = folder + "/" + name;
-      if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-  }
-  return std::nullopt;
-}
-
-struct ProcessResult {
-  int status = -1;
-  std::string out;
-  bool timedOut = false;
-};
-
-// Runs the program with the arguments, no shell in between; stdout is collected, stderr goes to a file.
-ProcessResult RunProcess(const std::vector<std::string>& AArguments, const fs::path& AErrorLog,
-                         std::chrono::seconds ATimeout) {
-  ProcessResult result;
-  int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeFds[1], 1);
-    const int err = ::open(AErrorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (err >= 0) ::dup2(err, 2);
-    const int nothing = ::open("/dev/null", O_RDONLY);
-    if (nothing >= 0) ::dup2(nothing, 0);
-    ::setpgid(0, 0);  // its own group, so that a timeout ends the browser's helpers too
-    std::vector<char*> argv;
-    for (const auto& a : AArguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(pipeFds[1]);
-  if (child < 0) {
-    ::close(pipeFds[0]);
-    return result;
-  }
-  // The browser's helpers may hold the pipe open after it exits, so the end is the browser's own exit.
-  ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
-  const auto deadline = std::chrono::steady_clock::now() + ATimeout;
-  char buffer[65536];
-  auto drain = [&] {
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<std::size_t>(n));
-  };
-  for (;;) {
-    pollfd p{pipeFds[0], POLLIN, 0};
-    ::poll(&p, 1, 100);
-    drain();
-    if (::waitpid(child, &result.status, WNOHANG) == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      result.timedOut = true;
-      ::kill(-child, SIGKILL);
-      ::waitpid(child, &result.status, 0);
-      break;
-    }
-  }
-  drain();
-  ::close(pipeFds[0]);
-  ::kill(-child, SIGKILL);  // helpers that outlived the browser
-  return result;
-}
-
-std::string HtmlUnescape(std::string text) {
-  for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                                  {"&amp;", "&"}}) {
-    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += c.size())
-      text.replace(at, entity.size(), c);
-  }
-  return text;
-}
 
 // Runs after the page's own load handlers: scrolls, updates the locked copies and writes what it sees.
 constexpr std::string_view kChecker = R"(<script type="text/javascript">
@@ -204,20 +123,7 @@ protected:
   }
 
   std::vector<std::string> BrowserArguments(const fs::path& AProfile) const {
-    std::vector<std::string> args{*chromium_,
-                                  "--headless",
-                                  "--disable-gpu",
-                                  "--disable-quic",
-                                  "--no-first-run",
-                                  "--disable-background-networking",
-                                  "--disable-component-update",
-                                  "--disable-sync",
-                                  "--user-data-dir=" + AProfile.string(),
-                                  "--window-size=1024,768",
-                                  "--hide-scrollbars",
-                                  "--virtual-time-budget=5000"};
-    if (::geteuid() == 0) args.push_back("--no-sandbox");
-    return args;
+    return test::browser::BrowserArguments(*chromium_, AProfile, "1024,768");
   }
 
   std::optional<std::string> chromium_;

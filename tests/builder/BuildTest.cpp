@@ -303,12 +303,12 @@ TEST_F(BuildTest, XmlNodePathIsWalkedFromTheDocumentNodeAndTheDocumentDeactivate
       {"empty path", {}, false, 0x20, {}, true},
       {"document cannot be parsed", {"Root", "Options", "HotKey"}, true, 0x20, {}, false},
   };
-  documentNode->Child("Root")->Child("Options")->Child("HotKey", "16471");
+  document->Child("Root")->Child("Options")->Child("HotKey", "16471");
   const std::string file = "C:\\Users\\dev\\vendor.xml";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     element = std::make_shared<FakeElement>(factory);
-    nodeJournal.clear();
+    nodeJournal->clear();
     {
       InSequence order;
       EXPECT_CALL(*system, FileExists(file, true)).WillOnce(Return(true));
@@ -317,7 +317,7 @@ TEST_F(BuildTest, XmlNodePathIsWalkedFromTheDocumentNodeAndTheDocumentDeactivate
         EXPECT_CALL(*xmlFile, Active(true)).WillOnce(Throw(repository::EXmlError("not well-formed", file)));
       } else {
         EXPECT_CALL(*xmlFile, Active(true));
-        if (!c.path.empty()) EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(documentNode));
+        if (!c.path.empty()) EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(DocumentNode());
         EXPECT_CALL(*xmlFile, Active(false));
       }
     }
@@ -331,7 +331,7 @@ TEST_F(BuildTest, XmlNodePathIsWalkedFromTheDocumentNodeAndTheDocumentDeactivate
         ->Build();
     testing::Mock::VerifyAndClearExpectations(xmlFile.get());
     testing::Mock::VerifyAndClearExpectations(system.get());
-    EXPECT_EQ(nodeJournal, c.walked);
+    EXPECT_EQ(*nodeJournal, c.walked);
     auto item = KeptItem();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->Primary(), c.expected);
@@ -381,13 +381,13 @@ TEST_F(BuildTest, MissingXmlFileIsNotOpened) {
 }
 
 TEST_F(BuildTest, XmlDecoderErrorPropagatesAfterTheDocumentIsDeactivated) {
-  documentNode->Child("Root", "not a number");
+  document->Child("Root", "not a number");
   {
     InSequence order;
     EXPECT_CALL(*system, FileExists("C:\\vendor.xml", true)).WillOnce(Return(true));
     EXPECT_CALL(*xmlFile, OpenFile("C:\\vendor.xml"));
     EXPECT_CALL(*xmlFile, Active(true));
-    EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(documentNode));
+    EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(DocumentNode());
     EXPECT_CALL(*xmlFile, Active(false));
   }
   auto sentence = element->NewBuilder()
@@ -412,14 +412,14 @@ TEST_F(BuildTest, ActiveThenParentThenKeyAcrossThreeStorages) {
   EXPECT_CALL(*system, FileExists("C:\\features.xml", true)).WillOnce(Return(true));
   EXPECT_CALL(*xmlFile, OpenFile("C:\\features.xml"));
   EXPECT_CALL(*xmlFile, Active(true));
-  EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(documentNode));
+  EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(DocumentNode());
   EXPECT_CALL(*xmlFile, Active(false));
   EXPECT_CALL(*registry, OpenKeyReadOnly(kKeysPath)).WillOnce(Return(true));
   EXPECT_CALL(*registry, ValueExists("Hotkey")).WillOnce(Return(true));
   EXPECT_CALL(*registry, ReadInteger("Hotkey")).WillOnce(Return(0x4057));
   EXPECT_CALL(*registry, CloseKey());
 
-  documentNode->Child("Features")->Child("Feature", "True");
+  document->Child("Features")->Child("Feature", "True");
   RegistryKeySentence(0x20)
       ->WithActiveState(false)
       ->IsActiveINIFile()
@@ -450,8 +450,8 @@ TEST_F(BuildTest, AnElementsItemsShareOneRepositoryOfEachKind) {
   EXPECT_CALL(*iniFile, Exists(_, _)).WillRepeatedly(Return(true));
   EXPECT_CALL(*xmlFile, OpenFile(_)).Times(AnyNumber());
   EXPECT_CALL(*xmlFile, Active(_)).Times(AnyNumber());
-  EXPECT_CALL(*xmlFile, GetRootNode()).WillRepeatedly(Return(documentNode));
-  documentNode->Child("Root");
+  EXPECT_CALL(*xmlFile, GetRootNode()).WillRepeatedly(DocumentNode());
+  document->Child("Root");
 
   std::vector<const void*> registries, iniFiles, nodes;
   element->population = [&](FakeElement& e) {

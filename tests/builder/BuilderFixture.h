@@ -1,5 +1,6 @@
 #pragma once
-// An element that records what the builder offers it, over strict repository mocks, and a small XML node tree.
+// An element that records what the builder offers it, over strict repository mocks, and an XML document that
+// the real parser reads.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "builder/ShortCutItemBuilder.h"
 #include "core/ShortCutList.h"
+#include "support/FakeFiles.h"
 #include "support/Mocks.h"
 
 namespace quarn::shortcut::builder::test {
@@ -43,32 +45,6 @@ protected:
   }
 };
 
-// An element node with named children and a text value; records the names asked for.
-class FakeNode : public quarn::shortcut::repository::INodeXml {
-public:
-  FakeNode(std::string AValue, std::vector<std::string>& AJournal) : value(std::move(AValue)), journal(AJournal) {}
-
-  std::shared_ptr<FakeNode> Child(const std::string& AName, std::string AValue = {}) {
-    auto node = std::make_shared<FakeNode>(std::move(AValue), journal);
-    children.emplace(AName, node);
-    return node;
-  }
-
-  quarn::shortcut::repository::INodeXmlPtr GetNode(const std::string& ANodeName) override {
-    journal.push_back(ANodeName);
-    auto it = children.find(ANodeName);
-    return it == children.end() ? nullptr : it->second;
-  }
-  quarn::shortcut::repository::INodeXmlPtr FindAttribute(const std::string&) override { return nullptr; }
-  std::string NodeValue() override { return value; }
-  int ChildNodesCount() override { return static_cast<int>(children.size()); }
-  quarn::shortcut::repository::INodeXmlPtr ChildNode(int) override { return nullptr; }
-
-  std::string value;
-  std::map<std::string, std::shared_ptr<FakeNode>> children;
-  std::vector<std::string>& journal;
-};
-
 struct BuilderFixture : testing::Test {
   std::shared_ptr<StrictMock<MockRegistryRepository>> registry = std::make_shared<StrictMock<MockRegistryRepository>>();
   std::shared_ptr<StrictMock<MockIniFileRepository>> iniFile = std::make_shared<StrictMock<MockIniFileRepository>>();
@@ -77,8 +53,9 @@ struct BuilderFixture : testing::Test {
   std::shared_ptr<NiceMock<MockRepositoryFactory>> factory = std::make_shared<NiceMock<MockRepositoryFactory>>();
   std::shared_ptr<FakeElement> element;
 
-  std::vector<std::string> nodeJournal;
-  std::shared_ptr<FakeNode> documentNode = std::make_shared<FakeNode>("", nodeJournal);
+  // The XML document a sentence reads, and the names it asked its nodes for.
+  std::shared_ptr<quarn::test::XmlNode> document = std::make_shared<quarn::test::XmlNode>();
+  std::shared_ptr<std::vector<std::string>> nodeJournal = std::make_shared<std::vector<std::string>>();
 
   BuilderFixture() {
     using testing::Return;
@@ -87,6 +64,13 @@ struct BuilderFixture : testing::Test {
     ON_CALL(*factory, XmlFileRepository()).WillByDefault(Return(xmlFile));
     ON_CALL(*factory, SystemRepository()).WillByDefault(Return(system));
     element = std::make_shared<FakeElement>(factory);
+  }
+
+  // What GetRootNode answers: the parsed document, recording into nodeJournal.
+  testing::Action<repository::INodeXmlPtr()> DocumentNode() {
+    return testing::InvokeWithoutArgs([this]() -> repository::INodeXmlPtr {
+      return std::make_shared<quarn::test::RecordingXmlNode>(quarn::test::ParseXml(*document), nodeJournal);
+    });
   }
 
   // The one item the element kept.

@@ -1,7 +1,6 @@
 #pragma once
 // An IDE with add-on experts, for the expert elements' tests: the shared fake IDE (registry, files, version
-// records per DLL, the IDE's base key, package version, IDE name and loaded packages) with INI and XML files
-// held in memory.
+// records per DLL, the IDE's base key, package version, IDE name and loaded packages, INI and XML files).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,99 +29,6 @@ using platform::TShortCut;
 using platform::registry::ERegistryException;
 using quarn::test::RegValue;
 
-// INI files by name (letter case ignored), each section -> key -> value.
-class FakeIniFile : public repo::IIniFileRepository {
-public:
-  using Sections = std::map<std::string, std::map<std::string, std::string>>;
-  void OpenFile(const std::string& AFileName) override {
-    ++opens;
-    current_ = platform::text::FoldCase(AFileName);
-  }
-  bool Exists(const std::string& ASection, const std::string& AIdent) override { return Lookup(ASection, AIdent) != nullptr; }
-  std::string ReadString(const std::string& ASection, const std::string& AIdent, const std::string& ADefault) override {
-    const std::string* v = Lookup(ASection, AIdent);
-    return v ? *v : ADefault;
-  }
-  std::map<std::string, Sections> files;  // keys folded
-  int opens = 0;
-
-private:
-  const std::string* Lookup(const std::string& ASection, const std::string& AIdent) {
-    const auto file = files.find(current_);
-    if (file == files.end()) return nullptr;
-    const auto section = file->second.find(ASection);
-    if (section == file->second.end()) return nullptr;
-    const auto key = section->second.find(AIdent);
-    return key == section->second.end() ? nullptr : &key->second;
-  }
-  std::string current_;
-};
-
-// An element or attribute node.
-class FakeXmlNode : public quarn::shortcut::repository::INodeXml {
-public:
-  explicit FakeXmlNode(std::string value = {}) : value_(std::move(value)) {}
-  // Adds (or returns) the child element of that name.
-  std::shared_ptr<FakeXmlNode> Element(const std::string& name) {
-    for (auto& [n, child] : children_) {
-      if (n == name) return child;
-    }
-    children_.emplace_back(name, std::make_shared<FakeXmlNode>());
-    return children_.back().second;
-  }
-  FakeXmlNode& Attribute(const std::string& name, std::string value) {
-    attributes_[name] = std::make_shared<FakeXmlNode>(std::move(value));
-    return *this;
-  }
-  quarn::shortcut::repository::INodeXmlPtr GetNode(const std::string& ANodeName) override {
-    for (auto& [n, child] : children_) {
-      if (n == ANodeName) return child;
-    }
-    return nullptr;
-  }
-  quarn::shortcut::repository::INodeXmlPtr FindAttribute(const std::string& AAttributeName) override {
-    const auto it = attributes_.find(AAttributeName);
-    return it == attributes_.end() ? nullptr : it->second;
-  }
-  std::string NodeValue() override { return value_; }
-  int ChildNodesCount() override { return static_cast<int>(children_.size()); }
-  quarn::shortcut::repository::INodeXmlPtr ChildNode(int AIndex) override {
-    return AIndex >= 0 && AIndex < ChildNodesCount() ? children_[static_cast<std::size_t>(AIndex)].second : nullptr;
-  }
-
-private:
-  std::string value_;
-  std::vector<std::pair<std::string, std::shared_ptr<FakeXmlNode>>> children_;
-  std::map<std::string, std::shared_ptr<FakeXmlNode>> attributes_;
-};
-
-// XML files by name: a document node, or nullptr for a file that fails to parse when activated.
-class FakeXmlFile : public repo::IXmlFileRepository {
-public:
-  void OpenFile(const std::string& AFileName) override { current_ = platform::text::FoldCase(AFileName); }
-  void Active(bool AActive) override {
-    if (AActive) {
-      const auto it = documents.find(current_);
-      if (it == documents.end() || !it->second) throw repo::EXmlError("XML parse error in " + current_, current_);
-      ++activations;
-    } else {
-      ++deactivations;
-    }
-    active_ = AActive;
-  }
-  quarn::shortcut::repository::INodeXmlPtr GetRootNode() override {
-    if (!active_) return nullptr;
-    return documents.at(current_);
-  }
-  std::map<std::string, std::shared_ptr<FakeXmlNode>> documents;  // keys folded
-  int activations = 0;
-  int deactivations = 0;
-
-private:
-  std::string current_;
-  bool active_ = false;
-};
-
 // A shortcut written in the keymap notation, for expectations.
 inline TShortCut Key(std::string_view notation) {
   const auto parsed = shortcut::element::keymaps::ParseKeyNotation(notation);
@@ -141,8 +47,6 @@ inline constexpr const char* kAppData = "C:\\users\\developer\\AppData\\Roaming\
 struct ExpertIde {
   std::shared_ptr<FakeIde> factory = std::make_shared<FakeIde>();
   FakeRegistry& registry = factory->registry;
-  std::shared_ptr<FakeIniFile> iniFile = std::make_shared<FakeIniFile>();
-  std::shared_ptr<FakeXmlFile> xmlFile = std::make_shared<FakeXmlFile>();
   std::shared_ptr<FakeSystem>& system = factory->system;
   std::shared_ptr<FakeToolsApi>& toolsApi = factory->toolsApi;
 
@@ -151,15 +55,11 @@ struct ExpertIde {
   int& packageVersion = toolsApi->packageVersion;
   std::optional<std::string>& ideName = toolsApi->ideName;
   std::set<std::string>& loadedPackages = toolsApi->loadedPackages;  // folded
-  std::set<std::string>& files = system->files;                      // folded
+  std::set<std::string>& existingFiles = system->files;              // folded
 
   ExpertIde() {
     appData = kAppData;
     ideName = "XE12";
-    const auto ini = iniFile;
-    const auto xml = xmlFile;
-    factory->iniFiles = [ini] { return ini; };
-    factory->xmlFiles = [xml] { return xml; };
   }
   ExpertIde(const ExpertIde&) = delete;
   ExpertIde& operator=(const ExpertIde&) = delete;
@@ -171,17 +71,19 @@ struct ExpertIde {
     system->AddFile(path).SetVersion(path, version);
   }
 
-  void AddIniFile(const std::string& name, FakeIniFile::Sections sections) {
-    files.insert(platform::text::FoldCase(name));
-    iniFile->files[platform::text::FoldCase(name)] = std::move(sections);
+  void AddIniFile(const std::string& name, const FakeFiles::IniSections& sections) {
+    existingFiles.insert(platform::text::FoldCase(name));
+    factory->files->Ini(name, sections);
   }
-  // A document node for a file on disk; nullptr makes a file that does not parse.
-  std::shared_ptr<FakeXmlNode> AddXmlFile(const std::string& name, bool parses = true) {
-    files.insert(platform::text::FoldCase(name));
-    auto document = parses ? std::make_shared<FakeXmlNode>() : nullptr;
-    xmlFile->documents[platform::text::FoldCase(name)] = document;
-    return document;
+  // The document of a file on disk, filled in by the test; a file that does not parse gives nullptr.
+  std::shared_ptr<XmlNode> AddXmlFile(const std::string& name, bool parses = true) {
+    existingFiles.insert(platform::text::FoldCase(name));
+    if (parses) return factory->files->Xml(name);
+    factory->files->BrokenXml(name);
+    return nullptr;
   }
+  FileCounts& XmlCounts() { return factory->files->XmlCounts(); }
+  FileCounts& IniCounts() { return factory->files->IniCounts(); }
 
   // Creates the element, asks IsUseable, populates it when usable: what the element registry does.
   template <typename TElement>
@@ -196,12 +98,6 @@ struct ExpertIde {
 using test::Item;
 using test::Items;
 
-// The key of the item with that details text, or nullopt when the element has no such item.
-inline std::optional<TShortCut> KeyOf(const shortcut::core::TShortCutList& element, const std::string& details) {
-  for (int i = 0; i < element.Count(); ++i) {
-    if (element.GetShortCut(i)->Details() == details) return element.GetShortCut(i)->Primary();
-  }
-  return std::nullopt;
-}
+using test::KeyOf;
 
 }  // namespace quarn::test::experts

@@ -1,6 +1,6 @@
 #pragma once
 // A CnWizards installation for the element's tests, on the shared fake IDE: registry values, existing paths,
-// loaded modules, and XML documents given as node trees (or as files that fail to parse).
+// loaded modules, and XML files written from node trees (or files that fail to parse).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -20,8 +20,6 @@ namespace quarn::test::cnwizards {
 
 namespace text = platform::text;
 using platform::registry::ERegistryException;
-using quarn::shortcut::repository::INodeXml;
-using quarn::shortcut::repository::INodeXmlPtr;
 
 inline constexpr const char* kDllFolder = "C:\\Program Files (x86)\\CnPack\\CnWizards\\";
 inline constexpr const char* kDllPath = "C:\\Program Files (x86)\\CnPack\\CnWizards\\CnWizards_DXE12.dll";
@@ -41,93 +39,25 @@ inline void SetValue(FakeRegistry& registry, const std::string& key, const std::
   }
 }
 
-// An XML node with ordered children, a text value and no attributes.
-class TreeNode final : public INodeXml {
-public:
-  TreeNode(std::string name, std::string value) : name_(std::move(name)), value_(std::move(value)) {}
+// An entry <o> of a CnWizards collection, with the named text fields.
+inline std::shared_ptr<XmlNode> Entry(const std::shared_ptr<XmlNode>& parent,
+                                      std::initializer_list<std::pair<const char*, const char*>> fields) {
+  auto entry = parent->Add("o");
+  for (const auto& [name, value] : fields) entry->Add(name, value);
+  return entry;
+}
 
-  std::shared_ptr<TreeNode> Add(const std::string& name, const std::string& value = {}) {
-    auto node = std::make_shared<TreeNode>(name, value);
-    children_.push_back(node);
-    return node;
-  }
-  // An entry <o> with the named text fields.
-  std::shared_ptr<TreeNode> Entry(std::initializer_list<std::pair<const char*, const char*>> fields) {
-    auto entry = Add("o");
-    for (const auto& [name, value] : fields) entry->Add(name, value);
-    return entry;
-  }
-
-  INodeXmlPtr GetNode(const std::string& ANodeName) override {
-    for (const auto& child : children_) {
-      if (child->name_ == ANodeName) return child;
-    }
-    return nullptr;
-  }
-  INodeXmlPtr FindAttribute(const std::string&) override { return nullptr; }
-  std::string NodeValue() override { return value_; }
-  int ChildNodesCount() override { return static_cast<int>(children_.size()); }
-  INodeXmlPtr ChildNode(int AIndex) override { return children_.at(static_cast<std::size_t>(AIndex)); }
-
-private:
-  std::string name_;
-  std::string value_;
-  std::vector<std::shared_ptr<TreeNode>> children_;
-};
-
-// A document node holding one root element of that name, as a file without declaration parses.
-inline std::shared_ptr<TreeNode> Document(const std::string& rootName, std::shared_ptr<TreeNode>* root) {
-  auto document = std::make_shared<TreeNode>("#document", "");
+// A document holding one root element of that name, as a file without declaration parses.
+inline std::shared_ptr<XmlNode> Document(const std::string& rootName, std::shared_ptr<XmlNode>* root) {
+  auto document = std::make_shared<XmlNode>();
   *root = document->Add(rootName);
   return document;
 }
 
-struct XmlJournal {
-  std::map<std::string, std::shared_ptr<TreeNode>> documents;  // by file name; nullptr: the file fails to parse
-  std::vector<std::string> opened;
-  int activations = 0;
-  int deactivations = 0;
-  bool active = false;
-};
-
-class FakeXmlFileRepository final : public shortcut::repository::IXmlFileRepository {
-public:
-  explicit FakeXmlFileRepository(std::shared_ptr<XmlJournal> journal) : journal_(std::move(journal)) {}
-
-  void OpenFile(const std::string& AFileName) override {
-    if (held_ && text::SameText(*held_, AFileName)) return;
-    held_ = AFileName;
-    journal_->opened.push_back(AFileName);
-    journal_->active = false;
-  }
-  void Active(bool AActive) override {
-    if (!held_) return;
-    if (AActive) {
-      const auto it = journal_->documents.find(*held_);
-      if (it == journal_->documents.end() || !it->second) {
-        throw platform::xml::EXmlError("cannot parse", *held_);
-      }
-      ++journal_->activations;
-      journal_->active = true;
-    } else {
-      if (journal_->active) ++journal_->deactivations;
-      journal_->active = false;
-    }
-  }
-  INodeXmlPtr GetRootNode() override {
-    if (!held_ || !journal_->active) return nullptr;
-    return journal_->documents.at(*held_);
-  }
-
-private:
-  std::shared_ptr<XmlJournal> journal_;
-  std::optional<std::string> held_;
-};
-
 // The whole installation, in the fake IDE that Factory() makes; every repository it hands out reads it.
 struct Installation {
   FakeRegistry registry;
-  std::shared_ptr<XmlJournal> xml = std::make_shared<XmlJournal>();
+  std::shared_ptr<FakeFiles> xml = std::make_shared<FakeFiles>();
   std::set<std::string> files;        // existing files, compared without case
   std::set<std::string> directories;  // existing folders, with their trailing delimiter
   std::map<std::string, std::string> modules;  // lower-case module name -> full path
@@ -146,9 +76,14 @@ struct Installation {
     registry.AddKey("\\Software\\CnPack\\CnWizards\\Option");
     return *this;
   }
-  Installation& File(const std::string& path, std::shared_ptr<TreeNode> document) {
+  // An XML file with that document; nullptr: a file that fails to parse.
+  Installation& File(const std::string& path, std::shared_ptr<XmlNode> document) {
     files.insert(text::AsciiLower(path));
-    xml->documents[path] = std::move(document);
+    if (document) {
+      xml->Xml(path, std::move(document));
+    } else {
+      xml->BrokenXml(path);
+    }
     return *this;
   }
   Installation& Directory(const std::string& path) {
@@ -178,8 +113,7 @@ struct Installation {
     ide->system->SetVersion(kDllPath, FileVersion(1, 3, 0x15));
     ide->toolsApi->ideName = ideName;
     ide->toolsApi->packageVersion = packageVersion;
-    const auto journal = xml;
-    ide->xmlFiles = [journal] { return std::make_shared<FakeXmlFileRepository>(journal); };
+    ide->files = xml;
     return ide;
   }
 };
@@ -194,11 +128,7 @@ inline std::shared_ptr<shortcut::element::TCnWizards> Populate(const Installatio
   return element;
 }
 
-inline std::optional<Item> Find(const shortcut::core::TShortCutList& element, const std::string& details) {
-  for (const Item& item : Items(element)) {
-    if (item.details == details) return item;
-  }
-  return std::nullopt;
-}
+using test::KeyOf;
+using test::RowOf;
 
 }  // namespace quarn::test::cnwizards

@@ -57,11 +57,9 @@ std::vector<Item> Concat(std::vector<Item> a, const std::vector<Item>& b) {
 }
 
 std::string DescriptionOf(const shortcut::core::TShortCutList& element, const std::string& details) {
-  for (int i = 0; i < element.Count(); ++i) {
-    if (element.GetShortCut(i)->Details() == details) return element.GetShortCut(i)->Description();
-  }
-  ADD_FAILURE() << "no item " << details;
-  return {};
+  const auto row = RowOf(element, details);
+  EXPECT_TRUE(row) << "no item " << details;
+  return row ? row->description : "";
 }
 
 // ---- The tables --------------------------------------------------------------------------------------------
@@ -177,8 +175,8 @@ TEST(CnWizardsTest, DisabledParentWizardHidesAllItsCommandsWhateverTheirOwnFlags
       .ShortCut("CnCopyCompName", 0x4E4E)
       .Active("CnEditorWizard", "1");
   const auto element = Populate(installation);
-  EXPECT_FALSE(Find(*element, "Align Left Edges"));
-  EXPECT_FALSE(Find(*element, "Copy Component's Name"));
+  EXPECT_FALSE(RowOf(*element, "Align Left Edges"));
+  EXPECT_FALSE(RowOf(*element, "Copy Component's Name"));
   EXPECT_EQ(element->Count(), 19 + 10 - 1);
 }
 
@@ -197,13 +195,13 @@ TEST(CnWizardsTest, ActiveFlagIsAWholeNumberWhoseLowByteDecides) {
       // A command without a parent wizard: its own flag alone decides.
       Installation installation;
       installation.Active("CnProcListWizard", c.flag);
-      EXPECT_EQ(Find(*Populate(installation), "Procedure List...").has_value(), c.reported) << "own \"" << shown << "\"";
+      EXPECT_EQ(RowOf(*Populate(installation), "Procedure List...").has_value(), c.reported) << "own \"" << shown << "\"";
     }
     {
       // The same decoding for the parent wizard's flag.
       Installation installation;
       installation.Active("CnProjectExtWizard", c.flag);
-      EXPECT_EQ(Find(*Populate(installation), "List Units...").has_value(), c.reported) << "parent \"" << shown << "\"";
+      EXPECT_EQ(RowOf(*Populate(installation), "List Units...").has_value(), c.reported) << "parent \"" << shown << "\"";
     }
   }
 }
@@ -212,8 +210,8 @@ TEST(CnWizardsTest, OwnFlagHidesOnlyThatCommand) {
   Installation installation;
   installation.Active("CnProjExtViewUnits", "0");
   const auto element = Populate(installation);
-  EXPECT_FALSE(Find(*element, "List Units..."));
-  EXPECT_TRUE(Find(*element, "Browse Output Dir..."));
+  EXPECT_FALSE(RowOf(*element, "List Units..."));
+  EXPECT_TRUE(RowOf(*element, "Browse Output Dir..."));
   EXPECT_EQ(element->Count(), 19 + 10 - 1);
 }
 
@@ -224,10 +222,10 @@ TEST(CnWizardsTest, StoredKeyReplacesTheDefaultAndOnlyItsLowWordCounts) {
       .ShortCut("CnAsciiChart", 0x7FFF0000 | 0x4041)         // no default; high word ignored
       .ShortCut("CnWizAboutAbout", static_cast<std::int32_t>(0xFFFF0000u));  // low word 0: nothing
   const auto element = Populate(installation);
-  EXPECT_FALSE(Find(*element, "Procedure List..."));
-  EXPECT_EQ(Find(*element, "Open File..."), (Item{"Open File...", 0x6078}));
-  EXPECT_EQ(Find(*element, "ASCII Chart"), (Item{"ASCII Chart", 0x4041}));
-  EXPECT_FALSE(Find(*element, "About..."));
+  EXPECT_FALSE(RowOf(*element, "Procedure List..."));
+  EXPECT_EQ(KeyOf(*element, "Open File..."), 0x6078);
+  EXPECT_EQ(KeyOf(*element, "ASCII Chart"), 0x4041);
+  EXPECT_FALSE(RowOf(*element, "About..."));
   EXPECT_EQ(element->Count(), 19 + 10 - 1 + 1);
 }
 
@@ -286,11 +284,11 @@ TEST(CnWizardsTest, WrongTypedValueRaisesTheRegistryErrorAfterClosingTheKey) {
 
 // ---- XML rows ------------------------------------------------------------------------------------------------
 
-std::shared_ptr<TreeNode> CodeWrapDocument() {
-  std::shared_ptr<TreeNode> root;
+std::shared_ptr<XmlNode> CodeWrapDocument() {
+  std::shared_ptr<XmlNode> root;
   auto document = Document("TCnCodeWrapCollection", &root);
-  root->Entry({{"Caption", "(..)"}, {"ShortCut", "0"}, {"HeadText", "("}});
-  root->Entry({{"Caption", "begin..end"}, {"ShortCut", "41026"}, {"HeadText", "begin"}});
+  Entry(root, {{"Caption", "(..)"}, {"ShortCut", "0"}, {"HeadText", "("}});
+  Entry(root, {{"Caption", "begin..end"}, {"ShortCut", "41026"}, {"HeadText", "begin"}});
   return document;
 }
 
@@ -310,15 +308,15 @@ TEST(CnWizardsTest, DataFileEntriesFollowTheFixedRows) {
   EXPECT_EQ(XmlItems(*element), (std::vector<Item>{{"Surround With:begin..end", 0xA042}}));
   EXPECT_EQ(DescriptionOf(*element, "Surround With:begin..end"),
             "Activate: Editor RMC -> CnPack Editor Menu -> Surround With -> begin..end");
-  EXPECT_EQ(installation.xml->activations, installation.xml->deactivations);
-  EXPECT_FALSE(installation.xml->active);
+  EXPECT_EQ(installation.xml->XmlCounts().activations, 1);
+  EXPECT_EQ(installation.xml->XmlCounts().ActiveNow(), 0);
 }
 
 TEST(CnWizardsTest, TheThreeFilesInOrderWithTheirPrefixes) {
   auto single = [](const char* rootName, const char* caption, const char* key) {
-    std::shared_ptr<TreeNode> root;
+    std::shared_ptr<XmlNode> root;
     auto document = Document(rootName, &root);
-    root->Entry({{"Caption", caption}, {"ShortCut", key}});
+    Entry(root, {{"Caption", caption}, {"ShortCut", key}});
     return document;
   };
   Installation installation;
@@ -332,7 +330,7 @@ TEST(CnWizardsTest, TheThreeFilesInOrderWithTheirPrefixes) {
                                                    {"Web Search:Google Search", 0x4047}}));
   EXPECT_EQ(DescriptionOf(*element, "Web Search:Google Search"),
             "Activate: Editor RMC -> CnPack Editor Menu -> Web Search -> Google Search");
-  EXPECT_EQ(installation.xml->opened, (std::vector<std::string>{kDataFolder + "CodeWrap.xml",
+  EXPECT_EQ(installation.xml->XmlCounts().opened, (std::vector<std::string>{kDataFolder + "CodeWrap.xml",
                                                                 kDataFolder + "GroupReplace.xml",
                                                                 kDataFolder + "WebSearch_ENU.xml"}));
 }
@@ -347,9 +345,9 @@ TEST(CnWizardsTest, EntryKeysAsNumbersOrAsKeyTexts) {
       {"Ctrl+Shift+W", 0x6057}, {"0", 0}, {"", 0}, {"Hyper+Q", 0},
   };
   for (const Case& c : cases) {
-    std::shared_ptr<TreeNode> root;
+    std::shared_ptr<XmlNode> root;
     auto document = Document("TCnWebSearchCollection", &root);
-    root->Entry({{"Caption", "Entry"}, {"ShortCut", c.text}});
+    Entry(root, {{"Caption", "Entry"}, {"ShortCut", c.text}});
     Installation installation;
     installation.Loaded().File(kDataFolder + "WebSearch_ENU.xml", document);
     const auto items = XmlItems(*Populate(installation));
@@ -362,16 +360,16 @@ TEST(CnWizardsTest, EntryKeysAsNumbersOrAsKeyTexts) {
 }
 
 TEST(CnWizardsTest, OnlyTopLevelEntriesWithBothFieldsCount) {
-  std::shared_ptr<TreeNode> root;
+  std::shared_ptr<XmlNode> root;
   auto document = Document("TCnGroupReplacements", &root);
-  auto entry = root->Entry({{"Caption", "Read <==> Write"}, {"ShortCut", "16466"}});
+  auto entry = Entry(root, {{"Caption", "Read <==> Write"}, {"ShortCut", "16466"}});
   // Nested items carry fields of their own, and would give a key if they were taken for entries.
   auto items = entry->Add("Items");
-  items->Entry({{"Caption", "Nested"}, {"ShortCut", "16462"}, {"Source", "Read"}, {"Dest", "Write"}});
-  root->Entry({{"ShortCut", "16464"}});     // no caption
-  root->Entry({{"Caption", "No key"}});     // no shortcut
-  root->Add("#comment", " a comment among the entries ");
-  root->Entry({{"Caption", "Last"}, {"ShortCut", "16460"}});
+  Entry(items, {{"Caption", "Nested"}, {"ShortCut", "16462"}, {"Source", "Read"}, {"Dest", "Write"}});
+  Entry(root, {{"ShortCut", "16464"}});     // no caption
+  Entry(root, {{"Caption", "No key"}});     // no shortcut
+  root->Comment(" a comment among the entries ");
+  Entry(root, {{"Caption", "Last"}, {"ShortCut", "16460"}});
   Installation installation;
   installation.Loaded().File(kDataFolder + "GroupReplace.xml", document);
   EXPECT_EQ(XmlItems(*Populate(installation)),
@@ -379,28 +377,28 @@ TEST(CnWizardsTest, OnlyTopLevelEntriesWithBothFieldsCount) {
 }
 
 TEST(CnWizardsTest, DeclarationOrCommentBeforeTheRootElementDoesNotHideTheEntries) {
-  auto document = std::make_shared<TreeNode>("#document", "");
-  document->Add("xml", "version=\"1.0\" encoding=\"UTF-8\"");
-  document->Add("#comment", " saved by CnWizards ");
+  auto document = std::make_shared<XmlNode>();
+  document->Declaration("version=\"1.0\" encoding=\"UTF-8\"");
+  document->Comment(" saved by CnWizards ");
   auto root = document->Add("TCnCodeWrapCollection");
-  root->Entry({{"Caption", "begin..end"}, {"ShortCut", "41026"}});
+  Entry(root, {{"Caption", "begin..end"}, {"ShortCut", "41026"}});
   Installation installation;
   installation.Loaded().File(kDataFolder + "CodeWrap.xml", document);
   EXPECT_EQ(XmlItems(*Populate(installation)), (std::vector<Item>{{"Surround With:begin..end", 0xA042}}));
 }
 
 TEST(CnWizardsTest, UserFileReplacesTheDataFileWhichIsNotRead) {
-  std::shared_ptr<TreeNode> root;
+  std::shared_ptr<XmlNode> root;
   auto user = Document("TCnWebSearchCollection", &root);
-  root->Entry({{"Caption", "Mine"}, {"ShortCut", "Ctrl+Shift+W"}});
-  std::shared_ptr<TreeNode> dataRoot;
+  Entry(root, {{"Caption", "Mine"}, {"ShortCut", "Ctrl+Shift+W"}});
+  std::shared_ptr<XmlNode> dataRoot;
   auto data = Document("TCnWebSearchCollection", &dataRoot);
-  dataRoot->Entry({{"Caption", "Shipped"}, {"ShortCut", "16455"}});
+  Entry(dataRoot, {{"Caption", "Shipped"}, {"ShortCut", "16455"}});
   Installation installation;
   installation.Loaded().File(kUserFolder + "WebSearch.xml", user).File(kDataFolder + "WebSearch_ENU.xml", data);
   const auto element = Populate(installation);
   EXPECT_EQ(XmlItems(*element), (std::vector<Item>{{"Web Search:Mine", 0x6057}}));
-  EXPECT_EQ(installation.xml->opened, (std::vector<std::string>{kUserFolder + "WebSearch.xml"}));
+  EXPECT_EQ(installation.xml->XmlCounts().opened, (std::vector<std::string>{kUserFolder + "WebSearch.xml"}));
 }
 
 TEST(CnWizardsTest, FileThatCannotBeActivatedAddsNothingAndTheOthersAreRead) {
@@ -409,14 +407,14 @@ TEST(CnWizardsTest, FileThatCannotBeActivatedAddsNothingAndTheOthersAreRead) {
       .File(kUserFolder + "CodeWrap.xml", nullptr)  // malformed: the data file is not tried instead
       .File(kDataFolder + "CodeWrap.xml", CodeWrapDocument())
       .File(kDataFolder + "GroupReplace.xml", nullptr);
-  std::shared_ptr<TreeNode> root;
+  std::shared_ptr<XmlNode> root;
   auto web = Document("TCnWebSearchCollection", &root);
-  root->Entry({{"Caption", "Google Search"}, {"ShortCut", "16455"}});
+  Entry(root, {{"Caption", "Google Search"}, {"ShortCut", "16455"}});
   installation.File(kDataFolder + "WebSearch_ENU.xml", web);
   const auto element = Populate(installation);
   EXPECT_EQ(XmlItems(*element), (std::vector<Item>{{"Web Search:Google Search", 0x4047}}));
-  EXPECT_EQ(installation.xml->activations, 1);
-  EXPECT_EQ(installation.xml->deactivations, 1);
+  EXPECT_EQ(installation.xml->XmlCounts().activations, 1);
+  EXPECT_EQ(installation.xml->XmlCounts().deactivations, 1);
 }
 
 TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
@@ -434,7 +432,7 @@ TEST(CnWizardsTest, EachFileIsOpenedActivatedReadAndDeactivatedInTurn) {
     testing::InSequence order;
     EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "CodeWrap.xml"));
     EXPECT_CALL(*xmlFile, Active(true));
-    EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(CodeWrapDocument()));
+    EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(Return(ParseXml(*CodeWrapDocument())));
     EXPECT_CALL(*xmlFile, Active(false));
     // A file that fails to parse is not deactivated, and the next one is still read.
     EXPECT_CALL(*xmlFile, OpenFile(kDataFolder + "GroupReplace.xml"));
@@ -530,9 +528,9 @@ TEST(CnWizardsTest, UserFolderFromTheCustomFolderSettings) {
     if (!c.hasAppData) installation.appData.reset();
     // A user file in every candidate folder: the one read tells which folder was chosen.
     for (const std::string& folder : {kUserFolder, custom + "\\", appDataFolder}) {
-      std::shared_ptr<TreeNode> root;
+      std::shared_ptr<XmlNode> root;
       auto document = Document("TCnCodeWrapCollection", &root);
-      root->Entry({{"Caption", folder.c_str()}, {"ShortCut", "16471"}});
+      Entry(root, {{"Caption", folder.c_str()}, {"ShortCut", "16471"}});
       installation.File(folder + "CodeWrap.xml", document);
     }
     EXPECT_EQ(XmlItems(*Populate(installation)), (std::vector<Item>{{"Surround With:" + c.expectedFolder, 0x4057}}))

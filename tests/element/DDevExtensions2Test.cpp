@@ -7,7 +7,6 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::experts::ExpertIde;
-using test::experts::FakeXmlNode;
 using test::Item;
 using test::Items;
 using test::experts::Key;
@@ -22,14 +21,14 @@ constexpr const char* kSettings = "C:\\users\\developer\\AppData\\Roaming\\DDevE
 struct DDevIde : ExpertIde {
   DDevIde() { InstallDll("DDevExtensions", kDll, Version(2, 8, 0, 0)); }
   // The settings file with the document element; nodes are added below it.
-  std::shared_ptr<FakeXmlNode> Settings() {
+  std::shared_ptr<test::XmlNode> Settings() {
     if (!settings) settings = AddXmlFile(kSettings)->Element("DDevExtensions");
     return settings;
   }
   void Setting(const std::string& plugin, const std::string& name, const std::string& value) {
-    Settings()->Element(plugin)->Element(name)->Attribute("Value", value);
+    Settings()->Child(plugin)->Child(name)->Attribute("Value", value);
   }
-  std::shared_ptr<FakeXmlNode> settings;
+  std::shared_ptr<test::XmlNode> settings;
 };
 
 struct DDevExtensions2Test : testing::Test, DDevIde {};
@@ -118,7 +117,7 @@ TEST_F(DDevExtensions2Test, SwitchValuesAreTruthWordsInAnyCaseOrNumbers) {
                         {"FALSE", false}, {"0", false}, {"yes", false}, {"", false}, {std::nullopt, false}};
   for (const Case& c : cases) {
     DDevIde ide;
-    auto node = ide.Settings()->Element("KeyBindings")->Element("ExtendedCtrlLeftRight");
+    auto node = ide.Settings()->Child("KeyBindings")->Child("ExtendedCtrlLeftRight");
     if (c.value) node->Attribute("Value", *c.value);
     const auto element = ide.Collect<TDDevExtensions2Element>();
     const bool left = KeyOf(*element, "Extended Ctrl-Left").has_value();
@@ -144,7 +143,7 @@ TEST_F(DDevExtensions2Test, KeysFromTheSettingsFile) {
       {"Find declaration on Ctrl-Alt-PgUp", Key("Ctrl+Alt+PgUp")},
   };
   EXPECT_EQ(Items(*element), expected);
-  EXPECT_EQ(xmlFile->activations, xmlFile->deactivations);
+  EXPECT_EQ(XmlCounts().activations, XmlCounts().deactivations);
 }
 
 TEST_F(DDevExtensions2Test, KeyNodeWithoutANumberGivesNoItem) {
@@ -154,7 +153,7 @@ TEST_F(DDevExtensions2Test, KeyNodeWithoutANumberGivesNoItem) {
   } cases[] = {{"no Value attribute", std::nullopt}, {"not a number", "Ctrl+F"}, {"zero", "0"}};
   for (const auto& c : cases) {
     DDevIde ide;
-    auto node = ide.Settings()->Element("UnitSelector")->Element("FindUseUnitHotKey");
+    auto node = ide.Settings()->Child("UnitSelector")->Child("FindUseUnitHotKey");
     if (c.value) node->Attribute("Value", *c.value);
     const auto element = ide.Collect<TDDevExtensions2Element>();
     EXPECT_EQ(KeyOf(*element, "Find Unit/Use Unit"), std::nullopt) << c.name;

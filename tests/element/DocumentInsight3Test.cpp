@@ -62,7 +62,7 @@ TEST_F(DocumentInsight3Test, StoredTextsReplaceTheDefaultsAndUnknownTextsDropThe
       {"Documentation Explorer", Key("Ctrl+Shift+E")},
   };
   EXPECT_EQ(Items(*element), expected);
-  EXPECT_EQ(iniFile->opens, 4);  // one open per row; the repository keeps the file loaded
+  EXPECT_EQ(IniCounts().opened.size(), 4u);  // one open per row; the repository keeps the file loaded
 }
 
 TEST_F(DocumentInsight3Test, WithoutAnAppDataFolderNothingIsReported) {

@@ -58,7 +58,7 @@ TEST(ParnassusOUBookmarksTest, NotUsableWithoutItsDll) {
       {"listed, file missing",
        [](ExpertIde& ide) {
          ide.InstallDll("ParnassusBookmarks", kParnassusDll, Version(1, 0, 0, 0));
-         ide.files.clear();
+         ide.existingFiles.clear();
        }},
       {"listed with an empty path",
        [](ExpertIde& ide) {

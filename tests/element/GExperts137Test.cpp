@@ -9,14 +9,14 @@
 
 #include "core/ShortCutRepository.h"
 #include "element/GExperts137.h"
-#include "element/DllExpertFakes.h"
+#include "element/DllExpertFixture.h"
 #include "platform/Environment.h"
 #include "repository/XmlFile.h"
 
 namespace quarn::shortcut::element {
 namespace {
 
-using test::dllexpert::DetailsOf;
+using test::DetailsOf;
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
@@ -37,16 +37,16 @@ struct GExpertsTest : test::dllexpert::DllExpertFixture {
   std::vector<Row> Populate() {
     element->RetrieveShortCuts();
     EXPECT_EQ(hive.Counts().OpenNow(), 0) << "a registry key was left open";
-    EXPECT_EQ(xmlFiles->activeDocuments, 0) << "a document was left active";
+    EXPECT_EQ(factory->files->XmlCounts().ActiveNow(), 0) << "a document was left active";
     return Rows(*element);
   }
 
   // A macro templates file in the folder that "ConfigPath" names.
-  std::shared_ptr<test::dllexpert::FakeXmlNode> MacroTemplates() {
+  std::shared_ptr<test::XmlNode> MacroTemplates() {
     hive.Set(G("Misc"), "ConfigPath", std::string("C:\\users\\developer\\AppData\\Roaming\\GExperts\\"));
     AddFile(kMacroFile);
-    auto document = xmlFiles->Document(kMacroFile);
-    document->Element("xml");  // the declaration comes first under the document node
+    auto document = factory->files->Xml(kMacroFile);
+    document->Declaration();  // the declaration comes first under the document node
     return document->Element("Templates");
   }
 
@@ -129,7 +129,7 @@ TEST_F(GExpertsTest, WithNothingStoredTheDefaultsGiveSevenMenuAndThirteenEditorI
   };
   EXPECT_EQ(Populate(), expected);
   // The "Misc" key is missing: no macro file is looked for.
-  EXPECT_TRUE(xmlFiles->openedFiles.empty());
+  EXPECT_TRUE(factory->files->XmlCounts().opened.empty());
 }
 
 TEST_F(GExpertsTest, NoBaseKeyAddsNothing) {
@@ -147,7 +147,7 @@ TEST_F(GExpertsTest, MenuPlacementPrefixesMenuAndEditorDescriptionsButNotMacros)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     hive = test::FakeRegistry();
-    xmlFiles = std::make_shared<test::dllexpert::FakeXmlFiles>();
+    factory->files = std::make_shared<test::FakeFiles>();
     element = std::make_shared<TGExperts137Element>(factory);
     MacroTemplates()->Element("Template", {{"Name", "tryf"}, {"Desc", "Embed try/finally"}, {"Shortcut", "16468"}});
     hive.Set(G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string(c.text));
@@ -268,16 +268,24 @@ TEST_F(GExpertsTest, MacroTemplatesAreReadFromConfigPathBetweenEditorExpertsAndF
   EXPECT_EQ(std::vector<Row>(rows.begin() + first, rows.begin() + first + 5), expected);
   EXPECT_EQ(details[first - 1], "Editor Expert: Expand Macro Template");
   EXPECT_EQ(details[first + 5], "Find Component Reference");
-  EXPECT_EQ(xmlFiles->openedFiles, std::vector<std::string>{kMacroFile});
+  EXPECT_EQ(factory->files->XmlCounts().opened, std::vector<std::string>{kMacroFile});
 }
 
 TEST_F(GExpertsTest, ConfigPathWithoutClosingDelimiterGetsOne) {
   hive.Set(G("Misc"), "ConfigPath", std::string("D:\\Settings\\GX"));
   AddFile("D:\\Settings\\GX\\MacroTemplates.xml");
-  xmlFiles->Document("D:\\Settings\\GX\\MacroTemplates.xml")
+  factory->files->Xml("D:\\Settings\\GX\\MacroTemplates.xml")
       ->Element("Templates")
       ->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
   EXPECT_EQ(MacroRows(), (std::vector<Row>{{"Macro: a", kCtrl | 'A', 0, ""}}));
+}
+
+// An empty folder names no place: no file is looked at, though one exists at the root of the drive.
+TEST_F(GExpertsTest, EmptyConfigPathReadsNoMacroFile) {
+  hive.Set(G("Misc"), "ConfigPath", std::string(""));
+  AddFile("\\MacroTemplates.xml");
+  EXPECT_TRUE(MacroRows().empty());
+  EXPECT_TRUE(factory->files->XmlCounts().opened.empty());
 }
 
 // Each of these adds no macro item and raises nothing; the other items stay.
@@ -287,27 +295,22 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
     std::function<void(GExpertsTest&)> arrange;
   } cases[] = {
       {"no ConfigPath value", [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string("0")); }},
-      {"empty ConfigPath", [](GExpertsTest& t) {
-         t.hive.Set(t.G("Misc"), "ConfigPath", std::string(""));
-         t.AddFile("\\MacroTemplates.xml");
-         t.xmlFiles->Document("\\MacroTemplates.xml")->Element("Templates")->Element("Template", {{"Shortcut", "16449"}});
-       }},
       {"file missing", [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "ConfigPath", std::string("C:\\nowhere\\")); }},
       {"malformed file", [](GExpertsTest& t) {
          t.MacroTemplates()->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
-         t.xmlFiles->broken.insert(platform::text::AsciiLower(kMacroFile));
+         t.factory->files->BrokenXml(kMacroFile);
        }},
       {"no Templates element", [](GExpertsTest& t) {
          t.hive.Set(t.G("Misc"), "ConfigPath", std::string("C:\\GX\\"));
          t.AddFile("C:\\GX\\MacroTemplates.xml");
-         t.xmlFiles->Document("C:\\GX\\MacroTemplates.xml")->Element("Macros")->Element("Template", {{"Shortcut", "16449"}});
+         t.factory->files->Xml("C:\\GX\\MacroTemplates.xml")->Element("Macros")->Element("Template", {{"Shortcut", "16449"}});
        }},
       {"Templates without children", [](GExpertsTest& t) { t.MacroTemplates(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     hive = test::FakeRegistry();
-    xmlFiles = std::make_shared<test::dllexpert::FakeXmlFiles>();
+    factory->files = std::make_shared<test::FakeFiles>();
     factory->system->files.clear();
     element = std::make_shared<TGExperts137Element>(factory);
     c.arrange(*this);
@@ -316,13 +319,8 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
   }
 }
 
-// The same reading over the real XML repository and real macro template files.
+// The same reading over real macro template files.
 struct GExpertsRealXmlTest : GExpertsTest {
-  GExpertsRealXmlTest() {
-    factory->xmlFiles = [] {
-      return std::make_shared<repository::TXmlFileRepository>(std::make_shared<platform::Environment>());
-    };
-  }
   void ConfigFolder(const std::string& AFolder) {
     hive.Set(G("Misc"), "ConfigPath", AFolder);
     AddFile(AFolder + "MacroTemplates.xml");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "element/DllExpertFakes.h"
+#include "element/DllExpertFixture.h"
 #include "element/GExperts137.h"
 #include "element/MMX11.h"
 #include "platform/Environment.h"

@@ -8,7 +8,7 @@
 
 #include "core/ShortCutRepository.h"
 #include "element/MMX11.h"
-#include "element/DllExpertFakes.h"
+#include "element/DllExpertFixture.h"
 
 namespace quarn::shortcut::element {
 namespace {

@@ -367,6 +367,43 @@ private slots:
     QVERIFY(factory->registry.Unwritten());
   }
 
+  // "Keyboard map...": the save dialog's file gets the page of the last scan, which is then opened; a cancelled
+  // dialog writes and opens nothing, and a file that cannot be made is one message and no file.
+  void keyboardMapIsSavedThenOpened() {
+    Open();
+    const QString folder = QDir::tempPath() + "/vindra-keyboard-map-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    const std::string page = (folder + "/map.htm").toStdString();
+    factory->system->saveFileName.reset();
+    QTest::mouseClick(frame->btnKeyboardMap, Qt::LeftButton);
+    QVERIFY(!QFile::exists(QString::fromStdString(page)));
+    QVERIFY(factory->system->shellCalls.empty());
+
+    factory->system->saveFileName = page;
+    QTest::mouseClick(frame->btnKeyboardMap, Qt::LeftButton);
+    QFile written(QString::fromStdString(page));
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray html = written.readAll();
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    // Ctrl+K: the editor's and the menu's one-key bindings and the menu's two-key command starting with it.
+    QVERIFY(html.contains("<g class=\"key clash\" data-vk=\"75\" data-shortcut=\"16459\"><title>Ctrl+K: clash&#10;"
+                          "Menu: Kill (Find at start)&#10;Ctrl+K, Ctrl+J  Menu: Two keys&#10;editor: Kill too&#10;"
+                          "Clash (prefix) on Ctrl+K&#10;Clash (same) on Ctrl+K</title>"));
+    QCOMPARE(factory->system->shellCalls.size(), std::size_t{1});
+    QCOMPARE(factory->system->shellCalls[0].operation, std::string("open"));
+    QCOMPARE(factory->system->shellCalls[0].file, page);
+
+    std::vector<std::string> errors;
+    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay([&errors](QWidget*, const std::string& m) { errors.push_back(m); });
+    factory->system->saveFileName = (folder + "/no-such-folder/map.htm").toStdString();
+    QTest::mouseClick(frame->btnKeyboardMap, Qt::LeftButton);
+    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay({});
+    QCOMPARE(errors.size(), std::size_t{1});
+    QVERIFY(errors[0].find("cannot be created") != std::string::npos);
+    QCOMPARE(factory->system->shellCalls.size(), std::size_t{1});
+    QDir(folder).removeRecursively();
+  }
+
   void keyThatCannotBeWrittenLosesOnlyTheLayout() {
     factory->readOnlyRegistry = true;
     Open();

@@ -1,6 +1,6 @@
 #pragma once
 // One fake IDE for the tests of the layers above the repositories: its registry, its system services, its
-// IDE services and the factory that hands them out. Each part says which real behaviour it stands for and
+// IDE services, its add-on files (support/FakeFiles.h) and the factory that hands them out. Each part says which real behaviour it stands for and
 // where it stops.
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@
 #include "factory/IRepository.h"
 #include "platform/Environment.h"
 #include "platform/WinTypes.h"
+#include "support/FakeFiles.h"
 
 namespace quarn::test {
 
@@ -191,24 +192,29 @@ public:
 };
 
 // Stands for the repository factory of this IDE; stops at access rights (readOnlyRegistry: KEY_READ for every call).
-// Each call makes a new registry repository over the one registry; INI and XML repositories come from the
-// makers a test installs (none by default).
+// Each call makes a new registry repository over the one registry, and new real INI and XML repositories over
+// `files`, unless a test installs makers of its own (iniFiles, xmlFiles).
 class FakeIde final : public shortcut::factory::IRepositoryFactory {
 public:
   FakeRegistry registry;
   std::shared_ptr<FakeSystem> system = std::make_shared<FakeSystem>();
   std::shared_ptr<FakeToolsApi> toolsApi = std::make_shared<FakeToolsApi>();
+  std::shared_ptr<FakeFiles> files = std::make_shared<FakeFiles>();
   std::function<repo::IIniFileRepositoryPtr()> iniFiles;
   std::function<repo::IXmlFileRepositoryPtr()> xmlFiles;
   bool readOnlyRegistry = false;
   std::vector<std::uint32_t> registryAccesses;  // as asked, per RegistryRepository call
 
-  repo::IIniFileRepositoryPtr IniFileRepository() override { return iniFiles ? iniFiles() : nullptr; }
+  repo::IIniFileRepositoryPtr IniFileRepository() override {
+    return iniFiles ? iniFiles() : files->IniFileRepository();
+  }
   repo::IRegistryRepositoryPtr RegistryRepository() override { return RegistryRepository(platform::KEY_READ); }
   repo::IRegistryRepositoryPtr RegistryRepository(std::uint32_t AAccess) override;
   repo::ISystemRepositoryPtr SystemRepository() override { return system; }
   repo::IToolsApiRepositoryPtr ToolsApiRepository() override { return toolsApi; }
-  repo::IXmlFileRepositoryPtr XmlFileRepository() override { return xmlFiles ? xmlFiles() : nullptr; }
+  repo::IXmlFileRepositoryPtr XmlFileRepository() override {
+    return xmlFiles ? xmlFiles() : files->XmlFileRepository();
+  }
 };
 
 // A version record with that file version, as a DLL's resource gives it.

@@ -1,5 +1,6 @@
 #pragma once
 // An element's items as rows that compare and print whole, for expectations written as tables.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,27 @@ inline std::vector<Row> Rows(const shortcut::core::IShortCutList& element) {
     rows.push_back({item->Details(), item->Primary(), item->Secondary(), item->Description()});
   }
   return rows;
+}
+
+// The first item with that details text, as a row; nullopt when the element has none.
+inline std::optional<Row> RowOf(const shortcut::core::IShortCutList& element, const std::string& details) {
+  for (const Row& row : Rows(element)) {
+    if (row.details == details) return row;
+  }
+  return std::nullopt;
+}
+
+// The main key of the first item with that details text.
+inline std::optional<platform::TShortCut> KeyOf(const shortcut::core::IShortCutList& element,
+                                                const std::string& details) {
+  const auto row = RowOf(element, details);
+  return row ? std::optional<platform::TShortCut>(row->primary) : std::nullopt;
+}
+
+inline std::vector<std::string> DetailsOf(const shortcut::core::IShortCutList& element) {
+  std::vector<std::string> details;
+  for (const Row& row : Rows(element)) details.push_back(row.details);
+  return details;
 }
 
 // An item's details and main key, for expectations that need no more.

@@ -13,14 +13,14 @@ TEST(KeyBindingTextTest, RowsOfABinding) {
   rec.Next = -1;
   rec.Reserved = 0x7FFFFFFF;
   const auto rows = KeyBindingRows(rec);
-  EXPECT_STREQ(rows[0].Attribute, "KeyProc");
-  EXPECT_EQ(rows[0].Value, "$2001A2B0 (Code: $2001A2B0, Data: $0A81C04F)");
-  EXPECT_STREQ(rows[1].Attribute, "Context");
-  EXPECT_EQ(rows[1].Value, "$00000000");
-  EXPECT_STREQ(rows[2].Attribute, "Next");
-  EXPECT_EQ(rows[2].Value, "$FFFFFFFF (-1)");
-  EXPECT_STREQ(rows[3].Attribute, "Reserved");
-  EXPECT_EQ(rows[3].Value, "$7FFFFFFF (2147483647)");
+  EXPECT_STREQ(rows[0].attribute, "KeyProc");
+  EXPECT_EQ(rows[0].value, "$2001A2B0 (Code: $2001A2B0, Data: $0A81C04F)");
+  EXPECT_STREQ(rows[1].attribute, "Context");
+  EXPECT_EQ(rows[1].value, "$00000000");
+  EXPECT_STREQ(rows[2].attribute, "Next");
+  EXPECT_EQ(rows[2].value, "$FFFFFFFF (-1)");
+  EXPECT_STREQ(rows[3].attribute, "Reserved");
+  EXPECT_EQ(rows[3].value, "$7FFFFFFF (2147483647)");
 }
 
 TEST(KeyBindingTextTest, NumbersAtTheEdges) {

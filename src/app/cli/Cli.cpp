@@ -79,6 +79,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   AddConflictsCommand(app, context);
   AddFreeCommand(app, context);
   AddDiffCommand(app, context);
+  AddKeyboardCommand(app, context);
   app.set_version_flag("--version", std::string("vindra ") + VINDRA_VERSION);
   AddHelpCommand(app, context);
 

@@ -50,5 +50,6 @@ void AddExportCommand(CLI::App& app, CliContext& context);
 void AddConflictsCommand(CLI::App& app, CliContext& context);
 void AddFreeCommand(CLI::App& app, CliContext& context);
 void AddDiffCommand(CLI::App& app, CliContext& context);
+void AddKeyboardCommand(CLI::App& app, CliContext& context);
 
 }  // namespace quarn::app

@@ -1,5 +1,4 @@
 // `vindra export --format FORMAT -o FILE`: the key allocation matrix, with a progress bar on a terminal.
-
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -10,13 +9,12 @@
 #include <vector>
 
 #include "app/cli/CliContext.h"
+#include "app/cli/WrittenFile.h"
 #include "app/cli/JsonText.h"
 #include "exports/ExportFile.h"
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
-#include "platform/files/RegularFile.h"
 #include "factory/Repository.h"
-#include "platform/Desktop.h"
 #include "platform/Process.h"
 #include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
@@ -67,14 +65,6 @@ std::string FormatNames(bool upper, std::string_view last) {
   return joined;
 }
 
-// "-", or a name for what standard output is (/dev/stdout, /proc/self/fd/1, the FIFO it writes to): the
-// matrix is then the output, and no summary may follow it.
-bool IsStandardOutput(const std::string& file) {
-  if (file == "-") return true;
-  const auto target = platform::IdentityOf(file);
-  return target && target == platform::IdentityOfDescriptor(1);
-}
-
 }  // namespace
 
 void AddExportCommand(CLI::App& app, CliContext& context) {
@@ -105,9 +95,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
     if (toStdout && options->open) throw CliError("--open: the matrix goes to standard output", 2);
     if (toStdout && options->json) throw CliError("--json: the matrix itself goes to standard output", 2);
 
-    // The opener returns once the viewer is started: waiting for it tells whether it could open the file.
-    const auto desktop = context.Environment()->desktop;
-    if (options->open && desktop) desktop->SetWaitForOpener(true);
+    if (options->open) WaitForDesktopOpener(context);
     ex::TMatrixExportOptions run;
     run.OpenAfterwards = options->open;
     run.Progress = ProgressBar(context.err);
@@ -117,14 +105,7 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       throw CliError(options->file + ": cannot be created" + (reason.empty() ? "" : ": " + reason), 1);
     }
     if (toStdout) return;  // the matrix is the output
-    if (result.Opened && result.OpenResult <= 32) {
-      std::string said = desktop ? desktop->OpenerOutput() : std::string();
-      said = said.substr(0, said.find('\n'));
-      const std::string opener = desktop && !desktop->OpenerCommand().empty() ? desktop->OpenerCommand().front() : "";
-      throw CliError(options->file + ": written, but the desktop's opener" + (opener.empty() ? "" : " (" + opener + ")") +
-                         " could not open it" + (said.empty() ? "" : ": " + said),
-                     1);
-    }
+    if (result.Opened) CheckOpened(context, options->file, result.OpenResult);
     if (options->json) {
       context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", result.Keys}})
                   << "\n";

@@ -52,7 +52,10 @@ void AddListCommand(CLI::App& app, CliContext& context) {
     filter.caseSensitive = options->caseSensitive;
     filter.conflictsOnly = options->conflicts;
 
-    context.Environment();
+    // One scan for the whole answer: the items and the note on what could not be read come from the same reads,
+    // and each file is read once for both.
+    const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
+    const platform::ScanScope scan = factory->OpenScan();
     shortcut::view::KnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
     model.RescanShortCutKeys();
     try {
@@ -106,7 +109,6 @@ void AddListCommand(CLI::App& app, CliContext& context) {
     }
     context.out << SummaryLine(shownItems, allItems, shownGroups, model.GroupCount(), filtered) << "\n";
     // An add-on that is installed but could not be read would otherwise vanish without a word.
-    const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
     const auto unread =
         shortcut::view::InstalledButUnusable(shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory));
     if (!unread.empty()) {

@@ -24,6 +24,7 @@ std::pair<char32_t, std::size_t> DecodeAt(std::string_view text, std::size_t i) 
 // Columns a code point takes on a terminal: two for East Asian wide and fullwidth characters (CJK, Hangul,
 // fullwidth forms, most emoji), none for combining marks and zero-width characters, one otherwise.
 int CodePointWidth(char32_t cp) {
+  if (cp < 0x0300) return 1;  // the common case, before any narrow or wide range below
   if ((cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200F) || cp == 0xFEFF) return 0;
   constexpr std::pair<char32_t, char32_t> kWide[] = {
       {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},
@@ -41,6 +42,11 @@ int CodePointWidth(char32_t cp) {
 int DisplayWidth(std::string_view text) {
   int width = 0;
   for (std::size_t i = 0; i < text.size();) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {  // ASCII: one column, no decoding
+      ++width;
+      ++i;
+      continue;
+    }
     const auto [cp, length] = DecodeAt(text, i);
     width += CodePointWidth(cp);
     i += length;

@@ -1,5 +1,6 @@
 #include "platform/files/FileSystem.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -82,8 +83,17 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
   // "." and ".." are taken by name, as Windows does, and ".." stops at the root of the drive (or of the host),
   // so that no path below a mapped drive leads out of it. Only a relative path may climb above its start.
   const bool relative = base == ".";
+  const std::vector<std::string> names = SplitNames(rest);
+  // A path spelt as it lies on disk is the common case: one look-up for the whole of it finds what the walk
+  // below, name by name, would find.
+  if (std::none_of(names.begin(), names.end(), [](const std::string& n) { return n == "." || n == ".."; })) {
+    fs::path exact = base;
+    for (const std::string& name : names) exact /= name;
+    std::error_code ec;
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+  }
   std::vector<fs::path> trail{base};
-  for (const std::string& name : SplitNames(rest)) {
+  for (const std::string& name : names) {
     if (name == ".") continue;
     if (name == "..") {
       if (trail.size() > 1 && trail.back().filename() != "..") {

@@ -149,11 +149,6 @@ void InMemoryHotKeyService::ReleaseByOtherProgram(std::uint32_t modifiers, std::
   heldByOthers_.erase({modifiers & kKnownModifiers, vk});
 }
 
-bool InMemoryHotKeyService::IsHeldByOtherProgram(std::uint32_t modifiers, std::uint32_t vk) const {
-  std::lock_guard lock(mutex_);
-  return heldByOthers_.contains({modifiers & kKnownModifiers, vk});
-}
-
 bool InMemoryHotKeyService::Acquire(const Combination& combination) {
   return !heldByOthers_.contains(combination);
 }

@@ -97,7 +97,6 @@ class InMemoryHotKeyService final : public HotKeyServiceBase {
 public:
   void HoldByOtherProgram(std::uint32_t modifiers, std::uint32_t vk);
   void ReleaseByOtherProgram(std::uint32_t modifiers, std::uint32_t vk);
-  bool IsHeldByOtherProgram(std::uint32_t modifiers, std::uint32_t vk) const;
   std::string Description() const override { return "in-memory hot keys"; }
 
 protected:

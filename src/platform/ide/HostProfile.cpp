@@ -57,12 +57,35 @@ std::optional<std::uint8_t> KeyCode(std::string_view name) {
   return std::nullopt;
 }
 
+// Where a value lies ("menu[2].items[0].shortcut"), spelt out only when a message needs it: a profile is read
+// far more often than it is wrong. A path refers to its parent, which must outlive it.
+class Path {
+public:
+  Path(const char* field) : field_(field) {}  // a field of the top level; "" is the top level itself
+  Path(const Path& parent, std::string_view field) : parent_(&parent), field_(field) {}
+  Path(const Path& parent, std::size_t index) : parent_(&parent), index_(index), indexed_(true) {}
+
+  std::string Text() const {
+    if (!parent_) return std::string(field_);
+    std::string text = parent_->Text();
+    if (indexed_) return text + "[" + std::to_string(index_) + "]";
+    return text.empty() ? std::string(field_) : text + "." + std::string(field_);
+  }
+
+private:
+  const Path* parent_ = nullptr;
+  std::string_view field_;
+  std::size_t index_ = 0;
+  bool indexed_ = false;
+};
+
 // Reads one profile, keeping the path of the value at hand for messages.
 class Reader {
 public:
   explicit Reader(const std::string& name) : name_(name) {}
 
-  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+  [[noreturn]] void Fail(const Path& at, const std::string& what) const {
+    const std::string path = at.Text();
     throw HostProfileError(name_ + ": " + (path.empty() ? "" : path + ": ") + what);
   }
 
@@ -99,13 +122,11 @@ public:
   }
 
 private:
-  static std::string Join(const std::string& path, const std::string& field) {
-    return path.empty() ? field : path + "." + field;
-  }
-  static std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+  static Path Join(const Path& path, std::string_view field) { return Path(path, field); }
+  static Path Index(const Path& path, std::size_t i) { return Path(path, i); }
 
   // Unknown fields are errors: a misspelt name would otherwise be dropped without a word.
-  void Fields(const json& object, const std::string& path, std::initializer_list<const char*> known) const {
+  void Fields(const json& object, const Path& path, std::initializer_list<const char*> known) const {
     for (const auto& item : object.items()) {
       bool found = false;
       for (const char* k : known) found = found || item.key() == k;
@@ -113,22 +134,22 @@ private:
     }
   }
 
-  const json& Array(const json& value, const std::string& path) const {
+  const json& Array(const json& value, const Path& path) const {
     if (!value.is_array()) Fail(path, "expected an array");
     return value;
   }
 
-  const json& Object(const json& value, const std::string& path) const {
+  const json& Object(const json& value, const Path& path) const {
     if (!value.is_object()) Fail(path, "expected an object");
     return value;
   }
 
-  std::string String(const json& value, const std::string& path) const {
+  std::string String(const json& value, const Path& path) const {
     if (!value.is_string()) Fail(path, "expected a text");
     return value.get<std::string>();
   }
 
-  bool Bool(const json& value, const std::string& path) const {
+  bool Bool(const json& value, const Path& path) const {
     if (!value.is_boolean()) Fail(path, "expected true or false");
     return value.get<bool>();
   }
@@ -161,7 +182,7 @@ private:
     return n;
   }
 
-  std::uint32_t Address(const json& value, const std::string& path) const {
+  std::uint32_t Address(const json& value, const Path& path) const {
     auto n = Unsigned(value);
     if (!n || *n > std::numeric_limits<std::uint32_t>::max())
       Fail(path, "expected a 32-bit address: a number or a text like \"0x0040A1B0\"");
@@ -169,7 +190,7 @@ private:
   }
 
   // A signed 32-bit number; a hexadecimal text gives the bits, so "0xFFFFFFFF" is -1.
-  std::int32_t Integer(const json& value, const std::string& path) const {
+  std::int32_t Integer(const json& value, const Path& path) const {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
       const auto n = value.get<std::int64_t>();
       if (n >= std::numeric_limits<std::int32_t>::min()) return static_cast<std::int32_t>(n);
@@ -184,7 +205,7 @@ private:
     Fail(path, "expected a signed 32-bit number");
   }
 
-  TShortCut ShortCut(const json& value, const std::string& path) const {
+  TShortCut ShortCut(const json& value, const Path& path) const {
     if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFF)
       return static_cast<TShortCut>(value.get<std::uint64_t>());
     if (value.is_string()) {
@@ -203,11 +224,11 @@ private:
     }
   }
 
-  void ReadMenu(const json& value, const std::string& path, TMenuItem& parent, int depth) const {
+  void ReadMenu(const json& value, const Path& path, TMenuItem& parent, int depth) const {
     Array(value, path);
     if (depth > kMaxMenuDepth) Fail(path, "menu nested deeper than " + std::to_string(kMaxMenuDepth) + " levels");
     for (std::size_t i = 0; i < value.size(); ++i) {
-      const std::string at = Index(path, i);
+      const Path at = Index(path, i);
       const json& entry = value[i];
       auto item = std::make_shared<TMenuItem>();
       if (entry.is_string()) {
@@ -228,9 +249,10 @@ private:
   }
 
   void ReadPackages(const json& value, PackageServices& packages) const {
-    Array(value, "packages");
+    const Path list("packages");  // outlives the paths below it
+    Array(value, list);
     for (std::size_t i = 0; i < value.size(); ++i) {
-      const std::string at = Index("packages", i);
+      const Path at = Index(list, i);
       const json& entry = Object(value[i], at);
       Fields(entry, at, {"name", "loaded"});
       auto name = entry.find("name");
@@ -241,17 +263,18 @@ private:
     }
   }
 
-  const json& Required(const json& object, const std::string& path, const char* field) const {
+  const json& Required(const json& object, const Path& path, const char* field) const {
     auto it = object.find(field);
     if (it == object.end()) Fail(Join(path, field), "missing");
     return *it;
   }
 
   std::vector<ModuleEntry> ReadModules(const json& value) const {
-    Array(value, "modules");
+    const Path list("modules");  // outlives the paths below it
+    Array(value, list);
     std::vector<ModuleEntry> modules;
     for (std::size_t i = 0; i < value.size(); ++i) {
-      const std::string at = Index("modules", i);
+      const Path at = Index(list, i);
       const json& entry = Object(value[i], at);
       Fields(entry, at, {"name", "path", "base", "size"});
       ModuleEntry module;
@@ -273,10 +296,11 @@ private:
   }
 
   void ReadKeyboards(const json& value, const std::vector<ModuleEntry>& modules, KeyboardServices& keyboard) const {
-    Array(value, "keyboards");
+    const Path list("keyboards");  // outlives the paths below it
+    Array(value, list);
     std::string active;
     for (std::size_t i = 0; i < value.size(); ++i) {
-      const std::string at = Index("keyboards", i);
+      const Path at = Index(list, i);
       const json& entry = Object(value[i], at);
       Fields(entry, at, {"name", "active", "bindings"});
       const std::string name = String(Required(entry, at, "name"), Join(at, "name"));
@@ -286,7 +310,7 @@ private:
         active = name;
       }
       if (auto it = entry.find("bindings"); it != entry.end()) {
-        const std::string bindingsPath = Join(at, "bindings");
+        const Path bindingsPath = Join(at, "bindings");
         Array(*it, bindingsPath);
         for (std::size_t j = 0; j < it->size(); ++j) {
           keyboard.AddBinding(name, ReadBinding((*it)[j], Index(bindingsPath, j), modules));
@@ -296,7 +320,7 @@ private:
     if (!active.empty()) keyboard.SetActiveKeyboard(active);
   }
 
-  TKeyBindingRec ReadBinding(const json& value, const std::string& at, const std::vector<ModuleEntry>& modules) const {
+  TKeyBindingRec ReadBinding(const json& value, const Path& at, const std::vector<ModuleEntry>& modules) const {
     Object(value, at);
     Fields(value, at, {"shortcut", "module", "offset", "code", "data", "context", "reserved"});
     TKeyBindingRec rec;

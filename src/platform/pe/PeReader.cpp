@@ -93,7 +93,19 @@ FileSource::FileSource(const std::filesystem::path& file) {
 bool FileSource::Read(std::uint64_t offset, void* out, std::size_t size) {
   if (error_ != ERROR_SUCCESS || offset > size_ || size > size_ - offset) return false;
   if (size == 0) return true;
-  return file_->ReadAt(offset, out, size);
+  constexpr std::size_t kWindow = 64 << 10;
+  if (size > kWindow) return file_->ReadAt(offset, out, size);
+  if (window_.empty() || offset < windowStart_ || offset + size > windowStart_ + window_.size()) {
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset));
+    window_.resize(length);
+    windowStart_ = offset;
+    if (!file_->ReadAt(offset, window_.data(), length)) {
+      window_.clear();  // a file cut short since it was opened: read just what was asked
+      return file_->ReadAt(offset, out, size);
+    }
+  }
+  std::memcpy(out, window_.data() + (offset - windowStart_), size);
+  return true;
 }
 
 const SectionHeader* PeHeaders::SectionOf(std::uint32_t rva) const {

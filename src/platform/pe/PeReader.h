@@ -69,6 +69,9 @@ private:
   std::optional<RegularFile> file_;
   std::uint64_t size_ = 0;
   std::uint32_t error_ = ERROR_SUCCESS;
+  // The last piece read from the file: the headers and a resource directory are many small reads close together.
+  std::vector<char> window_;
+  std::uint64_t windowStart_ = 0;
 };
 
 struct SectionHeader {

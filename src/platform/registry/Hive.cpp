@@ -218,8 +218,11 @@ static void ForEachName(std::string_view path, Fn&& fn) {
   }
 }
 
-KeyId Hive::FindPath(std::string_view path) const {
-  KeyId key = Root();
+KeyId Hive::FindPath(std::string_view path) const { return FindPath(Root(), path); }
+
+KeyId Hive::FindPath(KeyId from, std::string_view path) const {
+  if (!IsLive(from)) return kNone;
+  KeyId key = from;
   ForEachName(path, [&](std::string_view name) {
     key = FindSubKey(key, name);
     return key != kNone;

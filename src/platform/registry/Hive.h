@@ -113,6 +113,7 @@ public:
   KeyId CreateSubKey(KeyId parent, std::string_view name);
   // Paths are "\"-separated names below the root; empty names (leading, trailing, doubled "\") are skipped.
   KeyId FindPath(std::string_view path) const;
+  KeyId FindPath(KeyId from, std::string_view path) const;  // below `from`
   KeyId CreatePath(std::string_view path);
   // Removes the key with everything below it; the root itself cannot go, so it is emptied instead.
   void DeleteKey(KeyId key);
@@ -154,7 +155,6 @@ public:
   // Parses what is pending for the key, or for every key (in the order the sections were added).
   void Load(KeyId key) const;
   void LoadAll() const;
-  std::size_t PendingSections() const { return sections_.Size() - loadedSections_; }
   // Bytes held for the structure (records, names, data, tables), not counting the sources.
   std::size_t MemoryUsed() const;
 

@@ -39,6 +39,13 @@ Registry::Registry(std::shared_ptr<RegistryStore> store, std::uint32_t access)
 
 Registry::~Registry() { CloseKey(); }
 
+RegistryStore::LocatedKey Registry::Locate(std::string_view key, const std::string& path) const {
+  // Below the open key: only the names below it are walked.
+  const bool relative = key.empty() || key.front() != '\\';
+  if (relative && open_ && store_->Current(located_)) return store_->Locate(located_, key);
+  return store_->Locate(path);
+}
+
 std::string Registry::Resolve(std::string_view key) const {
   const bool relative = key.empty() || key.front() != '\\';
   if (relative && open_) return Normalise(path_ + "\\" + std::string(key));
@@ -46,9 +53,10 @@ std::string Registry::Resolve(std::string_view key) const {
 }
 
 bool Registry::OpenKey(std::string_view key, bool canCreate) {
-  const std::string path = Resolve(key);
+  std::string path = Resolve(key);
+  RegistryStore::LocatedKey located = Locate(key, path);
   bool created = false;
-  if (!store_->KeyExists(path)) {
+  if (!located.Exists()) {
     // Our imported files are read only, but a reader must not create keys in the overlay either.
     if (!canCreate || !(access_ & KEY_CREATE_SUB_KEY)) return false;
     if (store_->CreateOverlayKey(path) == kNone) return false;
@@ -56,18 +64,21 @@ bool Registry::OpenKey(std::string_view key, bool canCreate) {
   }
   CloseKey();
   open_ = true;
-  path_ = path;
+  path_ = std::move(path);
+  located_ = located;
   currentAccess_ = access_;
   written_ = created;
   return true;
 }
 
 bool Registry::OpenKeyReadOnly(std::string_view key) {
-  const std::string path = Resolve(key);
-  if (!store_->KeyExists(path)) return false;
+  std::string path = Resolve(key);
+  const RegistryStore::LocatedKey located = Locate(key, path);
+  if (!located.Exists()) return false;
   CloseKey();
   open_ = true;
-  path_ = path;
+  path_ = std::move(path);
+  located_ = located;
   currentAccess_ = KEY_READ;
   written_ = false;
   return true;
@@ -77,6 +88,7 @@ void Registry::CloseKey() {
   if (open_ && written_) store_->SaveOverlay();
   open_ = false;
   path_.clear();
+  located_ = {};
   currentAccess_ = 0;
   written_ = false;
 }
@@ -84,7 +96,9 @@ void Registry::CloseKey() {
 std::optional<ValueView> Registry::Find(std::string_view name) const {
   // A key opened without the right to query values reads as one without values, as Windows answers.
   if (!open_ || !(currentAccess_ & KEY_QUERY_VALUE)) return std::nullopt;
-  return store_->FindValue(path_, name);
+  // Found once per key, not per value; found again after the store's keys changed.
+  if (!store_->Current(located_)) located_ = store_->Locate(path_);
+  return store_->FindValue(located_, name);
 }
 
 std::optional<DataInfo> Registry::GetDataInfo(std::string_view name) const {

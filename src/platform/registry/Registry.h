@@ -27,12 +27,9 @@ public:
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
-  std::uint32_t RootKey() const { return HKEY_CURRENT_USER; }
   std::uint32_t Access() const { return access_; }
   // For later OpenKey calls; the key already open keeps the access it was opened with.
   void SetAccess(std::uint32_t access) { access_ = access; }
-
-  std::uint32_t CurrentAccess() const { return currentAccess_; }
 
   // "\X" is taken from the root; "X" from the open key, or from the root when none is open. Creating a
   // missing key needs KEY_CREATE_SUB_KEY in the access mask. On failure the open key stays as it was.
@@ -54,12 +51,14 @@ public:
 
 private:
   std::string Resolve(std::string_view key) const;
+  RegistryStore::LocatedKey Locate(std::string_view key, const std::string& path) const;
   std::optional<ValueView> Find(std::string_view name) const;
 
   std::shared_ptr<RegistryStore> store_;
   std::uint32_t access_;
   bool open_ = false;
   std::string path_;
+  mutable RegistryStore::LocatedKey located_;  // where path_ lies in the store's hives
   std::uint32_t currentAccess_ = 0;
   bool written_ = false;
 };

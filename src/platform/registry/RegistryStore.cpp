@@ -17,10 +17,12 @@ void RegistryStore::Warn(const std::string& message) const {
 
 ImportResult RegistryStore::ImportFile(const std::string& path) {
   if (const auto identity = IdentityOf(path)) importedFiles_.push_back(*identity);
+  ++generation_;
   return IndexRegistryFile(path, imported_, warn_);
 }
 
 ImportResult RegistryStore::ImportBytes(std::string_view bytes, const std::string& name) {
+  ++generation_;
   return ImportRegistryBytes(bytes, name, imported_, warn_);
 }
 
@@ -35,6 +37,7 @@ std::string RegistryStore::DefaultOverlayPath() {
 }
 
 void RegistryStore::AttachOverlay(const std::string& path) {
+  ++generation_;
   overlay_ = Hive();
   changes_.clear();
   overlayChanged_ = false;
@@ -106,6 +109,7 @@ bool RegistryStore::SaveOverlay() {
     if (change.value && key != kNone) current.hive.SetValue(key, change.name, change.type, change.data);
   }
   if (!WriteOverlayFile(current.hive)) return false;
+  ++generation_;
   overlay_ = std::move(current.hive);
   changes_.clear();
   overlayChanged_ = false;
@@ -124,6 +128,34 @@ bool RegistryStore::KeyExists(std::string_view path) const {
   return imported_.FindPath(path) != kNone || overlay_.FindPath(path) != kNone;
 }
 
+RegistryStore::LocatedKey RegistryStore::Locate(std::string_view path) const {
+  // Kept for one generation, and bounded: a walk over a whole hive must not keep every path it passed.
+  constexpr std::size_t kMostLocated = 4096;
+  if (!located_.empty() && (located_.begin()->second.generation != generation_ || located_.size() >= kMostLocated)) {
+    located_.clear();
+  }
+  const std::string key(path);
+  if (const auto it = located_.find(key); it != located_.end()) return it->second;
+  const LocatedKey found{imported_.FindPath(path), overlay_.FindPath(path), generation_};
+  located_.emplace(key, found);
+  return found;
+}
+
+RegistryStore::LocatedKey RegistryStore::Locate(const LocatedKey& from, std::string_view below) const {
+  // A key missing from a hive has no subkeys there either.
+  return {from.imported == kNone ? kNone : imported_.FindPath(from.imported, below),
+          from.overlay == kNone ? kNone : overlay_.FindPath(from.overlay, below), generation_};
+}
+
+std::optional<ValueView> RegistryStore::FindValue(const LocatedKey& key, std::string_view name) const {
+  for (const auto& [hive, id] : {std::pair{&overlay_, key.overlay}, std::pair{&imported_, key.imported}}) {
+    if (id == kNone) continue;
+    const ValueId value = hive->FindValue(id, name);
+    if (value != kNone) return hive->Value(value);
+  }
+  return std::nullopt;
+}
+
 std::optional<ValueView> RegistryStore::FindValue(std::string_view path, std::string_view name) const {
   for (const Hive* hive : {&overlay_, &imported_}) {
     const KeyId key = hive->FindPath(path);
@@ -138,6 +170,7 @@ KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
   const bool existed = overlay_.FindPath(path) != kNone;
   const KeyId key = overlay_.CreatePath(path);
   if (!existed && key != kNone) {
+    ++generation_;
     overlayChanged_ = true;
     changes_.push_back({std::string(path), false, {}, 0, {}});
   }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry/Hive.h"
@@ -37,26 +38,45 @@ public:
   void AttachOverlay(const std::string& path);
   const std::string& OverlayPath() const { return overlayPath_; }
 
-  // Marks the overlay changed; SaveOverlay writes it if it is. Other processes may save the same file: under
-  // an exclusive lock on its folder the file is read again, this process's changes since its last save are
+  // SaveOverlay writes the overlay if a write changed it. Other processes may save the same file: under an
+  // exclusive lock on its folder the file is read again, this process's changes since its last save are
   // applied to what it holds now, and the result replaces it atomically (a temporary file in the same folder,
   // flushed to disk, renamed over the old one). False, after a warning, when it cannot be written.
-  void MarkOverlayChanged() { overlayChanged_ = true; }
   bool OverlayChanged() const { return overlayChanged_; }
   bool SaveOverlay();
 
-  void SetWarningSink(WarningSink warn) { warn_ = std::move(warn); }
   void Warn(const std::string& message) const;
 
-  Hive& Imported() { return imported_; }
+  // Whoever is handed a hive to change may change its keys: every located key is looked up again.
+  Hive& Imported() {
+    ++generation_;
+    return imported_;
+  }
   const Hive& Imported() const { return imported_; }
-  Hive& Overlay() { return overlay_; }
+  Hive& Overlay() {
+    ++generation_;
+    return overlay_;
+  }
   const Hive& Overlay() const { return overlay_; }
 
   // The merged view. Paths are "\"-separated below HKEY_CURRENT_USER.
   bool KeyExists(std::string_view path) const;
   // The overlay's value if it has one, else the imported one.
   std::optional<ValueView> FindValue(std::string_view path, std::string_view name) const;
+
+  // A key found in both hives once, so that reading its values walks no path again. It stays valid until a key
+  // of the store is created, imported, deleted or replaced; Current says whether it still is.
+  struct LocatedKey {
+    KeyId imported = kNone;
+    KeyId overlay = kNone;
+    std::uint64_t generation = 0;  // never the store's: a default one is not current
+    bool Exists() const { return imported != kNone || overlay != kNone; }
+  };
+  LocatedKey Locate(std::string_view path) const;
+  // A key below a located one, found from there; `from` must be current.
+  LocatedKey Locate(const LocatedKey& from, std::string_view below) const;
+  bool Current(const LocatedKey& key) const { return key.generation == generation_; }
+  std::optional<ValueView> FindValue(const LocatedKey& key, std::string_view name) const;
   // Creates the key (with its parents) in the overlay.
   KeyId CreateOverlayKey(std::string_view path);
   void WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
@@ -80,6 +100,9 @@ private:
   std::vector<FileIdentity> importedFiles_;  // never taken as the settings file
   std::vector<Change> changes_;
   bool overlayChanged_ = false;
+  std::uint64_t generation_ = 1;  // counts the changes to the keys, for LocatedKey
+  // The keys located since the last change, by path as asked: the experts open the same few keys again and again.
+  mutable std::unordered_map<std::string, LocatedKey> located_;
 };
 
 }  // namespace quarn::platform::registry

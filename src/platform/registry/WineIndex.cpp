@@ -151,7 +151,9 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   };
 
   constexpr std::size_t kChunk = std::size_t{1} << 20;
-  std::vector<char> buffer(kChunk);
+  // No bigger than the file: most files are small, and zeroing a piece the file does not fill costs more than
+  // reading it.
+  std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kChunk)));
   std::uint64_t base = 0;   // file offset of buffer[0], always the start of a line
   std::size_t length = 0;   // bytes in the buffer
   std::size_t lines = 0;    // line ends before buffer[0]

@@ -69,6 +69,32 @@ TEST(RegistryStoreTest, WritesGoToTheOverlayFileAndComeBackOnTheNextRun) {
   EXPECT_EQ(store->Imported().Value(store->Imported().FindValue(key, "Count")).data[0], 42);
 }
 
+// An open key is found once and read through that: what is written, created or saved after it was opened
+// must still be what it reads.
+TEST(RegistryStoreTest, AnOpenKeyReadsWhatWasWrittenSinceItWasOpened) {
+  Fixture f;
+  auto store = f.NewStore();
+  Registry reader(store);
+  ASSERT_TRUE(reader.OpenKeyReadOnly("\\Software\\Vindra Test\\Key With Spaces"));
+  EXPECT_EQ(reader.ReadInteger("Count"), 42);
+  EXPECT_FALSE(reader.OpenKeyReadOnly("Sub")) << "no such key yet";
+
+  Registry writer(store, KEY_ALL_ACCESS);
+  ASSERT_TRUE(writer.OpenKey("\\Software\\Vindra Test\\Key With Spaces\\Sub", true));
+  writer.WriteInteger("Depth", 1);
+  ASSERT_TRUE(writer.OpenKey("\\Software\\Vindra Test\\Key With Spaces", false));  // saves Sub
+  writer.WriteInteger("Count", 7);  // the key's first value in the overlay
+  EXPECT_EQ(reader.ReadInteger("Count"), 7);
+  writer.CloseKey();  // the save replaces the overlay with what the file now holds
+  EXPECT_EQ(reader.ReadInteger("Count"), 7);
+
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Sub")) << "a key below the open one, created after it was opened";
+  EXPECT_EQ(reader.ReadInteger("Depth"), 1);
+  ASSERT_TRUE(reader.OpenKeyReadOnly("\\Software\\Vindra Test"));
+  EXPECT_TRUE(reader.OpenKeyReadOnly("Key With Spaces\\\\Sub\\")) << "empty names are skipped below the open key";
+  EXPECT_EQ(reader.ReadInteger("Depth"), 1);
+}
+
 TEST(RegistryStoreTest, SavingReplacesTheFileWholeOrNotAtAll) {
   Fixture f;
   auto store = f.NewStore();

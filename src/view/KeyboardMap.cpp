@@ -1,0 +1,161 @@
+#include "view/KeyboardMap.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/keys/ShortCutText.h"
+#include "platform/keys/VirtualKeys.h"
+#include "platform/text/Text.h"
+
+namespace quarn::shortcut::view {
+namespace {
+
+using platform::keys::scAlt;
+using platform::keys::scCtrl;
+using platform::keys::scShift;
+
+// The matrix's order of modifier combinations (none, Shift, Ctrl, Ctrl+Shift, Alt, ...).
+constexpr std::array<KeyboardLayer, kKeyboardLayerCount> kLayers = {{
+    {0, "No modifier", "none"},
+    {scShift, "Shift", "shift"},
+    {scCtrl, "Ctrl", "ctrl"},
+    {scCtrl | scShift, "Ctrl+Shift", "ctrl-shift"},
+    {scAlt, "Alt", "alt"},
+    {scAlt | scShift, "Alt+Shift", "alt-shift"},
+    {scCtrl | scAlt, "Ctrl+Alt", "ctrl-alt"},
+    {scCtrl | scAlt | scShift, "Ctrl+Alt+Shift", "ctrl-alt-shift"},
+}};
+
+std::string_view FirstLine(std::string_view text) {
+  return platform::text::Trim(text.substr(0, text.find_first_of("\r\n")));
+}
+
+}  // namespace
+
+std::string_view KeyStateName(KeyState state) {
+  switch (state) {
+    case KeyState::Free: return "free";
+    case KeyState::Taken: return "taken";
+    case KeyState::Clash: return "clash";
+    case KeyState::OsHeld: return "os";
+    case KeyState::ChordPrefix: return "prefix";
+  }
+  return {};
+}
+
+std::string_view KeyStateLabel(KeyState state) {
+  switch (state) {
+    case KeyState::Free: return "free";
+    case KeyState::Taken: return "one owner";
+    case KeyState::Clash: return "clash";
+    case KeyState::OsHeld: return "OS hot key";
+    case KeyState::ChordPrefix: return "first key of two-key commands";
+  }
+  return {};
+}
+
+const std::array<KeyboardLayer, kKeyboardLayerCount>& KeyboardLayers() { return kLayers; }
+
+std::optional<std::size_t> KeyboardLayerFromName(std::string_view name) {
+  name = platform::text::Trim(name);
+  if (platform::text::SameTextAscii(name, "none")) return 0;
+  TShortCut bits = 0;
+  while (true) {
+    const std::size_t plus = name.find('+');
+    const std::string_view word = platform::text::Trim(name.substr(0, plus));
+    TShortCut bit = 0;
+    if (platform::text::SameTextAscii(word, "Ctrl")) bit = scCtrl;
+    else if (platform::text::SameTextAscii(word, "Alt")) bit = scAlt;
+    else if (platform::text::SameTextAscii(word, "Shift")) bit = scShift;
+    if (bit == 0 || (bits & bit) != 0) return std::nullopt;  // an unknown word, or one named twice
+    bits |= bit;
+    if (plus == std::string_view::npos) break;
+    name.remove_prefix(plus + 1);
+  }
+  for (std::size_t l = 0; l < kLayers.size(); ++l)
+    if (kLayers[l].modifiers == bits) return l;
+  return std::nullopt;
+}
+
+bool IsExaminedKey(std::uint8_t virtualKey) {
+  for (const auto& row : platform::keys::TVirtualKeys)
+    if (row.Value == virtualKey) return row.CheckedBy.Contains(platform::keys::TCheck::Matrix);
+  return false;
+}
+
+KeyboardMap::KeyboardMap(const ClashAnalysis& analysis) : analysis_(analysis) {
+  index_.fill(-1);
+  std::vector<std::uint8_t> keys;
+  for (const auto& row : platform::keys::TVirtualKeys) {
+    if (!row.CheckedBy.Contains(platform::keys::TCheck::Matrix)) continue;
+    index_[row.Value] = static_cast<std::int16_t>(keys.size());
+    keys.push_back(row.Value);
+  }
+
+  // Every item under its first stroke, once: the map asks for each of 872 combinations.
+  std::unordered_map<TShortCut, std::vector<ClashOwner>> byFirstStroke;
+  const auto& sources = analysis.Sources();
+  for (int s = 0; s < static_cast<int>(sources.size()); ++s) {
+    for (int i = 0; i < static_cast<int>(sources[s].items.size()); ++i)
+      byFirstStroke[sources[s].items[i].item->Primary()].push_back({s, i});
+  }
+  std::unordered_map<TShortCut, std::vector<const Clash*>> clashesByFirstStroke;
+  for (const Clash& clash : analysis.Clashes()) {
+    if (clash.kind == ClashKind::Same || clash.kind == ClashKind::Prefix)
+      clashesByFirstStroke[clash.primary].push_back(&clash);
+  }
+
+  for (std::size_t l = 0; l < kLayers.size(); ++l) {
+    auto& layer = layers_[l];
+    layer.reserve(keys.size());
+    for (const std::uint8_t key : keys) {
+      MappedKey mapped;
+      mapped.virtualKey = key;
+      mapped.shortcut = static_cast<TShortCut>(key | kLayers[l].modifiers);
+      if (const auto it = byFirstStroke.find(mapped.shortcut); it != byFirstStroke.end()) mapped.owners = it->second;
+      if (const auto it = clashesByFirstStroke.find(mapped.shortcut); it != clashesByFirstStroke.end())
+        mapped.clashes = it->second;
+      bool os = false, oneKey = false, twoKey = false;
+      for (const ClashOwner& owner : mapped.owners) {
+        if (!analysis.ItemOf(owner).active) continue;
+        if (analysis.SourceOf(owner).role == SourceRole::OsHotKeys) os = true;
+        else if (analysis.ItemOf(owner).item->Secondary() != 0) twoKey = true;
+        else oneKey = true;
+      }
+      mapped.state = os                        ? KeyState::OsHeld
+                     : !mapped.clashes.empty() ? KeyState::Clash
+                     : twoKey                  ? KeyState::ChordPrefix
+                     : oneKey                  ? KeyState::Taken
+                                               : KeyState::Free;
+      ++counts_[l][static_cast<std::size_t>(mapped.state)];
+      layer.push_back(std::move(mapped));
+    }
+  }
+}
+
+const MappedKey* KeyboardMap::Find(std::size_t layer, std::uint8_t virtualKey) const {
+  const int at = index_[virtualKey];
+  return at < 0 ? nullptr : &layers_[layer][static_cast<std::size_t>(at)];
+}
+
+int KeyboardMap::Count(KeyState state) const {
+  int total = 0;
+  for (std::size_t l = 0; l < kKeyboardLayerCount; ++l) total += Count(l, state);
+  return total;
+}
+
+std::string KeyOwnerText(const ClashAnalysis& analysis, const ClashOwner& owner) {
+  const auto& held = analysis.ItemOf(owner);
+  const auto& item = *held.item;
+  std::string text;
+  if (item.Secondary() != 0)
+    text = platform::keys::ShortCutToText(item.Primary()) + ", " + platform::keys::ShortCutToText(item.Secondary()) + "  ";
+  text += analysis.SourceOf(owner).name + ": " + item.Details();
+  const std::string_view description = FirstLine(item.Description());
+  if (!description.empty() && description != platform::text::Trim(item.Details()))
+    text += " (" + std::string(description) + ")";
+  if (!held.active) text += " (switched off)";
+  return text;
+}
+
+}  // namespace quarn::shortcut::view
