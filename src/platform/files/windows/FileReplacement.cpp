@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <ctime>
 #include <functional>
 #include <random>
 
@@ -79,15 +78,6 @@ std::string ReplaceWholeFile(const std::filesystem::path& target, std::string_vi
 
 std::string RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
   return ::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) ? std::string() : ErrorText(::GetLastError());
-}
-
-std::string LocalTimestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_s(&tm, &now);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 }  // namespace quarn::platform
