@@ -20,6 +20,7 @@ namespace text = quarn::platform::text;
 struct Reference {
   std::set<std::string> sections;
   // (folded section, folded key) -> value, first occurrence kept; plus the names as written, for the lookups.
+  // A section whose name repeats an earlier one is skipped whole, so the first occurrence answers for it.
   std::map<std::pair<std::string, std::string>, std::string> keys;
   std::map<std::pair<std::string, std::string>, std::pair<std::string, std::string>> written;
 };
@@ -44,8 +45,7 @@ Reference ReadPlainly(std::string_view s) {
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       sectionAsWritten = std::string(text::Trim(line.substr(1, line.size() - 2)));
       section = text::FoldCase(sectionAsWritten);
-      ref.sections.insert(section);
-      inSection = true;
+      inSection = ref.sections.insert(section).second;
       continue;
     }
     if (!inSection) continue;

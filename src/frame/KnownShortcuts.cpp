@@ -4,8 +4,11 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/keys/ShortCutText.h"
@@ -108,6 +111,10 @@ TfrmKnownShortcuts::TfrmKnownShortcuts(QWidget* AOwner, factory::IRepositoryFact
   }
   // The details pane shows the selected item's description.
   vtAssignments->setColumnHidden(static_cast<int>(view::Column::Description), true);
+  // A header click sorts; a third click on the same header gives the default order back, which is also the first.
+  vtAssignments->header()->setSortIndicatorClearable(true);
+  vtAssignments->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  vtAssignments->setSortingEnabled(true);
 
   mmoExtraInfo = new QTextBrowser(splDescription);
   mmoExtraInfo->setReadOnly(true);
@@ -151,6 +158,34 @@ TfrmKnownShortcuts::~TfrmKnownShortcuts() {
   SaveSettings();
   // The widgets outlive this body (QObject deletes them later) but the model they show does not.
   vtAssignments->setModel(nullptr);
+}
+
+QSize TfrmKnownShortcuts::sizeHint() const {
+  const QMargins margins = layout()->contentsMargins();
+  const QSize filter = grpFiltering->sizeHint();
+  QHeaderView* header = vtAssignments->header();
+  // The first column as wide as its widest element name (indentation included), the others as they are.
+  int columns = header->sectionSizeHint(0);
+  QStyleOptionViewItem option;
+  option.initFrom(vtAssignments);
+  option.font = vtAssignments->font();
+  for (int g = 0; g < FItemModel->rowCount(); ++g) {
+    const QModelIndex group = FItemModel->index(g, 0);
+    columns = std::max(columns, vtAssignments->indentation() +
+                                    vtAssignments->itemDelegateForIndex(group)->sizeHint(option, group).width());
+  }
+  for (int c = 1; c < view::kColumnCount; ++c) {
+    if (!vtAssignments->isColumnHidden(c)) columns += header->sectionSize(c);
+  }
+  const int frame = 2 * vtAssignments->frameWidth();
+  const int tree = frame + columns + vtAssignments->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vtAssignments);
+  // Every row as high as the first (the tree's rows are uniform); a tree without rows as high as a line of text.
+  const int row = FItemModel->rowCount() > 0 ? vtAssignments->sizeHintForRow(0)
+                                             : std::max(vtAssignments->fontMetrics().height(), 16) + 2;
+  const int treeHeight = frame + header->sizeHint().height() + kRowsInSight * row;
+  return {margins.left() + std::max(filter.width(), tree) + margins.right(),
+          margins.top() + filter.height() + layout()->spacing() + treeHeight + splDescription->handleWidth() +
+              FMemoHeight + margins.bottom()};
 }
 
 void TfrmKnownShortcuts::ApplyLayout() {
@@ -245,6 +280,8 @@ void TfrmKnownShortcuts::FilterShortCuts() {
   }
   SetDescriptionInvalid(false, {});
   FItemModel->ApplyVisibility();
+  // The pane must not describe an item the filter has just hidden.
+  if (!vtAssignments->currentIndex().isValid()) ShowDetails({});
   // What a filter leaves should be in sight without opening every group by hand.
   // (Group by group: the tree's expandAll keeps a persistent index for every item, which makes each later
   // pass slow.)

@@ -56,6 +56,12 @@ public:
   // The design layout.
   static constexpr std::array<int, view::kColumnCount> kDesignColumnWidths{10, 150, 150, 180};
   static constexpr int kDesignMemoHeight = 83;
+  // The rows of the tree a window sized by sizeHint shows.
+  static constexpr int kRowsInSight = 15;
+
+  // Room for every caption of the filter group, the element names of the last scan in full, the key columns and
+  // kRowsInSight rows of the tree above the details pane.
+  QSize sizeHint() const override;
 
   // The controls, named as the form names them.
   QGroupBox* grpFiltering;

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <algorithm>
 
 #include "platform/ScopeExit.h"
 
@@ -28,18 +27,33 @@ QIcon ClashIcon() {
 
 }  // namespace
 
-// Index ids: 0 for a group row, group + 1 for an item row.
+// Index ids: 0 for a group row, group + 1 for an item row (the group's index in the model, not its row).
 TKnownShortcutsItemModel::TKnownShortcutsItemModel(view::KnownShortcutsModel& AModel, QObject* AParent)
     : QAbstractItemModel(AParent), FModel(AModel) {}
 
-std::vector<std::vector<int>> TKnownShortcutsItemModel::ComputeRows() const {
-  std::vector<std::vector<int>> rows(static_cast<std::size_t>(FModel.GroupCount()));
-  for (int g = 0; g < FModel.GroupCount(); ++g) {
-    const int count = FModel.ItemCount(g);
-    std::vector<int>& group = rows[static_cast<std::size_t>(g)];
-    group.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      if (FModel.IsVisible(g, i)) group.push_back(i);
+void TKnownShortcutsItemModel::ComputeOrder() {
+  FGroupOrder = view::GroupOrder(FModel, FOrder);
+  FItemOrder.assign(static_cast<std::size_t>(FModel.GroupCount()), {});
+  for (int g = 0; g < FModel.GroupCount(); ++g) FItemOrder[static_cast<std::size_t>(g)] = view::ItemOrder(FModel, g, FOrder);
+}
+
+TKnownShortcutsItemModel::TRows TKnownShortcutsItemModel::ComputeRows() const {
+  const auto count = static_cast<std::size_t>(FModel.GroupCount());
+  TRows rows;
+  rows.Groups = FGroupOrder;
+  rows.GroupRow.assign(count, -1);
+  for (std::size_t r = 0; r < rows.Groups.size(); ++r) rows.GroupRow[static_cast<std::size_t>(rows.Groups[r])] = static_cast<int>(r);
+  rows.Items.resize(count);
+  rows.ItemRow.resize(count);
+  for (std::size_t g = 0; g < count; ++g) {
+    std::vector<int>& items = rows.Items[g];
+    std::vector<int>& itemRow = rows.ItemRow[g];
+    itemRow.assign(static_cast<std::size_t>(FModel.ItemCount(static_cast<int>(g))), -1);
+    items.reserve(itemRow.size());
+    for (int i : FItemOrder[g]) {
+      if (!FModel.IsVisible(static_cast<int>(g), i)) continue;
+      itemRow[static_cast<std::size_t>(i)] = static_cast<int>(items.size());
+      items.push_back(i);
     }
   }
   return rows;
@@ -48,39 +62,50 @@ std::vector<std::vector<int>> TKnownShortcutsItemModel::ComputeRows() const {
 void TKnownShortcutsItemModel::Reload(const std::function<void()>& AChange) {
   beginResetModel();
   platform::ScopeExit end([this] {
+    ComputeOrder();
     FRows = ComputeRows();
     endResetModel();
   });
   if (AChange) AChange();
 }
 
-void TKnownShortcutsItemModel::ApplyVisibility() {
-  std::vector<std::vector<int>> rows = ComputeRows();
-  if (rows.size() != FRows.size()) {  // the groups changed under us: start over
+void TKnownShortcutsItemModel::ApplyVisibility() { Relayout(); }
+
+void TKnownShortcutsItemModel::sort(int AColumn, Qt::SortOrder AOrder) {
+  FOrder = {};
+  if (AColumn >= 0 && AColumn < view::kColumnCount) {
+    FOrder = {.column = static_cast<view::Column>(AColumn), .descending = AOrder == Qt::DescendingOrder};
+  }
+  // Groups that changed under us are ordered afresh by the reset that follows.
+  if (FGroupOrder.size() == static_cast<std::size_t>(FModel.GroupCount())) ComputeOrder();
+  Relayout();
+}
+
+void TKnownShortcutsItemModel::Relayout() {
+  if (FGroupOrder.size() != static_cast<std::size_t>(FModel.GroupCount())) {  // the groups changed under us: start over
     beginResetModel();
-    FRows = std::move(rows);
+    ComputeOrder();
+    FRows = ComputeRows();
     endResetModel();
     return;
   }
+  TRows rows = ComputeRows();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  // Item rows that stay visible keep their persistent indexes (selection, current row); the others go.
+  // Rows that stay visible keep their persistent indexes (selection, current row), wherever they move; the
+  // others go.
   const QModelIndexList persistent = persistentIndexList();
   QModelIndexList moved;
   moved.reserve(persistent.size());
   for (const QModelIndex& old : persistent) {
     if (old.internalId() == 0) {
-      moved.push_back(old);
+      const int group = GroupAt(old.row());
+      moved.push_back(createIndex(rows.GroupRow[static_cast<std::size_t>(group)], old.column(), quintptr{0}));
       continue;
     }
     const std::size_t group = old.internalId() - 1;
-    const int item = FRows[group][static_cast<std::size_t>(old.row())];
-    const std::vector<int>& now = rows[group];
-    const auto it = std::lower_bound(now.begin(), now.end(), item);
-    if (it != now.end() && *it == item) {
-      moved.push_back(createIndex(static_cast<int>(it - now.begin()), old.column(), old.internalId()));
-    } else {
-      moved.push_back(QModelIndex());
-    }
+    const int item = FRows.Items[group][static_cast<std::size_t>(old.row())];
+    const int row = rows.ItemRow[group][static_cast<std::size_t>(item)];
+    moved.push_back(row >= 0 ? createIndex(row, old.column(), old.internalId()) : QModelIndex());
   }
   FRows = std::move(rows);
   changePersistentIndexList(persistent, moved);
@@ -89,41 +114,41 @@ void TKnownShortcutsItemModel::ApplyVisibility() {
 
 TKnownShortcutsItemModel::TNode TKnownShortcutsItemModel::NodeOf(const QModelIndex& AIndex) const {
   if (!AIndex.isValid() || AIndex.model() != this) return {};
-  if (AIndex.internalId() == 0) return {AIndex.row(), -1};
+  if (AIndex.internalId() == 0) return {GroupAt(AIndex.row()), -1};
   const std::size_t group = AIndex.internalId() - 1;
-  return {static_cast<int>(group), FRows[group][static_cast<std::size_t>(AIndex.row())]};
+  return {static_cast<int>(group), FRows.Items[group][static_cast<std::size_t>(AIndex.row())]};
 }
 
 QModelIndex TKnownShortcutsItemModel::IndexOf(int AGroup, int AItem, int AColumn) const {
-  if (AGroup < 0 || static_cast<std::size_t>(AGroup) >= FRows.size()) return {};
-  if (AItem < 0) return createIndex(AGroup, AColumn, quintptr{0});
-  const std::vector<int>& rows = FRows[static_cast<std::size_t>(AGroup)];
-  const auto it = std::lower_bound(rows.begin(), rows.end(), AItem);
-  if (it == rows.end() || *it != AItem) return {};
-  return createIndex(static_cast<int>(it - rows.begin()), AColumn, static_cast<quintptr>(AGroup + 1));
+  if (AGroup < 0 || static_cast<std::size_t>(AGroup) >= FRows.GroupRow.size()) return {};
+  const auto group = static_cast<std::size_t>(AGroup);
+  if (AItem < 0) return createIndex(FRows.GroupRow[group], AColumn, quintptr{0});
+  const std::vector<int>& itemRow = FRows.ItemRow[group];
+  if (static_cast<std::size_t>(AItem) >= itemRow.size() || itemRow[static_cast<std::size_t>(AItem)] < 0) return {};
+  return createIndex(itemRow[static_cast<std::size_t>(AItem)], AColumn, static_cast<quintptr>(AGroup + 1));
 }
 
 QModelIndex TKnownShortcutsItemModel::index(int ARow, int AColumn, const QModelIndex& AParent) const {
   if (ARow < 0 || AColumn < 0 || AColumn >= view::kColumnCount) return {};
   if (!AParent.isValid()) {
-    if (static_cast<std::size_t>(ARow) >= FRows.size()) return {};
+    if (static_cast<std::size_t>(ARow) >= FRows.Groups.size()) return {};
     return createIndex(ARow, AColumn, quintptr{0});
   }
-  if (AParent.internalId() != 0) return {};
-  const std::size_t group = static_cast<std::size_t>(AParent.row());
-  if (group >= FRows.size() || static_cast<std::size_t>(ARow) >= FRows[group].size()) return {};
+  if (AParent.internalId() != 0 || static_cast<std::size_t>(AParent.row()) >= FRows.Groups.size()) return {};
+  const int group = GroupAt(AParent.row());
+  if (static_cast<std::size_t>(ARow) >= FRows.Items[static_cast<std::size_t>(group)].size()) return {};
   return createIndex(ARow, AColumn, static_cast<quintptr>(group + 1));
 }
 
 QModelIndex TKnownShortcutsItemModel::parent(const QModelIndex& AChild) const {
   if (!AChild.isValid() || AChild.internalId() == 0) return {};
-  return createIndex(static_cast<int>(AChild.internalId() - 1), 0, quintptr{0});
+  return createIndex(FRows.GroupRow[AChild.internalId() - 1], 0, quintptr{0});
 }
 
 int TKnownShortcutsItemModel::rowCount(const QModelIndex& AParent) const {
-  if (!AParent.isValid()) return static_cast<int>(FRows.size());
+  if (!AParent.isValid()) return static_cast<int>(FRows.Groups.size());
   if (AParent.internalId() != 0 || AParent.column() != 0) return 0;
-  return static_cast<int>(FRows[static_cast<std::size_t>(AParent.row())].size());
+  return static_cast<int>(FRows.Items[static_cast<std::size_t>(GroupAt(AParent.row()))].size());
 }
 
 int TKnownShortcutsItemModel::columnCount(const QModelIndex&) const { return view::kColumnCount; }

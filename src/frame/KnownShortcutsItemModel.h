@@ -1,7 +1,8 @@
 #pragma once
 // The Known Shortcuts tree as a Qt item model over the widget-free model: one row per group, its visible items
-// as children. Texts are made when a cell is painted; a filter pass moves rows without resetting the model,
-// so expanded groups and the selected item (when it stays visible) survive it.
+// as children, in the default order or sorted by a column. Texts are made when a cell is painted; a filter pass
+// or a sort moves rows without resetting the model, so expanded groups and the selected item (when it stays
+// visible) survive it.
 #include <QAbstractItemModel>
 #include <QIcon>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "view/KnownShortcutsModel.h"
+#include "view/KnownShortcutsOrder.h"
 
 namespace quarn::shortcut::frame {
 
@@ -27,6 +29,9 @@ public:
   bool HasClashMark(int AGroup, int AItem) const;
   // After a filter pass of the model: rows appear and disappear, the groups stay.
   void ApplyVisibility();
+  // Column -1 gives the default order back.
+  void sort(int AColumn, Qt::SortOrder AOrder = Qt::AscendingOrder) override;
+  const view::KnownShortcutsOrder& Order() const { return FOrder; }
 
   // The group of an index and its item's index in the element (-1 for the group row itself); group -1 for
   // an invalid index.
@@ -48,11 +53,27 @@ public:
   Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
 private:
-  // Per group: the element's item indexes of the visible rows, in item order.
-  std::vector<std::vector<int>> ComputeRows() const;
+  // The rows shown: groups in display order, and per group (by its index in the model) the visible items in
+  // display order, with the way back from a group or an item to its row.
+  struct TRows {
+    std::vector<int> Groups;
+    std::vector<int> GroupRow;
+    std::vector<std::vector<int>> Items;
+    std::vector<std::vector<int>> ItemRow;  // -1 for a hidden item
+  };
+  // The rows of the model's visibility in the current order.
+  TRows ComputeRows() const;
+  // Computes the display order of the groups and items: after a scan or a change of the order.
+  void ComputeOrder();
+  // Moves to the rows of the model's visibility, carrying the persistent indexes along.
+  void Relayout();
+  int GroupAt(int ARow) const { return FRows.Groups[static_cast<std::size_t>(ARow)]; }
 
   view::KnownShortcutsModel& FModel;
-  std::vector<std::vector<int>> FRows;
+  view::KnownShortcutsOrder FOrder;
+  std::vector<int> FGroupOrder;
+  std::vector<std::vector<int>> FItemOrder;  // per group
+  TRows FRows;
   std::vector<std::vector<bool>> FClashMarks;
   mutable QIcon FClashIcon;  // drawn at first use: a pixmap needs the application
 };

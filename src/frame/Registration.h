@@ -47,8 +47,9 @@ public:
   // Opens the modal Vindra window.
   void Execute();
 
-  // The window Execute shows, for a caller that runs it itself: sized from the stored settings (435 x 323 the
-  // first time); destroying it stores the views' settings.
+  // The window Execute shows, for a caller that runs it itself: sized from the stored settings (the first time,
+  // at its first showing, to show every caption and fifteen rows of the tree); destroying it stores the views'
+  // settings.
   QDialog* NewVindraWindow(QWidget* AParent) const;
 
   const platform::ide::TActionPtr& ExplorerAction() const { return FExplorerAction; }

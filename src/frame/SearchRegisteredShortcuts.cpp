@@ -6,6 +6,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 #include "exports/MatrixExport.h"
@@ -105,10 +106,11 @@ TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
   QPalette palette = vtShortCutModuleDetails->palette();
   palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x80, 0x80, 0x80));  // unfocused selection
   vtShortCutModuleDetails->setPalette(palette);
+  // The labels whole, however deep a row is opened, and the values in the rest of the width.
   QHeaderView* header = vtShortCutModuleDetails->header();
   header->setStretchLastSection(false);
-  header->setSectionResizeMode(0, QHeaderView::Interactive);
-  header->setSectionResizeMode(1, QHeaderView::Interactive);
+  header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
 
   pbProgressBar = new QProgressBar(this);
   pbProgressBar->setFixedHeight(17);
@@ -129,7 +131,6 @@ TfrmSearchRegisteredShortcuts::TfrmSearchRegisteredShortcuts(QWidget* AOwner,
   connect(btnExport, &QPushButton::clicked, actExport, &QAction::trigger);
 
   actExportUpdate();
-  for (int c = 0; c < 2; ++c) header->resizeSection(c, FColumnWidths[static_cast<std::size_t>(c)]);
   LoadSettings();
 }
 
@@ -138,21 +139,10 @@ TfrmSearchRegisteredShortcuts::~TfrmSearchRegisteredShortcuts() {
   vtShortCutModuleDetails->setModel(nullptr);
 }
 
-void TfrmSearchRegisteredShortcuts::ReadRegistrySettings(repository::IRegistryRepository& ARegistryRepository) {
-  TBaseFrame::ReadRegistrySettings(ARegistryRepository);
-  for (int c = 0; c < 2; ++c) {
-    int& width = FColumnWidths[static_cast<std::size_t>(c)];
-    width = ARegistryRepository.ReadInteger("Column" + std::to_string(c), width);
-    vtShortCutModuleDetails->header()->resizeSection(c, width);
-  }
-}
-
-void TfrmSearchRegisteredShortcuts::WriteRegistrySettings(repository::IRegistryRepository& ARegistryRepository) {
-  TBaseFrame::WriteRegistrySettings(ARegistryRepository);
-  for (int c = 0; c < 2; ++c) {
-    FColumnWidths[static_cast<std::size_t>(c)] = vtShortCutModuleDetails->header()->sectionSize(c);
-    ARegistryRepository.WriteInteger("Column" + std::to_string(c), FColumnWidths[static_cast<std::size_t>(c)]);
-  }
+QSize TfrmSearchRegisteredShortcuts::sizeHint() const {
+  const QSize laidOut = TBaseFrame::sizeHint();
+  const int halves = 2 * std::max(grpAdvanceFiltering->sizeHint().width(), grpExport->sizeHint().width());
+  return {std::max(laidOut.width(), halves), laidOut.height()};
 }
 
 void TfrmSearchRegisteredShortcuts::showEvent(QShowEvent* AEvent) {

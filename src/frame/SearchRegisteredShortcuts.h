@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTreeView>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +59,9 @@ public:
 
   std::string ClassName() const override { return "TfrmSearchRegisteredShortcuts"; }
 
+  // Room for both groups of the top panel, each in its half, with their captions whole.
+  QSize sizeHint() const override;
+
   // Looks up the bindings of the hot-key edit's value and shows them.
   void FindShortCutInformation();
   TModuleDetailsItemModel& ItemModel() { return *FItemModel; }
@@ -70,8 +72,6 @@ public:
   void actExportUpdate();
   // actExportExecute: the matrix export through the chosen format.
   void actExportExecute();
-
-  static constexpr std::array<int, 2> kDesignColumnWidths{113, 287};
 
   QWidget* pnlTop;
   QGroupBox* grpAdvanceFiltering;
@@ -86,8 +86,6 @@ public:
   QProgressBar* pbProgressBar;
 
 protected:
-  void ReadRegistrySettings(repository::IRegistryRepository& ARegistryRepository) override;
-  void WriteRegistrySettings(repository::IRegistryRepository& ARegistryRepository) override;
   void showEvent(QShowEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
@@ -101,7 +99,6 @@ private:
   core::IShortCutRepositoryPtr FShortCutRepository;
   std::optional<view::ClashAnalysis> FClashes;
   std::unique_ptr<view::ExportFormatChoice> FFormatChoice;
-  std::array<int, 2> FColumnWidths = kDesignColumnWidths;
   bool FShown = false;
 };
 

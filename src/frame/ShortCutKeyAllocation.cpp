@@ -1,5 +1,8 @@
 #include "frame/ShortCutKeyAllocation.h"
 
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace quarn::shortcut::frame {
@@ -43,8 +46,11 @@ TfrmShortCutKeyAllocation::~TfrmShortCutKeyAllocation() { SaveSettings(); }
 
 void TfrmShortCutKeyAllocation::ReadRegistrySettings(repository::IRegistryRepository& ARegistryRepository) {
   TBaseFrame::ReadRegistrySettings(ARegistryRepository);
-  const int width = ARegistryRepository.ReadInteger("Width", this->width());
-  const int height = ARegistryRepository.ReadInteger("Height", this->height());
+  const int width = ARegistryRepository.ReadInteger("Width", 0);
+  const int height = ARegistryRepository.ReadInteger("Height", 0);
+  // A size of nothing is no size to keep.
+  if (width <= 0 || height <= 0) return;
+  FSizeStored = true;
   resize(width, height);
 }
 
@@ -52,6 +58,30 @@ void TfrmShortCutKeyAllocation::WriteRegistrySettings(repository::IRegistryRepos
   TBaseFrame::WriteRegistrySettings(ARegistryRepository);
   ARegistryRepository.WriteInteger("Width", width());
   ARegistryRepository.WriteInteger("Height", height());
+}
+
+// The views are shown before the frame that holds them, so the first one has scanned by now.
+void TfrmShortCutKeyAllocation::showEvent(QShowEvent* AEvent) {
+  TBaseFrame::showEvent(AEvent);
+  if (FSizeStored || FFirstWindowFitted) return;
+  FFirstWindowFitted = true;
+  FitFirstWindow();
+}
+
+void TfrmShortCutKeyAllocation::FitFirstWindow() {
+  QWidget* form = window();
+  const QSize around = form->size() - size();  // what the window adds around the frame
+  QSize wanted = sizeHint().expandedTo(size()) + around;
+  if (const QScreen* screen = form->screen()) {
+    // Room for the title bar and the window's border.
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, form);
+    const QRect available = screen->availableGeometry();
+    wanted = wanted.boundedTo(available.size() - QSize(2 * 4, title + 2 * 4));
+  }
+  const QPoint centre = form->geometry().center();
+  form->resize(wanted);
+  // A window placed over its owner stays centred there; one not placed yet is centred when it is shown.
+  if (form->testAttribute(Qt::WA_Moved)) form->move(centre - QPoint(wanted.width() / 2, wanted.height() / 2));
 }
 
 }  // namespace quarn::shortcut::frame

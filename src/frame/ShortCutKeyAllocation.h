@@ -20,6 +20,7 @@ public:
 
   std::string ClassName() const override { return "TfrmShortCutKeyAllocation"; }
 
+  // The size before the first showing without a stored size; that showing grows the window to the views' hints.
   static constexpr int kDesignWidth = 435;
   static constexpr int kDesignHeight = 323;
 
@@ -32,6 +33,15 @@ public:
 protected:
   void ReadRegistrySettings(repository::IRegistryRepository& ARegistryRepository) override;
   void WriteRegistrySettings(repository::IRegistryRepository& ARegistryRepository) override;
+  void showEvent(QShowEvent* AEvent) override;
+
+private:
+  // Grows the window to the size hint (which knows the element names once the first view has scanned), within
+  // the screen, keeping its centre.
+  void FitFirstWindow();
+
+  bool FSizeStored = false;
+  bool FFirstWindowFitted = false;
 };
 
 }  // namespace quarn::shortcut::frame

@@ -9,6 +9,7 @@
 #include "element/DelphiEditorDefault.h"
 #include "element/EditorKeymapRegistration.h"
 #include "EditorOptionsFixture.h"
+#include "support/ItemRows.h"
 
 namespace quarn::shortcut::element {
 namespace {
@@ -170,15 +171,14 @@ TEST(DelphiEditorBase, CtrlAltFilterLooksAtThePrimaryOnly) {
   for (const auto& c : cases) labels.push_back(std::string(c.primary) + " / " + c.secondary);
   for (const std::string option : {"False", "True"}) {
     TestKeymap keymap{EditorOptionsIde(Opts().Speed("Test.Keymap").CtrlAlt(option))};
-    std::vector<std::string> expected, kept;
+    std::vector<std::string> expected;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
       keymap.rows.push_back({cases[i].primary, cases[i].secondary, labels[i], ""});
       if (cases[i].keptWhenOff || option == "True") expected.push_back(labels[i]);
     }
     ASSERT_TRUE(keymap.IsUseable());
     keymap.RetrieveShortCuts();
-    for (int i = 0; i < keymap.Count(); ++i) kept.push_back(keymap.GetShortCut(i)->Details());
-    EXPECT_EQ(kept, expected) << "Use CtrlAlt Keys " << option;
+    EXPECT_EQ(test::DetailsOf(keymap), expected) << "Use CtrlAlt Keys " << option;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/keys/VirtualKeys.h"
+#include "repository/System.h"
 #include "support/Mocks.h"
 
 namespace quarn::test::exports {
@@ -64,8 +65,8 @@ private:
   std::filesystem::path path_;
 };
 
-// A system repository with the component library's key arithmetic and texts, a free or taken answer per
-// (modifiers, key), and a counted atom.
+// A system repository whose key arithmetic and texts are the real repository's, with a free or taken answer per
+// (modifiers, key) and a counted atom; it stops there (no file, dialog or opener is real).
 class FakeSystem : public testing::NiceMock<MockSystemRepository> {
 public:
   static constexpr std::uint16_t kAtom = 0xC123;
@@ -74,29 +75,13 @@ public:
     using testing::_;
     using testing::Invoke;
     using testing::Return;
-    ON_CALL(*this, ShortCut(_, _)).WillByDefault(Invoke([](std::uint16_t key, platform::TShiftState shift) {
-      if (key > 255) return platform::TShortCut(0);
-      platform::TShortCut s = key;
-      if (shift.Contains(platform::ShiftFlag::ssShift)) s |= 0x2000;
-      if (shift.Contains(platform::ShiftFlag::ssCtrl)) s |= 0x4000;
-      if (shift.Contains(platform::ShiftFlag::ssAlt)) s |= 0x8000;
-      return s;
+    ON_CALL(*this, ShortCut(_, _)).WillByDefault(Invoke([this](std::uint16_t key, platform::TShiftState shift) {
+      return real_.ShortCut(key, shift);
     }));
-    ON_CALL(*this, ModifiersToShiftState(_)).WillByDefault(Invoke([](int m) {
-      platform::TShiftState s;
-      if (m & 1) s.Include(platform::ShiftFlag::ssAlt);
-      if (m & 2) s.Include(platform::ShiftFlag::ssCtrl);
-      if (m & 4) s.Include(platform::ShiftFlag::ssShift);
-      return s;
+    ON_CALL(*this, ModifiersToShiftState(_)).WillByDefault(Invoke([this](int m) {
+      return real_.ModifiersToShiftState(m);
     }));
-    ON_CALL(*this, ModifiersToString(_)).WillByDefault(Invoke([](int m) {
-      std::string text;
-      if (m & 1) text += "Alt+";
-      if (m & 2) text += "Ctrl+";
-      if (m & 4) text += "Shift+";
-      if (!text.empty()) text.pop_back();
-      return text;
-    }));
+    ON_CALL(*this, ModifiersToString(_)).WillByDefault(Invoke([this](int m) { return real_.ModifiersToString(m); }));
     ON_CALL(*this, GlobalAddAtom(_)).WillByDefault(Return(kAtom));
     ON_CALL(*this, IsHotKeyRegisteredByTheOperatingSystem(_, _, _, _))
         .WillByDefault(Invoke([this](platform::HWND, int, std::uint32_t modifiers, std::uint32_t key) {
@@ -105,6 +90,9 @@ public:
   }
 
   std::set<std::pair<std::uint32_t, std::uint32_t>> taken;  // (hot-key modifiers, virtual key)
+
+private:
+  shortcut::repository::TSystemRepository real_{std::make_shared<platform::Environment>()};
 };
 
 // An IDE whose keyboard services know the given bindings (module names per shortcut), and can be made to fail.

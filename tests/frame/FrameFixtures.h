@@ -1,7 +1,11 @@
 #pragma once
 // The frames' tests run on the shared fake IDE (its registry honours access masks, its IDE services answer
 // key bindings from a table, its system services record what they were asked to open) with fixed elements.
+#include <QAbstractItemDelegate>
 #include <QString>
+#include <QStringList>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 
 #include <memory>
 #include <string>
@@ -34,6 +38,19 @@ inline platform::ide::TMenuItemPtr MenuItem(std::string name, std::string captio
   item->Caption = std::move(caption);
   item->Items = std::move(items);
   return item;
+}
+
+// The texts of the tree's first column that its rows in sight show narrower than their delegate asks for.
+inline QStringList CutFirstColumnCells(QTreeView& tree) {
+  QStringList cut;
+  QStyleOptionViewItem option;
+  option.initFrom(&tree);
+  option.font = tree.font();
+  for (QModelIndex row = tree.model()->index(0, 0); row.isValid(); row = tree.indexBelow(row)) {
+    if (tree.visualRect(row).width() < tree.itemDelegateForIndex(row)->sizeHint(option, row).width())
+      cut << row.data().toString();
+  }
+  return cut;
 }
 
 }  // namespace quarn::test

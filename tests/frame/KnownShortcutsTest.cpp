@@ -1,6 +1,7 @@
 // The Known Shortcuts view driven through its widgets: keys typed into the hot-key edits, text typed into the
 // description edit, boxes clicked; the rows the tree then shows, the details pane, the scan on first showing
 // and the stored layout.
+#include <QDialog>
 #include <QDir>
 #include <QHeaderView>
 #include <QIcon>
@@ -52,6 +53,20 @@ QStringList Rows(TfrmKnownShortcuts& frame) {
   return rows;
 }
 
+// The hot-key edit's button of that caption (its clear and text-entry buttons), or null.
+QAction* ButtonOf(THotKeyEdit& edit, const QString& text) {
+  for (QAction* action : edit.actions()) {
+    if (action->text() == text) return action;
+  }
+  return nullptr;
+}
+
+void ClickHeader(TfrmKnownShortcuts& frame, int section) {
+  QHeaderView* header = frame.vtAssignments->header();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                    QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+}
+
 }  // namespace
 
 class KnownShortcutsTest : public QObject {
@@ -93,7 +108,12 @@ private slots:
     QTest::newRow("punctuation") << QList<int>{Qt::Key_Semicolon, int(Qt::ControlModifier)} << int(Ctrl | 0xBA)
                                  << "Ctrl+;";
     QTest::newRow("keypad digit") << QList<int>{Qt::Key_5, int(Qt::KeypadModifier)} << 0x65 << "Num 5";
-    QTest::newRow("Backspace empties") << QList<int>{Qt::Key_F5, 0, Qt::Key_Backspace, 0} << 0 << "";
+    // Keys a window or a line edit would take for itself are keys to look up like any other.
+    QTest::newRow("Backspace") << QList<int>{Qt::Key_F5, 0, Qt::Key_Backspace, 0} << 0x08 << "BkSp";
+    QTest::newRow("Delete") << QList<int>{Qt::Key_Delete, 0} << 0x2E << "Del";
+    QTest::newRow("Esc") << QList<int>{Qt::Key_Escape, 0} << 0x1B << "Esc";
+    QTest::newRow("Tab") << QList<int>{Qt::Key_Tab, 0} << 0x09 << "Tab";
+    QTest::newRow("Shift+Tab") << QList<int>{Qt::Key_Backtab, int(Qt::ShiftModifier)} << int(Shift | 0x09) << "Shift+Tab";
     QTest::newRow("Ctrl+Backspace is a combination") << QList<int>{Qt::Key_Backspace, int(Qt::ControlModifier)}
                                                      << int(Ctrl | 0x08) << "Ctrl+BkSp";
     QTest::newRow("Ctrl+Tab is a combination") << QList<int>{Qt::Key_Tab, int(Qt::ControlModifier)}
@@ -122,6 +142,95 @@ private slots:
     QCOMPARE(changed.count(), 1);
     edit.SetHotKey(0);  // a programmatic set is no user change
     QCOMPARE(changed.count(), 1);
+  }
+
+  void hotKeyEditClearButtonEmptiesIt() {
+    THotKeyEdit edit;
+    QSignalSpy changed(&edit, &THotKeyEdit::HotKeyChanged);
+    QAction* clear = ButtonOf(edit, "Clear");
+    QVERIFY(clear);
+    QVERIFY(!clear->isVisible());  // nothing to clear
+    QTest::keyClick(&edit, Qt::Key_F5);
+    QVERIFY(clear->isVisible());
+    clear->trigger();
+    QCOMPARE(int(edit.HotKey()), 0);
+    QCOMPARE(edit.text(), QString());
+    QCOMPARE(changed.count(), 2);
+    QVERIFY(!clear->isVisible());
+  }
+
+  // A combination typed as text: what another program takes system-wide never reaches the edit as keys.
+  void hotKeyEditTakesACombinationTypedAsText_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("end");  // the key that ends the typing
+    QTest::addColumn<bool>("invalid");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("combination") << "Ctrl+Alt+Del" << int(Qt::Key_Return) << false << int(Ctrl | Alt | 0x2E) << "Ctrl+Alt+Del";
+    QTest::newRow("any case") << "shift+esc" << int(Qt::Key_Return) << false << int(Shift | 0x1B) << "Shift+Esc";
+    QTest::newRow("blanks around the parts") << " Ctrl + K " << int(Qt::Key_Return) << false << int(Ctrl | K) << "Ctrl+K";
+    QTest::newRow("modifiers alone") << "Ctrl+Shift" << int(Qt::Key_Return) << false << int(Ctrl | Shift) << "Shift+Ctrl+";
+    QTest::newRow("long key names") << "Alt+Escape" << int(Qt::Key_Return) << false << int(Alt | 0x1B) << "Alt+Esc";
+    QTest::newRow("a key with a blank in its name") << "Ctrl+Num +" << int(Qt::Key_Return) << false << int(Ctrl | 0x6B)
+                                                    << "Ctrl+Num +";
+    QTest::newRow("nothing empties") << "" << int(Qt::Key_Return) << false << 0 << "";
+    QTest::newRow("no such key: the value from before") << "Ctrl+Nope" << int(Qt::Key_Return) << true << int(F5) << "F5";
+    QTest::newRow("Esc cancels") << "Ctrl+K" << int(Qt::Key_Escape) << false << int(F5) << "F5";
+    QTest::newRow("leaving ends it") << "Ctrl+K" << int(Qt::Key_Tab) << false << int(Ctrl | K) << "Ctrl+K";
+  }
+  void hotKeyEditTakesACombinationTypedAsText() {
+    QFETCH(QString, typed);
+    QFETCH(int, end);
+    QFETCH(bool, invalid);
+    QFETCH(int, value);
+    QFETCH(QString, shown);
+    QWidget window;
+    auto* edit = new THotKeyEdit(&window);
+    new QLineEdit(&window);  // where Tab goes
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F5);
+    QSignalSpy changed(edit, &THotKeyEdit::HotKeyChanged);
+    QAction* asText = ButtonOf(*edit, "Type as text");
+    QVERIFY(asText);
+    asText->trigger();
+    QCOMPARE(edit->selectedText(), QString("F5"));  // typing replaces it
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), invalid);
+    QTest::keyClick(edit, static_cast<Qt::Key>(end));
+    QCOMPARE(int(edit->HotKey()), value);
+    QCOMPARE(edit->text(), shown);
+    QVERIFY(!changed.isEmpty());  // the value followed the typing
+    QVERIFY(edit->palette().color(QPalette::Text) != QColor(Qt::red));
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_J, Qt::ControlModifier);  // keys are recorded again
+    QCOMPARE(int(edit->HotKey()), int(Ctrl | J));
+  }
+
+  // Esc, Tab, Backspace and Delete find their items, and Esc in the edit leaves the window open.
+  void keysAWindowTakesFindTheirItems() {
+    registry->elements = {std::make_shared<FixedElement>(
+        "Keys", "",
+        std::vector<core::IShortCutItemPtr>{NewShortCut("Pick up", 0x1B, 0, ""), NewShortCut("Indent", 0x09, 0, ""),
+                                            NewShortCut("Unindent", Shift | 0x09, 0, ""), NewShortCut("Back", 0x08, 0, ""),
+                                            NewShortCut("Erase", 0x2E, 0, ""), NewShortCut("Run", F5, 0, "")})};
+    QDialog dialog;
+    auto* view = new TfrmKnownShortcuts(&dialog, factory, registry);
+    dialog.resize(600, 500);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QList<std::pair<std::pair<Qt::Key, Qt::KeyboardModifiers>, QString>> cases{
+        {{Qt::Key_Escape, {}}, "Pick up"}, {{Qt::Key_Backtab, Qt::ShiftModifier}, "Unindent"},
+        {{Qt::Key_Backspace, {}}, "Back"}, {{Qt::Key_Delete, {}}, "Erase"}};
+    for (const auto& [key, item] : cases) {
+      QTest::keyClick(view->hkPrimary, key.first, key.second);
+      QCOMPARE(Rows(*view), (QStringList{"[Keys]", item}));
+      QVERIFY(dialog.isVisible());
+    }
+    QTest::keyClick(view->hkPrimary, Qt::Key_Tab);  // a key alone: with any modifiers
+    QCOMPARE(Rows(*view), (QStringList{"[Keys]", "Indent", "Unindent"}));
   }
 
   void scansOnFirstShowingOnly() {
@@ -248,6 +357,22 @@ private slots:
     QVERIFY(frame->edtDesc->palette().color(QPalette::Text) != QColor(Qt::red));
   }
 
+  // A pattern that reaches its match limit on an item is an error shown as such, never a list without it.
+  void regularExpressionAtItsMatchLimitMarksTheText() {
+    registry->elements.push_back(std::make_shared<FixedElement>(
+        "long", "", std::vector<core::IShortCutItemPtr>{NewShortCut(std::string(40, 'a'), F5, 0, "")}));
+    Open();
+    QTest::mouseClick(frame->chkRegExp, Qt::LeftButton);
+    const QStringList before = Rows(*frame);
+    frame->edtDesc->setText("(?:\\w+\\s?)+[#%]");
+    QVERIFY(frame->DescriptionInvalid());
+    QCOMPARE(frame->edtDesc->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(frame->edtDesc->toolTip().contains("match limit"));
+    QCOMPARE(Rows(*frame), before);
+    frame->edtDesc->setText("a+");
+    QVERIFY(!frame->DescriptionInvalid());
+  }
+
   void selectedItemStaysSelectedThroughAFilterPass() {
     Open();
     auto& model = frame->ItemModel();
@@ -258,6 +383,71 @@ private slots:
     QCOMPARE(node.Group, 0);
     QCOMPARE(node.Item, 2);
     QCOMPARE(frame->vtAssignments->currentIndex().row(), 0);
+  }
+
+  void detailsPaneFollowsTheFilterHidingTheSelectedItem() {
+    Open();
+    auto& model = frame->ItemModel();
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(1, 1));  // "Run"
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find it\nFind more"));
+    QTest::keyClicks(frame->edtDesc, "Kil");
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString());
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 2));  // "Kill" stays in sight, and so does its text
+    QTest::keyClicks(frame->edtDesc, "l");
+    QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find at start\n\nAlso bound by: editor, Kill too (same)"));
+  }
+
+  // A header click sorts by that column, a second reverses, a third gives the elements by name and the items
+  // in their element's order back. Keys sort by key, then by modifiers; items without one come last.
+  void headerClicksSort_data() {
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList original{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J", "Secondary only",
+                               "[editor]", "GoTo line", "Run", "Kill too"};
+    QTest::newRow("none") << QList<int>{} << original;
+    QTest::newRow("Primary") << QList<int>{1}
+                             << QStringList{"[Menu]", "Everything J", "Kill", "Two keys", "Shift run", "Ctrl run",
+                                            "Secondary only", "[editor]", "GoTo line", "Kill too", "Run"};
+    QTest::newRow("Primary, reversed") << QList<int>{1, 1}
+                                       << QStringList{"[Menu]", "Ctrl run", "Shift run", "Kill", "Two keys", "Everything J",
+                                                      "Secondary only", "[editor]", "Run", "Kill too", "GoTo line"};
+    QTest::newRow("Primary, third click") << QList<int>{1, 1, 1} << original;
+    QTest::newRow("Secondary") << QList<int>{2}
+                               << QStringList{"[Menu]", "Secondary only", "Two keys", "Shift run", "Ctrl run", "Kill",
+                                              "Everything J", "[editor]", "GoTo line", "Run", "Kill too"};
+    QTest::newRow("Details: elements and items by name, without case")
+        << QList<int>{0}
+        << QStringList{"[editor]", "GoTo line", "Kill too", "Run", "[Menu]", "Ctrl run", "Everything J", "Kill",
+                       "Secondary only", "Shift run", "Two keys"};
+    QTest::newRow("Details, reversed") << QList<int>{0, 0}
+                                       << QStringList{"[Menu]", "Two keys", "Shift run", "Secondary only", "Kill",
+                                                      "Everything J", "Ctrl run", "[editor]", "Run", "Kill too", "GoTo line"};
+    QTest::newRow("another column starts ascending") << QList<int>{0, 0, 1} << QStringList{
+        "[Menu]", "Everything J", "Kill", "Two keys", "Shift run", "Ctrl run", "Secondary only", "[editor]", "GoTo line",
+        "Kill too", "Run"};
+  }
+  void headerClicksSort() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(QStringList, rows);
+    Open();
+    for (int section : clicks) ClickHeader(*frame, section);
+    QCOMPARE(Rows(*frame), rows);
+  }
+
+  void sortingKeepsTheSelectionAndTheFilterKeepsTheSort() {
+    Open();
+    auto& model = frame->ItemModel();
+    frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 4));  // "Everything J"
+    ClickHeader(*frame, 0);
+    ClickHeader(*frame, 0);
+    const auto node = model.NodeOf(frame->vtAssignments->currentIndex());
+    QCOMPARE(node.Group, 0);
+    QCOMPARE(node.Item, 4);
+    QCOMPARE(frame->vtAssignments->currentIndex().row(), 4);
+    QTest::keyClicks(frame->edtDesc, "k");
+    QCOMPARE(Rows(*frame), (QStringList{"[Menu]", "Two keys", "Kill", "[editor]", "Kill too"}));
+    frame->edtDesc->clear();
+    QCOMPARE(Rows(*frame).mid(0, 3), (QStringList{"[Menu]", "Two keys", "Shift run"}));
   }
 
   void detailsPaneAndLinks() {

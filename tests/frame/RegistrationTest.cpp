@@ -1,8 +1,15 @@
 // Loading and unloading the package in an IDE host: the splash-screen and About-box entries, the action and
 // the Tools > IDE Tools > Vindra entry, the Options pages; the Vindra window and its stored size, on doubles
 // and on the sample environment, with screenshots of both tabs kept under build/artifacts/.
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTest>
 #include <QTreeView>
 
@@ -32,6 +39,44 @@ QString Shape(const ide::TMenuItem& menu) {
     parts << text;
   }
   return parts.join(",");
+}
+
+// The captions shown narrower than they need, in `root` and what it shows: labels, buttons, group titles,
+// combo boxes, the tabs and the tree's first column (element names).
+QStringList CutCaptions(QWidget& root) {
+  QStringList cut;
+  for (QWidget* widget : root.findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    QString caption;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      if (label->wordWrap() || label->text().isEmpty()) continue;
+      caption = label->text();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+      auto* tool = qobject_cast<QToolButton*>(widget);
+      if (button->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)) continue;
+      caption = button->text();
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      caption = group->title();
+    } else if (qobject_cast<QComboBox*>(widget)) {
+      caption = "combo box";
+    } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+      if (tabs->width() < tabs->sizeHint().width()) cut << "tabs";
+      continue;
+    } else if (auto* tree = qobject_cast<QTreeView*>(widget)) {
+      cut << CutFirstColumnCells(*tree);
+      continue;
+    } else {
+      continue;
+    }
+    if (widget->width() < widget->minimumSizeHint().width()) cut << caption;
+  }
+  return cut;
+}
+
+// How many rows of the tree its viewport shows whole.
+int RowsInSight(QTreeView& tree) {
+  const int row = tree.visualRect(tree.model()->index(0, 0)).height();
+  return row > 0 ? tree.viewport()->height() / row : 0;
 }
 
 }  // namespace
@@ -149,9 +194,13 @@ private slots:
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QCOMPARE(form->size(), QSize(435, 323));
     auto* tabs = form->findChild<frame::TfrmShortCutKeyAllocation*>();
     QVERIFY(tabs);
+    // No stored size: room for every caption and fifteen rows, never less than the design size.
+    const QStringList cut = CutCaptions(*form);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+    QVERIFY(RowsInSight(*tabs->KnownShortcuts->vtAssignments) >= 15);
+    QVERIFY(form->width() >= 435 && form->height() >= 323);
     QCOMPARE(tabs->pgc1->currentWidget(), tabs->tsKnownShortcuts);
     QCOMPARE(tabs->pgc1->tabText(0), QString("&Known Shortcuts"));
     QCOMPARE(tabs->pgc1->tabText(1), QString("&Search Registered Shortcuts"));
@@ -208,19 +257,22 @@ private slots:
     frame::RegisterPackage(sampleHost, services);
     auto* wizard = frame::VindraRegistration::Wizard();
     {
+      // The first window, at the size it chose: the real element names, both tabs.
       std::unique_ptr<QDialog> form(wizard->NewVindraWindow(nullptr));
       form->show();
       QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-      QCOMPARE(form->size(), QSize(435, 323));
-      form->resize(900, 600);
       auto* tabs = form->findChild<frame::TfrmShortCutKeyAllocation*>();
       QApplication::processEvents();
       QVERIFY(tabs->KnownShortcuts->ItemModel().rowCount() > 0);
+      const QString artifacts = QStringLiteral(VINDRA_BINARY_DIR "/artifacts");
+      QDir().mkpath(artifacts);
+      QVERIFY(form->grab().save(artifacts + "/vindra-first-window.png"));
+      const QStringList cut = CutCaptions(*form);
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
+      QVERIFY(RowsInSight(*tabs->KnownShortcuts->vtAssignments) >= 15);
       tabs->KnownShortcuts->vtAssignments->expand(tabs->KnownShortcuts->ItemModel().index(0, 0));
       tabs->KnownShortcuts->vtAssignments->setCurrentIndex(tabs->KnownShortcuts->ItemModel().index(0, 0));
       QApplication::processEvents();
-      const QString artifacts = QStringLiteral(VINDRA_BINARY_DIR "/artifacts");
-      QDir().mkpath(artifacts);
       QVERIFY(form->grab().save(artifacts + "/vindra-known-shortcuts.png"));
       tabs->pgc1->setCurrentWidget(tabs->tsSearchRegisteredShortcuts);
       auto* search = tabs->SearchRegisteredShortcuts;
@@ -228,6 +280,8 @@ private slots:
       search->vtShortCutModuleDetails->expandRecursively(search->ItemModel().index(0, 0));
       QApplication::processEvents();
       QVERIFY(form->grab().save(artifacts + "/vindra-search-registered-shortcuts.png"));
+      const QStringList cutInSearch = CutCaptions(*form);
+      QVERIFY2(cutInSearch.isEmpty(), qPrintable(cutInSearch.join(" | ")));
       QVERIFY(search->cbbExports->count() >= 2);
       QCOMPARE(search->cbbExports->currentIndex(), -1);
       QVERIFY(!search->actExport->isEnabled());

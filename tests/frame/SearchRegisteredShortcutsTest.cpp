@@ -130,18 +130,26 @@ private slots:
     QCOMPARE(frame->ItemModel().rowCount(), 0);
   }
 
-  void columnWidthsAreStoredAndRestored() {
+  // The Attribute column fits its labels, however deep they are opened; the Value column takes the rest of the
+  // tree's width and follows it.
+  void valueColumnTakesTheWidthTheAttributeLabelsLeave() {
     Open();
-    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(0), 113);
-    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(1), 287);
-    frame.reset();
-    const std::string key = SettingsKeyOf("TfrmSearchRegisteredShortcuts");
-    QCOMPARE(factory->registry.Integer(key, "Column0"), std::optional<std::int32_t>(113));
-    factory->registry.Write(key, "column0", 150);
-    factory->registry.Write(key, "column1", 250);
-    Open();
-    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(0), 150);
-    QCOMPARE(frame->vtShortCutModuleDetails->header()->sectionSize(1), 250);
+    frame->resize(500, 300);
+    auto* tree = frame->vtShortCutModuleDetails;
+    QHeaderView* header = tree->header();
+    QTest::keyClick(frame->hkAdvance, Qt::Key_K, Qt::ControlModifier);
+    QApplication::processEvents();
+    const int closed = header->sectionSize(0);
+    tree->expandAll();
+    QApplication::processEvents();
+    QVERIFY2(CutFirstColumnCells(*tree).isEmpty(), qPrintable(CutFirstColumnCells(*tree).join(" | ")));
+    QVERIFY(header->sectionSize(0) > closed);  // "File Description", two levels in
+    QCOMPARE(header->sectionSize(0) + header->sectionSize(1), tree->viewport()->width());
+    const int attribute = header->sectionSize(0);
+    frame->resize(700, 300);
+    QApplication::processEvents();
+    QCOMPARE(header->sectionSize(0), attribute);
+    QCOMPARE(header->sectionSize(0) + header->sectionSize(1), tree->viewport()->width());
   }
 
   void leftGroupTakesHalfThePanel_data() {

@@ -1,7 +1,7 @@
 #pragma once
 // One fake IDE for the tests of the layers above the repositories: its registry, its system services, its
-// IDE services, its add-on files (support/FakeFiles.h) and the factory that hands them out. Each part says which real behaviour it stands for and
-// where it stops.
+// IDE services, its add-on files (support/FakeFiles.h) and the factory that hands them out. Each part says
+// which real behaviour it stands for and where it stops.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -143,6 +143,8 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
         EXPECT_EQ(third.Grab(keysym, mask | lock), 0) << keysym << " lock " << lock;
         third.Ungrab(keysym, mask | lock);
       }
+      EXPECT_EQ(third.Grab(XK_F10, ControlMask | ShiftMask | lock), BadAccess)
+          << "our registration outlives the sweeps over its key, lock " << lock;
     }
     EXPECT_TRUE(service->Unregister(0, 1));
     if (numLock != 0) holder.Ungrab(XK_F9, ShiftMask | numLock | LockMask);

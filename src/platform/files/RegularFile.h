@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,6 +54,17 @@ struct FileStamp {
   std::int64_t modified = 0;  // in the system's finest unit
   bool operator==(const FileStamp&) const = default;
 };
+
+// Runs `read`, the work on a file's content once it is parsed (walking a document, taking its entries), so that
+// memory running out there is still FileOutOfMemoryError naming `file`, as it is while the file is parsed.
+template <typename Read>
+decltype(auto) NamingFileOnOutOfMemory(const std::string& file, Read&& read) {
+  try {
+    return std::forward<Read>(read)();
+  } catch (const std::bad_alloc&) {
+    throw FileOutOfMemoryError(file);
+  }
+}
 
 // The system's half (files/posix, files/windows): the open, the reads, the identity and the stamp.
 class RegularFile {

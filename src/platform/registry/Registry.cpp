@@ -62,12 +62,7 @@ bool Registry::OpenKey(std::string_view key, bool canCreate) {
     if (store_->CreateOverlayKey(path) == kNone) return false;
     created = true;
   }
-  CloseKey();
-  open_ = true;
-  path_ = std::move(path);
-  located_ = located;
-  currentAccess_ = access_;
-  written_ = created;
+  Hold(std::move(path), located, access_, created);
   return true;
 }
 
@@ -75,13 +70,17 @@ bool Registry::OpenKeyReadOnly(std::string_view key) {
   std::string path = Resolve(key);
   const RegistryStore::LocatedKey located = Locate(key, path);
   if (!located.Exists()) return false;
+  Hold(std::move(path), located, KEY_READ, false);
+  return true;
+}
+
+void Registry::Hold(std::string path, const RegistryStore::LocatedKey& located, std::uint32_t access, bool written) {
   CloseKey();
   open_ = true;
   path_ = std::move(path);
   located_ = located;
-  currentAccess_ = KEY_READ;
-  written_ = false;
-  return true;
+  currentAccess_ = access;
+  written_ = written;
 }
 
 void Registry::CloseKey() {

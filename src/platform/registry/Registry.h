@@ -53,6 +53,8 @@ private:
   std::string Resolve(std::string_view key) const;
   RegistryStore::LocatedKey Locate(std::string_view key, const std::string& path) const;
   std::optional<ValueView> Find(std::string_view name) const;
+  // Closes the key held and holds this one, opened with that access; `written` when opening created it.
+  void Hold(std::string path, const RegistryStore::LocatedKey& located, std::uint32_t access, bool written);
 
   std::shared_ptr<RegistryStore> store_;
   std::uint32_t access_;

@@ -214,15 +214,27 @@ std::vector<bool> X11HotKeyService::CouldAcquireEach(const std::vector<Combinati
     asked.push_back({i, keycode, ModifierMask(combinations[i].modifiers)});
   }
   if (asked.empty()) return free;
-  // Every grab is followed by its ungrab and nothing waits in between: the server answers in order, so when it
-  // has answered the last request it has read every ungrab, and one round trip answers them all. An ungrab never
-  // releases another client's grab.
+  // The keys we hold a registration on: their probes give back exactly what they took, so that ours stay.
+  std::vector<bool> holding(256, false);
+  for (const auto& [key, held] : Registrations()) {
+    if (held.vk <= 0xFF && keycodes_[held.vk] > 0) holding[static_cast<unsigned>(keycodes_[held.vk])] = true;
+  }
+  // The probes of one key go together, and a key of which we hold nothing is given back whole by one ungrab
+  // with any modifiers: half the requests. Our own grabs never refuse each other, so a probe's answer is what it
+  // would be alone. Nothing waits in between: the server answers in order, so when it has answered the last
+  // request it has read every ungrab, and one round trip answers them all. An ungrab never releases another
+  // client's grab.
+  std::stable_sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.keycode < b.keycode; });
   const std::vector<unsigned long> failed = Trapped(display_, [&](const std::vector<unsigned long>&) {
-    for (Asked& probe : asked) {
-      probe.first = NextRequest(display_);
-      SendGrabs(probe.keycode, probe.mask);
-      probe.end = NextRequest(display_);
-      SendUngrabs(probe.keycode, probe.mask);
+    for (std::size_t i = 0; i < asked.size();) {
+      const unsigned keycode = asked[i].keycode;
+      for (; i < asked.size() && asked[i].keycode == keycode; ++i) {
+        asked[i].first = NextRequest(display_);
+        SendGrabs(keycode, asked[i].mask);
+        asked[i].end = NextRequest(display_);
+        if (holding[keycode]) SendUngrabs(keycode, asked[i].mask);
+      }
+      if (!holding[keycode]) XUngrabKey(display_, static_cast<int>(keycode), AnyModifier, root_);
     }
   });
   for (const unsigned long serial : failed) {
