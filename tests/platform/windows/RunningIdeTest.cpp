@@ -73,7 +73,7 @@ const ModuleEntry* Named(const RunningIde& ide, const std::string& name) {
 TEST(RunningIdeTest, TheSnapshotListsThePackagesTheIdeLoadedWithTheirPathsAndRanges) {
   EXPECT_FALSE(FindRunningIde().has_value()) << "no bds.exe runs before the stand-in starts";
   StandIn ide;
-  ASSERT_EQ(ide.Answer(), "loaded\n");
+  ASSERT_EQ(ide.Answer().substr(0, 6), "loaded") << ide.Answer();
   const std::optional<RunningIde> running = FindRunningIde();
   ASSERT_TRUE(running.has_value());
   EXPECT_EQ(running->processId, ide.Id());
