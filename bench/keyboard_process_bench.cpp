@@ -1,6 +1,8 @@
 // `vindra keyboard` on the sample environment as a whole process, the page and the terminal drawing, against
-// `vindra list` on the same sample in the same run (target: at most 1.5 times). Neither asks an X display;
-// each uses a settings file of its own.
+// `vindra list` on the same sample in the same run (target: at most 1.5 times). None asks an X display; each
+// uses a settings file of its own. The page to a regular file pays for the export writer's durable replace (a
+// new temporary file, fsync, rename); to /dev/null it is written in place, which shows the rest of its cost,
+// and `vindra export` of the HTML matrix to a file pays the same writer's price.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -55,7 +57,11 @@ void BM_Baseline_ListProcess(benchmark::State& state) { RunEach(state, {"list"})
 void BM_KeyboardPageProcess(benchmark::State& state) {
   RunEach(state, {"keyboard", "-o", (gDir / "keyboard.htm").string()});
 }
+void BM_KeyboardPageToDeviceProcess(benchmark::State& state) { RunEach(state, {"keyboard", "-o", "/dev/null"}); }
 void BM_KeyboardTextProcess(benchmark::State& state) { RunEach(state, {"keyboard", "--text"}); }
+void BM_ExportHtmlProcess(benchmark::State& state) {
+  RunEach(state, {"export", "--format", "html", "-o", (gDir / "matrix.htm").string()});
+}
 
 // Keeps the time per iteration of each benchmark, for the ratios printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -63,7 +69,8 @@ public:
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        times[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -83,12 +90,18 @@ int main(int argc, char** argv) {
   fs::create_directories(gDir);
   benchmark::RegisterBenchmark("BM_Baseline_ListProcess", BM_Baseline_ListProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
   benchmark::RegisterBenchmark("BM_KeyboardPageProcess", BM_KeyboardPageProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("BM_KeyboardPageToDeviceProcess", BM_KeyboardPageToDeviceProcess)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
   benchmark::RegisterBenchmark("BM_KeyboardTextProcess", BM_KeyboardTextProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("BM_ExportHtmlProcess", BM_ExportHtmlProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   PrintRatio(reporter, "keyboard -o FILE", "BM_KeyboardPageProcess");
+  PrintRatio(reporter, "keyboard -o /dev/null", "BM_KeyboardPageToDeviceProcess");
   PrintRatio(reporter, "keyboard --text", "BM_KeyboardTextProcess");
+  PrintRatio(reporter, "export --format html -o FILE (for comparison)", "BM_ExportHtmlProcess");
   benchmark::Shutdown();
   std::error_code ec;
   fs::remove_all(gDir, ec);

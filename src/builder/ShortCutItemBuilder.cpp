@@ -6,6 +6,7 @@
 
 #include "core/ShortCutItem.h"
 #include "platform/ScopeExit.h"
+#include "platform/files/RegularFile.h"
 
 namespace quarn::shortcut::builder {
 
@@ -410,9 +411,11 @@ std::optional<T> ReadXml(core::IShortCutList& AElement, const TBaseStatus<T>& AS
     return std::nullopt;
   }
   platform::ScopeExit deactivate([&] { xmlFile->Active(false); });
-  const auto node = FindXmlNode(*xmlFile, AStatus.Path());
-  if (!node) return std::nullopt;
-  return AStatus.XmlDecoder()(node);
+  return platform::NamingFileOnOutOfMemory(AStatus.FileName(), [&]() -> std::optional<T> {
+    const auto node = FindXmlNode(*xmlFile, AStatus.Path());
+    if (!node) return std::nullopt;
+    return AStatus.XmlDecoder()(node);
+  });
 }
 
 // The stored value when the storage holds it, else the sentence's default.

@@ -5,6 +5,7 @@
 #include "builder/ShortCutItemBuilder.h"
 #include "element/keymaps/KeyNotation.h"
 #include "platform/ScopeExit.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -172,37 +173,38 @@ void TCnWizards::AddXmlShortCuts(const std::string& AUserFileName, const std::st
     return;
   }
   platform::ScopeExit deactivate([&] { xmlFile->Active(false); });
+  platform::NamingFileOnOutOfMemory(fileName, [&] {
+    const auto documentNode = xmlFile->GetRootNode();
+    if (!documentNode) return;
+    // The collection is the root element: the first child of the document node that has children of its own,
+    // so that an XML declaration or a comment before it (which have none) does not hide the entries.
+    repository::INodeXmlPtr collection;
+    for (int index = 0; index < documentNode->ChildNodesCount() && !collection; ++index) {
+      const auto child = documentNode->ChildNode(index);
+      if (child && child->ChildNodesCount() > 0) collection = child;
+    }
+    if (!collection) return;
 
-  const auto documentNode = xmlFile->GetRootNode();
-  if (!documentNode) return;
-  // The collection is the root element: the first child of the document node that has children of its own,
-  // so that an XML declaration or a comment before it (which have none) does not hide the entries.
-  repository::INodeXmlPtr collection;
-  for (int index = 0; index < documentNode->ChildNodesCount() && !collection; ++index) {
-    const auto child = documentNode->ChildNode(index);
-    if (child && child->ChildNodesCount() > 0) collection = child;
-  }
-  if (!collection) return;
-
-  const int count = collection->ChildNodesCount();
-  for (int index = 0; index < count; ++index) {
-    const auto entry = collection->ChildNode(index);
-    if (!entry) continue;
-    const auto captionNode = entry->GetNode(ACaptionNodeName);
-    const auto shortCutNode = entry->GetNode(AShortCutNodeName);
-    if (!captionNode || !shortCutNode) continue;
-    const std::string caption = captionNode->NodeValue();
-    const std::string keyText = shortCutNode->NodeValue();
-    // A stored number (what CnWizards writes) or a key text such as Ctrl+Shift+W.
-    const auto number = text::TryStrToInt(keyText);
-    const TShortCut key = number ? static_cast<TShortCut>(static_cast<std::uint32_t>(*number) & 0xFFFF)
-                                 : system->TextToShortCut(keyText);
-    NewShortCutItemBuilder(shared_from_this())
-        ->WithDetail(ADetailPrefix + caption)
-        ->WithDescription(kXmlMenuPath + AMenuName + " -> " + caption)
-        ->WithShortCut(key)
-        ->Build();
-  }
+    const int count = collection->ChildNodesCount();
+    for (int index = 0; index < count; ++index) {
+      const auto entry = collection->ChildNode(index);
+      if (!entry) continue;
+      const auto captionNode = entry->GetNode(ACaptionNodeName);
+      const auto shortCutNode = entry->GetNode(AShortCutNodeName);
+      if (!captionNode || !shortCutNode) continue;
+      const std::string caption = captionNode->NodeValue();
+      const std::string keyText = shortCutNode->NodeValue();
+      // A stored number (what CnWizards writes) or a key text such as Ctrl+Shift+W.
+      const auto number = text::TryStrToInt(keyText);
+      const TShortCut key = number ? static_cast<TShortCut>(static_cast<std::uint32_t>(*number) & 0xFFFF)
+                                   : system->TextToShortCut(keyText);
+      NewShortCutItemBuilder(shared_from_this())
+          ->WithDetail(ADetailPrefix + caption)
+          ->WithDescription(kXmlMenuPath + AMenuName + " -> " + caption)
+          ->WithShortCut(key)
+          ->Build();
+    }
+  });
 }
 
 void RegisterCnWizardsElement(core::IShortCutRepository& ARepository) {

@@ -4,6 +4,7 @@
 #include "core/ShortCutItem.h"
 #include "element/keymaps/KeyNotation.h"
 #include "platform/ScopeExit.h"
+#include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -133,25 +134,26 @@ void TGExperts137Element::ReadMacroTemplates(const std::string& G) {
     return;  // unreadable or malformed: no macros, no message (out of memory is not either)
   }
   platform::ScopeExit deactivate([&] { document->Active(false); });
-
-  const auto root = document->GetRootNode();
-  if (!root) return;
-  const auto templates = root->GetNode("Templates");
-  if (!templates) return;
-  const int count = templates->ChildNodesCount();
-  for (int i = 0; i < count; ++i) {
-    const auto macro = templates->ChildNode(i);
-    if (!macro) continue;
-    const auto shortCutAttribute = macro->FindAttribute("Shortcut");
-    if (!shortCutAttribute) continue;
-    // GExperts writes the decimal value; a key text as a user would type it is read too.
-    const std::string shortCutText = shortCutAttribute->NodeValue();
-    const auto number = text::TryStrToInt(shortCutText);
-    const platform::TShortCut shortCut = number ? static_cast<platform::TShortCut>(*number & 0xFFFF)
-                                                : SystemRepository()->TextToShortCut(shortCutText);
-    Add(core::NewShortCut("Macro: " + AttributeText(macro, "Name", "Unknown"), shortCut, 0,
-                          AttributeText(macro, "Desc", "")));
-  }
+  platform::NamingFileOnOutOfMemory(fileName, [&] {
+    const auto root = document->GetRootNode();
+    if (!root) return;
+    const auto templates = root->GetNode("Templates");
+    if (!templates) return;
+    const int count = templates->ChildNodesCount();
+    for (int i = 0; i < count; ++i) {
+      const auto macro = templates->ChildNode(i);
+      if (!macro) continue;
+      const auto shortCutAttribute = macro->FindAttribute("Shortcut");
+      if (!shortCutAttribute) continue;
+      // GExperts writes the decimal value; a key text as a user would type it is read too.
+      const std::string shortCutText = shortCutAttribute->NodeValue();
+      const auto number = text::TryStrToInt(shortCutText);
+      const platform::TShortCut shortCut = number ? static_cast<platform::TShortCut>(*number & 0xFFFF)
+                                                  : SystemRepository()->TextToShortCut(shortCutText);
+      Add(core::NewShortCut("Macro: " + AttributeText(macro, "Name", "Unknown"), shortCut, 0,
+                            AttributeText(macro, "Desc", "")));
+    }
+  });
 }
 
 void RegisterGExperts137Element(core::IShortCutRepository& ARepository) {

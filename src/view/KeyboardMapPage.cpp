@@ -22,53 +22,80 @@ constexpr double kGap = 2;    // between neighbouring caps, each side
 // Markup for text: & < > " as entities, line breaks as &#10;, other control characters dropped, and every
 // character beyond ASCII as a character reference, so that the file says the same in any encoding that keeps
 // ASCII (the export writer's Windows-1252 among them).
+void PutCharacter(std::string& out, char32_t c) {
+  switch (c) {
+    case '&': out += "&amp;"; return;
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    case '"': out += "&quot;"; return;
+    case '\n': out += "&#10;"; return;
+    default: break;
+  }
+  if (c < 0x20 || c == 0x7F) return;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
+}
+
+bool Plain(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 0x20 && u < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
 std::string Escape(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  bool ascii = true;
-  for (const char c : text) ascii &= static_cast<unsigned char>(c) < 0x80;
-  const auto put = [&out](char32_t c) {
-    switch (c) {
-      case '&': out += "&amp;"; return;
-      case '<': out += "&lt;"; return;
-      case '>': out += "&gt;"; return;
-      case '"': out += "&quot;"; return;
-      case '\n': out += "&#10;"; return;
-      default: break;
+  out.reserve(text.size() + 16);
+  // Most texts are plain ASCII: their runs of ordinary characters go over whole.
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t run = i;
+    while (run < text.size() && Plain(text[run])) ++run;
+    out.append(text.substr(i, run - i));
+    i = run;
+    if (i == text.size()) break;
+    if (static_cast<unsigned char>(text[i]) >= 0x80) break;  // the rest character by character
+    if (text[i] == '\r') {
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
+      PutCharacter(out, U'\n');
+    } else {
+      PutCharacter(out, static_cast<char32_t>(text[i]));
     }
-    if (c < 0x20 || c == 0x7F) return;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      return;
-    }
-    out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
-  };
-  if (ascii) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;  // CR LF is one break
-      put(static_cast<unsigned char>(text[i]) == '\r' ? U'\n' : static_cast<char32_t>(text[i]));
-    }
-    return out;
+    ++i;
   }
-  const std::u16string wide = platform::text::Utf8ToUtf16(text);
-  for (std::size_t i = 0; i < wide.size(); ++i) {
-    char32_t c = wide[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[i + 1] - 0xDC00);
-      ++i;
+  if (i == text.size()) return out;
+  const std::u16string wide = platform::text::Utf8ToUtf16(text.substr(i));
+  for (std::size_t w = 0; w < wide.size(); ++w) {
+    char32_t c = wide[w];
+    if (c >= 0xD800 && c < 0xDC00 && w + 1 < wide.size() && wide[w + 1] >= 0xDC00 && wide[w + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (wide[w + 1] - 0xDC00);
+      ++w;
     } else if (c >= 0xD800 && c < 0xE000) {
       c = 0xFFFD;
     }
-    if (c == '\r' && i + 1 < wide.size() && wide[i + 1] == '\n') continue;
-    put(c == '\r' ? U'\n' : c);
+    if (c == '\r' && w + 1 < wide.size() && wide[w + 1] == '\n') continue;
+    PutCharacter(out, c == '\r' ? U'\n' : c);
   }
   return out;
 }
 
+// The drawing's coordinates are whole or half pixels: written without printf, which a thousand caps would feel.
 std::string Number(double value) {
+  const double tenths = value * 10;
+  if (tenths == static_cast<double>(static_cast<long long>(tenths)) && value >= 0) {
+    const auto whole = static_cast<long long>(tenths);
+    return whole % 10 == 0 ? std::to_string(whole / 10) : std::to_string(whole / 10) + "." + std::to_string(whole % 10);
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
+}
+
+// Only the states with a pattern get the rectangle that paints it.
+bool HasPattern(std::string_view classes) {
+  return classes.find("clash") != std::string_view::npos || classes.find(" os") != std::string_view::npos ||
+         classes.find("prefix") != std::string_view::npos;
 }
 
 std::string KeyText(TShortCut shortcut) { return platform::keys::ShortCutToText(shortcut); }
@@ -130,7 +157,8 @@ void Cap(std::vector<std::string>& lines, const KeyCap& cap, const KeyboardMap& 
   g += "><title>" + Escape(title) + "</title>";
   const std::string box = "x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(w) + "\" height=\"" +
                           Number(h) + "\" rx=\"4\"";
-  g += "<rect class=\"cap\" " + box + "/><rect class=\"pattern\" " + box + "/>";
+  g += "<rect class=\"cap\" " + box + "/>";
+  if (HasPattern(classes)) g += "<rect class=\"pattern\" " + box + "/>";
   const auto labels = LabelLines(cap.label);
   const double middle = y + h / 2 + 3.5;
   for (std::size_t i = 0; i < labels.size(); ++i) {

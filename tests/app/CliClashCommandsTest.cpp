@@ -216,6 +216,11 @@ TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
   const fs::path object = vindra.Write("object.json", R"({"clashes":[]})");
   const fs::path text = vindra.Write("notes.txt", "not json at all");
   const fs::path badItem = vindra.Write("bad-item.json", R"({"elements":[{"name":"X","items":[{"details":"d","primary":"F5","secondary":0}]}]})");
+  const fs::path newline = vindra.Write("newline.json", R"({"elements":[{"name":"two\nlines"}]})");
+  const fs::path deep = vindra.Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+  const fs::path huge = vindra.Dir() / "huge.json";
+  { std::ofstream(huge) << "{"; }
+  fs::resize_file(huge, (std::uint64_t{256} << 20) + 1);  // sparse: no disk used
   const fs::path fifo = vindra.Dir() / "fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
@@ -237,6 +242,9 @@ TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
       {{"diff", badItem.string(), "-"}, 1, {badItem.string(), "primary"}},
       {{"diff", (vindra.Dir() / "missing.json").string(), "-"}, 1, {"missing.json"}},
       {{"diff", fifo.string(), "-"}, 1, {fifo.string(), "regular"}},
+      {{"diff", newline.string(), "-"}, 1, {newline.string(), "\"two\\nlines\" has no \"items\""}},
+      {{"diff", deep.string(), "-"}, 1, {deep.string(), "nested deeper than 16 levels"}},
+      {{"diff", huge.string(), "-"}, 1, {huge.string(), "larger than 256 MB"}},
       {{"diff", "-"}, 2, {"NEW"}},
   };
   for (const auto& c : cases) ExpectOneLineError(vindra(c.args), c.code, c.mentions);

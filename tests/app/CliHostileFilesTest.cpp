@@ -120,7 +120,7 @@ CliResult RunWithMemoryLimit(const Vindra& vindra, const std::vector<std::string
   return result;
 }
 
-// A host profile and an add-on's XML file that fit the size limits but not in memory: one line naming the file,
+// A host profile, a saved list and an add-on's XML file that fit the size limits but not in memory: one line naming the file,
 // exit 1. (The sanitizers reserve far more address space than any limit would leave, so they skip this.)
 TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   if (kSanitized) GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
@@ -137,6 +137,11 @@ TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   *option("--host") = host.string();
   const CliResult hostRun = RunWithMemoryLimit(vindra, Concat(env, {"list"}), kHeadroom);
   ExpectOneLineError(hostRun, 1, {host.string() + ": out of memory while reading it"});
+
+  // A saved list for `vindra diff`, the same numbers in front of its elements.
+  const fs::path list = vindra.Write("big-list.json", numbers + "\"elements\":[]}");
+  const CliResult diffRun = RunWithMemoryLimit(vindra, {"diff", list.string(), list.string()}, kHeadroom);
+  ExpectOneLineError(diffRun, 1, {list.string() + ": out of memory while reading it"});
 
   // GExperts' macro templates, as many small elements as the limit on its size allows to stay small on disk.
   const fs::path drive = vindra.Dir() / "drive_c";

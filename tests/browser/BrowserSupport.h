@@ -90,11 +90,18 @@ inline ProcessResult RunProcess(const std::vector<std::string>& AArguments, cons
   return result;
 }
 
+// The text with every `what` replaced by `with`, for filling placeholders of a page's checking script.
+inline std::string Replace(std::string text, std::string_view what, std::string_view with) {
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) {
+    text.replace(at, what.size(), with);
+  }
+  return text;
+}
+
 inline std::string HtmlUnescape(std::string text) {
   for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
                                   {"&amp;", "&"}}) {
-    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += c.size())
-      text.replace(at, entity.size(), c);
+    text = Replace(std::move(text), entity, c);
   }
   return text;
 }

@@ -21,6 +21,7 @@ using test::browser::FindChromium;
 using test::browser::HtmlUnescape;
 using test::browser::ProcessResult;
 using test::browser::RunProcess;
+using test::browser::Replace;
 using test::exports::ReadWholeFile;
 using test::exports::WriteWholeFile;
 
@@ -85,11 +86,6 @@ window.addEventListener('load', function () {
 });
 </script>
 )";
-
-std::string Replace(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) text.replace(at, what.size(), with);
-  return text;
-}
 
 class HtmlBrowserTest : public testing::Test {
 protected:

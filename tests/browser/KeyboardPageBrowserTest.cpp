@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 using test::browser::HtmlUnescape;
 using test::browser::ProcessResult;
 using test::browser::RunProcess;
+using test::browser::Replace;
 using test::exports::ReadWholeFile;
 using test::exports::WriteWholeFile;
 
@@ -57,11 +58,6 @@ window.addEventListener('load', function () {
 });
 </script>
 )";
-
-std::string Replace(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) text.replace(at, what.size(), with);
-  return text;
-}
 
 class KeyboardPageBrowserTest : public testing::Test {
 protected:

@@ -364,6 +364,27 @@ TEST_F(BuildTest, XmlFilesThatAreNoSettingsRaiseInsteadOfCountingAsMissing) {
     testing::Mock::VerifyAndClearExpectations(xmlFile.get());
     EXPECT_EQ(element->Count(), 0);
   }
+  // Memory running out while the parsed document is walked is still that file's.
+  element = std::make_shared<FakeElement>(factory);
+  EXPECT_CALL(*system, FileExists(file, true)).WillOnce(Return(true));
+  EXPECT_CALL(*xmlFile, OpenFile(file));
+  EXPECT_CALL(*xmlFile, Active(true));
+  EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(testing::Throw(std::bad_alloc()));
+  EXPECT_CALL(*xmlFile, Active(false));  // and the document is let go
+  try {
+    element->NewBuilder()
+        ->WithDetail("Caption")
+        ->WithShortCut(0x20)
+        ->IsShortCutXMLFile()
+        ->WithXmlShortCutFileName(file)
+        ->WithShortCutXmlPath({"Root"})
+        ->WithShortCutXmlDecoder(XmlShortCut)
+        ->Build();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::FileOutOfMemoryError& e) {
+    EXPECT_EQ(e.File(), file);
+  }
+  EXPECT_EQ(element->Count(), 0);
 }
 
 TEST_F(BuildTest, MissingXmlFileIsNotOpened) {

@@ -465,6 +465,20 @@ TEST(CnWizardsTest, XmlFilesThatAreNoSettingsStopTheElement) {
     auto element = std::make_shared<TCnWizards>(factory);
     EXPECT_THROW(element->RetrieveShortCuts(), platform::FileReadError);
   }
+  // Memory running out while the parsed document is walked is still that file's.
+  Installation installation;
+  installation.Loaded();
+  installation.files.insert(text::AsciiLower(file));
+  auto factory = installation.Factory();
+  auto xmlFile = std::make_shared<testing::NiceMock<MockXmlFileRepository>>();
+  factory->xmlFiles = [xmlFile] { return xmlFile; };
+  EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(testing::Throw(std::bad_alloc()));
+  try {
+    std::make_shared<TCnWizards>(factory)->RetrieveShortCuts();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::FileOutOfMemoryError& e) {
+    EXPECT_EQ(e.File(), file);
+  }
 }
 
 TEST(CnWizardsTest, NoXmlRowsWithoutTheLoadedDllOrTheOptionKey) {

@@ -11,7 +11,9 @@
 #include "element/GExperts137.h"
 #include "element/DllExpertFixture.h"
 #include "platform/Environment.h"
+#include "platform/files/RegularFile.h"
 #include "repository/XmlFile.h"
+#include "support/Mocks.h"
 
 namespace quarn::shortcut::element {
 namespace {
@@ -316,6 +318,22 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
     c.arrange(*this);
     EXPECT_TRUE(MacroRows().empty());
     EXPECT_EQ(element->Count(), 20);
+  }
+}
+
+// Memory running out while the templates are walked is an error naming the file, never fewer macros.
+TEST_F(GExpertsTest, MemoryRunningOutWhileReadingTheTemplatesNamesTheFile) {
+  MacroTemplates()->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
+  auto xmlFile = std::make_shared<testing::NiceMock<test::MockXmlFileRepository>>();
+  factory->xmlFiles = [xmlFile] { return xmlFile; };
+  EXPECT_CALL(*xmlFile, GetRootNode()).WillOnce(testing::Throw(std::bad_alloc()));
+  EXPECT_CALL(*xmlFile, Active(true));
+  EXPECT_CALL(*xmlFile, Active(false));  // the document is let go
+  try {
+    element->RetrieveShortCuts();
+    ADD_FAILURE() << "no error";
+  } catch (const platform::FileOutOfMemoryError& e) {
+    EXPECT_EQ(e.File(), kMacroFile);
   }
 }
 

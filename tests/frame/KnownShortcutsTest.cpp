@@ -357,6 +357,22 @@ private slots:
     QVERIFY(frame->edtDesc->palette().color(QPalette::Text) != QColor(Qt::red));
   }
 
+  // A pattern that reaches its match limit on an item is an error shown as such, never a list without it.
+  void regularExpressionAtItsMatchLimitMarksTheText() {
+    registry->elements.push_back(std::make_shared<FixedElement>(
+        "long", "", std::vector<core::IShortCutItemPtr>{NewShortCut(std::string(40, 'a'), F5, 0, "")}));
+    Open();
+    QTest::mouseClick(frame->chkRegExp, Qt::LeftButton);
+    const QStringList before = Rows(*frame);
+    frame->edtDesc->setText("(?:\\w+\\s?)+[#%]");
+    QVERIFY(frame->DescriptionInvalid());
+    QCOMPARE(frame->edtDesc->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(frame->edtDesc->toolTip().contains("match limit"));
+    QCOMPARE(Rows(*frame), before);
+    frame->edtDesc->setText("a+");
+    QVERIFY(!frame->DescriptionInvalid());
+  }
+
   void selectedItemStaysSelectedThroughAFilterPass() {
     Open();
     auto& model = frame->ItemModel();

@@ -319,6 +319,19 @@ TEST(RegistryStoreTest, SavesOfTwoProcessesKeepEachOthersValues) {
   }
   EXPECT_NE(first->Overlay().FindPath("Views\\Second"), kNone) << "a save brings in what others saved";
 
+  // A window writes its whole layout when it closes: a value it writes as it read it takes back nothing
+  // another window changed meanwhile.
+  WriteAndSave(*first, "Views\\Layout", 3);
+  auto changing = f.NewStore();
+  auto unchanged = f.NewStore();
+  WriteAndSave(*changing, "Views\\Layout", 4);
+  WriteAndSave(*unchanged, "Views\\Layout", 3);
+  {
+    Registry layout(f.NewStore());
+    ASSERT_TRUE(layout.OpenKeyReadOnly("\\Views\\Layout"));
+    EXPECT_EQ(layout.ReadInteger("v"), 4);
+  }
+
   // Processes that save at the same moment wait for each other.
   constexpr int kProcesses = 6, kRounds = 15;
   std::vector<pid_t> children;

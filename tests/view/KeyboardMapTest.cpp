@@ -85,7 +85,8 @@ TEST(KeyboardMapTest, LayersByName) {
 // symbol and pattern.
 TEST(KeyboardMapTest, PageCarriesStatesAndOwnersInAscii) {
   const ClashAnalysis analysis({{"Expert \xC3\xA9t\xC3\xA9 <b>", SourceRole::AddOn, {Item("Ctrl+S", "", "Sauvegarder \xE2\x80\x9C" "a&b\xE2\x80\x9D")}},
-                                {"OS Registered Hot Keys", SourceRole::OsHotKeys, {Item("Ctrl+Alt+Del", "", "Ctrl+Alt+Del")}}});
+                                {"OS Registered Hot Keys", SourceRole::OsHotKeys, {Item("Ctrl+Alt+Del", "", "Ctrl+Alt+Del")}},
+                                {"Lines", SourceRole::AddOn, {Item("F7", "", "One\r\ntwo\rthree\nfour\x01")}}});
   const KeyboardMap map(analysis);
   std::string page;
   for (const auto& line : KeyboardMapPageLines(map, KeyboardLayout::Iso, {"BDS 20", "HKCU", "none", "2026-01-02"}))
@@ -94,6 +95,9 @@ TEST(KeyboardMapTest, PageCarriesStatesAndOwnersInAscii) {
   EXPECT_NE(page.find("<title>Ctrl+S: one owner&#10;Expert &#233;t&#233; &lt;b&gt;: Sauvegarder &#8220;a&amp;b&#8221;"),
             std::string::npos);
   EXPECT_NE(page.find("<g class=\"key os\" data-vk=\"46\" data-shortcut=\"49198\">"), std::string::npos);
+  // Line breaks of every kind are one break each; other control characters go.
+  EXPECT_NE(page.find("<title>F7: one owner&#10;Lines: One&#10;two&#10;three&#10;four (Menu -&gt; One)</title>"),
+            std::string::npos);
   EXPECT_NE(page.find(".os rect.pattern { fill: url(#pattern-os); }"), std::string::npos);
   EXPECT_NE(page.find("<pattern id=\"pattern-os\""), std::string::npos);
   EXPECT_NE(page.find("<dd class=\"layout\">ISO</dd>"), std::string::npos);

@@ -3,14 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "app/cli/ClashText.h"
 #include "app/cli/CliContext.h"
+#include "app/cli/SavedList.h"
 #include "core/ShortCutItem.h"
 
 namespace quarn::app {
@@ -21,71 +19,13 @@ using shortcut::view::ClashAnalysis;
 using shortcut::view::ClashKind;
 using shortcut::view::ClashSource;
 
-// Far above any real list; a bigger file is not one.
-constexpr std::uintmax_t kMaxListFileSize = 256u << 20;
-
 struct DiffOptions {
   std::string oldPath, newPath;
   bool json = false, exitCode = false;
 };
 
-[[noreturn]] void NotAList(const std::string& path, const std::string& why) {
-  throw CliError(path + ": not a `vindra list --json` output (" + why + ")", 1);
-}
-
-TShortCut ShortcutField(const nlohmann::json& item, const char* name, const std::string& path) {
-  const auto it = item.find(name);
-  if (it == item.end() || !it->is_number_unsigned() || it->get<std::uint64_t>() > 0xFFFF)
-    NotAList(path, std::string("an item without a shortcut number \"") + name + "\"");
-  return static_cast<TShortCut>(it->get<std::uint64_t>());
-}
-
-std::string TextField(const nlohmann::json& object, const char* name, const std::string& path, bool required) {
-  const auto it = object.find(name);
-  if (it == object.end()) {
-    if (required) NotAList(path, std::string("no text \"") + name + "\"");
-    return {};
-  }
-  if (!it->is_string()) NotAList(path, std::string("\"") + name + "\" is not a text");
-  return it->get<std::string>();
-}
-
-std::vector<ClashSource> ReadListFile(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status)) throw CliError(path + ": no such file", 1);
-  if (!std::filesystem::is_regular_file(status)) throw CliError(path + ": not a regular file", 1);
-  if (std::filesystem::file_size(path, error) > kMaxListFileSize || error) NotAList(path, "far too big");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CliError(path + ": cannot be read", 1);
-  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-  if (document.is_discarded()) NotAList(path, "not JSON");
-  const auto elements = document.is_object() ? document.find("elements") : document.end();
-  if (!document.is_object() || elements == document.end() || !elements->is_array()) NotAList(path, "no \"elements\" list");
-
-  std::vector<ClashSource> sources;
-  for (const auto& element : *elements) {
-    if (!element.is_object()) NotAList(path, "an element that is not an object");
-    ClashSource source;
-    source.name = TextField(element, "name", path, true);
-    source.role = shortcut::view::SourceRoleOfName(source.name);
-    const auto items = element.find("items");
-    if (items == element.end() || !items->is_array()) NotAList(path, "element \"" + source.name + "\" has no \"items\" list");
-    for (const auto& item : *items) {
-      if (!item.is_object()) NotAList(path, "an item that is not an object");
-      source.items.push_back({shortcut::core::NewShortCut(TextField(item, "details", path, true),
-                                                          ShortcutField(item, "primary", path),
-                                                          ShortcutField(item, "secondary", path),
-                                                          TextField(item, "description", path, false)),
-                              true});
-    }
-    sources.push_back(std::move(source));
-  }
-  return sources;
-}
-
 std::vector<ClashSource> Snapshot(CliContext& context, const std::string& path) {
-  return path == "-" ? CurrentClashSources(context) : ReadListFile(path);
+  return path == "-" ? CurrentClashSources(context) : ReadSavedList(path);
 }
 
 struct Change {

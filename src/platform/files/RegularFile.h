@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,6 +39,17 @@ class FileOutOfMemoryError : public FileReadError {
 public:
   explicit FileOutOfMemoryError(std::string file);
 };
+
+// Runs `read`, the work on a file's content once it is parsed (walking a document, taking its entries), so that
+// memory running out there is still FileOutOfMemoryError naming `file`, as it is while the file is parsed.
+template <typename Read>
+decltype(auto) NamingFileOnOutOfMemory(const std::string& file, Read&& read) {
+  try {
+    return std::forward<Read>(read)();
+  } catch (const std::bad_alloc&) {
+    throw FileOutOfMemoryError(file);
+  }
+}
 
 class RegularFile {
 public:

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/files/RegularFile.h"
+#include "platform/json/BoundedJson.h"
 #include "platform/text/Text.h"
 
 namespace quarn::platform::ide {
@@ -383,101 +384,22 @@ std::optional<TShortCut> ParseProfileShortCut(std::string_view AText) {
   return static_cast<TShortCut>(modifiers | *key);
 }
 
-namespace {
-
 // JSON nested deeper than this is no host profile (its menus stop at kMaxMenuDepth, two levels each).
 constexpr int kMaxJsonDepth = 128;
-
-// The library's document builder, with a bound on nesting, so that the tear-down below has a bounded path.
-class BoundedDomParser : public nlohmann::detail::json_sax_dom_parser<json> {
-public:
-  BoundedDomParser(json& root, const std::string& name) : json_sax_dom_parser(root, true), name_(name) {}
-  bool start_object(std::size_t elements) {
-    Enter();
-    return json_sax_dom_parser::start_object(elements);
-  }
-  bool end_object() {
-    --depth_;
-    return json_sax_dom_parser::end_object();
-  }
-  bool start_array(std::size_t elements) {
-    Enter();
-    return json_sax_dom_parser::start_array(elements);
-  }
-  bool end_array() {
-    --depth_;
-    return json_sax_dom_parser::end_array();
-  }
-
-private:
-  void Enter() {
-    if (++depth_ > kMaxJsonDepth) {
-      throw HostProfileError(name_ + ": not a host profile: nested deeper than " + std::to_string(kMaxJsonDepth) +
-                             " levels");
-    }
-  }
-  const std::string& name_;
-  int depth_ = 0;
-};
-
-// Empties a document leaves first. The library's own destructor first copies each array's or object's
-// elements into a new list: when memory has run out that allocation fails inside a destructor, which ends the
-// process. Removing the last element of a list allocates nothing.
-void TearDown(json& root) noexcept {
-  std::array<json*, kMaxJsonDepth + 2> path{};
-  std::size_t depth = 0;
-  path[depth++] = &root;
-  while (depth > 0) {
-    json& node = *path[depth - 1];
-    if (!node.is_structured() || node.empty()) {
-      --depth;
-      if (depth > 0) {
-        json& parent = *path[depth - 1];
-        if (parent.is_array()) {
-          parent.get_ref<json::array_t&>().pop_back();
-        } else {
-          auto& members = parent.get_ref<json::object_t&>();
-          members.erase(std::prev(members.end()));
-        }
-      }
-      continue;
-    }
-    json& last = node.is_array() ? node.get_ref<json::array_t&>().back()
-                                 : std::prev(node.get_ref<json::object_t&>().end())->second;
-    if (depth < path.size()) {
-      path[depth++] = &last;
-    } else if (node.is_array()) {  // deeper than the parser lets through: cannot happen
-      node.get_ref<json::array_t&>().pop_back();
-    } else {
-      auto& members = node.get_ref<json::object_t&>();
-      members.erase(std::prev(members.end()));
-    }
-  }
-}
-
-}  // namespace
+static_assert(kMaxJsonDepth <= platform::json::BoundedJson::kDepthLimit);
 
 HostProfile ParseHostProfile(std::string_view AText, const std::string& AName) {
-  json root;
-  struct TearDownOnExit {
-    json& document;
-    ~TearDownOnExit() { TearDown(document); }
-  } tearDown{root};
+  using ParseError = platform::json::JsonParseError;
   try {
-    BoundedDomParser builder(root, AName);
-    json::sax_parse(AText.begin(), AText.end(), &builder);
-  } catch (const std::bad_alloc&) {
-    throw HostProfileError(AName + ": out of memory while reading it");
-  } catch (const json::exception& e) {
-    // A syntax error, or a number too large for any type. Drop the library's "[json.exception...] " tag;
-    // keep its line and column.
-    std::string what = e.what();
-    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
-      what.erase(0, close + 2);
-    throw HostProfileError(AName + ": not valid JSON: " + what);
-  }
-  try {
-    return Reader(AName).Read(root);
+    const platform::json::BoundedJson document(AText, kMaxJsonDepth);
+    return Reader(AName).Read(document.Root());
+  } catch (const ParseError& e) {
+    switch (e.Why()) {
+      case ParseError::Reason::OutOfMemory: throw HostProfileError(AName + ": " + e.what());
+      case ParseError::Reason::TooDeep: throw HostProfileError(AName + ": not a host profile: " + e.what());
+      case ParseError::Reason::Syntax: break;
+    }
+    throw HostProfileError(AName + ": not valid JSON: " + e.what());
   } catch (const std::bad_alloc&) {
     throw HostProfileError(AName + ": out of memory while reading it");
   }

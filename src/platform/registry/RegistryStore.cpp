@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -263,6 +264,14 @@ KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
 
 void RegistryStore::WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
                                std::span<const std::uint8_t> data) {
+  // A value written as it already stands is no change of this process: recorded, it would undo at the next
+  // save what another window saved since (each view writes its whole layout when it closes).
+  if (const KeyId existing = overlay_.FindPath(path); existing != kNone) {
+    if (const ValueId same = overlay_.FindValue(existing, name); same != kNone) {
+      const ValueView current = overlay_.Value(same);
+      if (current.type == type && std::ranges::equal(current.data, data)) return;
+    }
+  }
   const KeyId key = CreateOverlayKey(path);
   overlay_.SetValue(key, name, type, data);
   overlayChanged_ = true;

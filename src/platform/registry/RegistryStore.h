@@ -79,6 +79,7 @@ public:
   std::optional<ValueView> FindValue(const LocatedKey& key, std::string_view name) const;
   // Creates the key (with its parents) in the overlay.
   KeyId CreateOverlayKey(std::string_view path);
+  // Sets the value in the overlay; one the overlay already holds with the same type and data changes nothing.
   void WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
                   std::span<const std::uint8_t> data);
 

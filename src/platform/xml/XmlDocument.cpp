@@ -43,12 +43,18 @@ struct FirstError {
 };
 thread_local FirstError* tFirstError = nullptr;
 
+// The parser's callbacks run inside libxml2's C code, which no exception may cross: where one of them cannot
+// allocate, the parse is a failure of memory like any other.
 void RecordError(void*, xmlErrorPtr error) {
   if (tFirstError != nullptr && error != nullptr && error->code == XML_ERR_NO_MEMORY) tFirstError->outOfMemory = true;
   if (tFirstError == nullptr || tFirstError->set || error == nullptr || error->level < XML_ERR_ERROR) return;
   tFirstError->set = true;
   tFirstError->line = error->line;
-  tFirstError->message = error->message != nullptr ? error->message : "";
+  try {
+    tFirstError->message = error->message != nullptr ? error->message : "";
+  } catch (const std::bad_alloc&) {
+    tFirstError->outOfMemory = true;
+  }
 }
 
 // What the document type may add to a start tag: declared attributes (their defaults are checked against every
@@ -61,6 +67,11 @@ struct DeclarationGuard {
 };
 thread_local DeclarationGuard* tGuard = nullptr;
 
+void OutOfMemoryIn(xmlParserCtxtPtr ctxt) {
+  if (tFirstError != nullptr) tFirstError->outOfMemory = true;
+  xmlStopParser(ctxt);
+}
+
 void StopFor(xmlParserCtxtPtr ctxt, std::string problem) {
   if (tGuard->problem.empty()) {
     tGuard->problem = std::move(problem);
@@ -72,10 +83,14 @@ void StopFor(xmlParserCtxtPtr ctxt, std::string problem) {
 void GuardedAttributeDecl(void* ctx, const xmlChar* elem, const xmlChar* fullname, int type, int def,
                           const xmlChar* defaultValue, xmlEnumerationPtr tree) {
   auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-  const std::string element = elem != nullptr ? reinterpret_cast<const char*>(elem) : "";
-  if (tGuard != nullptr && ++tGuard->declaredAttributes[element] > kMaxAttributesPerElement) {
-    StopFor(ctxt, "the document type declares more than " + std::to_string(kMaxAttributesPerElement) +
-                      " attributes for one element");
+  try {
+    const std::string element = elem != nullptr ? reinterpret_cast<const char*>(elem) : "";
+    if (tGuard != nullptr && ++tGuard->declaredAttributes[element] > kMaxAttributesPerElement) {
+      StopFor(ctxt, "the document type declares more than " + std::to_string(kMaxAttributesPerElement) +
+                        " attributes for one element");
+    }
+  } catch (const std::bad_alloc&) {
+    OutOfMemoryIn(ctxt);
   }
   xmlSAX2AttributeDecl(ctx, elem, fullname, type, def, defaultValue, tree);
 }
@@ -83,10 +98,14 @@ void GuardedAttributeDecl(void* ctx, const xmlChar* elem, const xmlChar* fullnam
 void GuardedEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* publicId, const xmlChar* systemId,
                        xmlChar* content) {
   auto ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-  if (tGuard != nullptr && content != nullptr) {
-    if (auto problem = CheckAttributeCountsUtf8(reinterpret_cast<const char*>(content), kMaxAttributesPerElement)) {
-      StopFor(ctxt, "an entity's text: " + *problem);
+  try {
+    if (tGuard != nullptr && content != nullptr) {
+      if (auto problem = CheckAttributeCountsUtf8(reinterpret_cast<const char*>(content), kMaxAttributesPerElement)) {
+        StopFor(ctxt, "an entity's text: " + *problem);
+      }
     }
+  } catch (const std::bad_alloc&) {
+    OutOfMemoryIn(ctxt);
   }
   xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
