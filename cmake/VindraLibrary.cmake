@@ -1,8 +1,21 @@
+# Code for one operating system lives in a folder named after it, anywhere below a layer's or a test's folder:
+# posix/ for Linux, windows/ for Windows. The other system's folders are left out of the build.
+if(WIN32)
+  set(VINDRA_OTHER_SYSTEM posix)
+else()
+  set(VINDRA_OTHER_SYSTEM windows)
+endif()
+function(vindra_sources out folder)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp)
+  list(FILTER found EXCLUDE REGEX "/${VINDRA_OTHER_SYSTEM}/")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # One static library per layer, made of every source file in the layer's folder (and below), so that adding
 # a unit needs no edit here. DEPENDS names the layers below it.
 function(vindra_layer name folder)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  vindra_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -31,7 +44,7 @@ endfunction()
 # A GoogleTest executable per layer, made of every test file in tests/<folder>.
 function(vindra_layer_tests name folder)
   cmake_parse_arguments(ARG "RUN_SERIAL" "RESOURCE_LOCK" "DEPENDS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  vindra_sources(sources ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   if(NOT sources)
     return()
   endif()
