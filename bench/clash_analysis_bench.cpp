@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "GeneratedShortcuts.h"
+#include "RatioReporter.h"
 #include "view/ClashAnalysis.h"
 
 namespace {
@@ -28,7 +29,13 @@ void BM_Baseline_HashMapInsertOfThePairs(benchmark::State& state) {
 void BM_ClashAnalysis(benchmark::State& state) {
   std::size_t clashes = 0;
   for (auto _ : state) {
-    const view::ClashAnalysis analysis(view::ClashSourcesOf(Elements()));
+    auto sources = view::ClashSourcesOf(Elements());
+    // Three of the generated elements stand for the OS hot keys, the main menu and the keymap, so that every kind
+    // of clash is found.
+    sources[0].role = view::SourceRole::OsHotKeys;
+    sources[1].role = view::SourceRole::MainMenu;
+    sources[2].role = view::SourceRole::EditorKeymap;
+    const view::ClashAnalysis analysis(std::move(sources));
     clashes = analysis.Clashes().size();
     benchmark::DoNotOptimize(clashes);
   }
@@ -40,4 +47,12 @@ BENCHMARK(BM_ClashAnalysis)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  quarn::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("clash analysis of 100,000 items / hash-map insert of their pairs", "BM_ClashAnalysis",
+                      "BM_Baseline_HashMapInsertOfThePairs", 3.0);
+  benchmark::Shutdown();
+  return 0;
+}

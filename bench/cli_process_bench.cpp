@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
+
 extern char** environ;
 
 namespace {
@@ -61,4 +63,12 @@ BENCHMARK(BM_ConflictsProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  quarn::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("vindra conflicts / vindra list, whole process on the sample", "BM_ConflictsProcess",
+                      "BM_Baseline_ListProcess", 1.5);
+  benchmark::Shutdown();
+  return 0;
+}

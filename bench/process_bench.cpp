@@ -10,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,26 +52,6 @@ void BM_ExportWithDisplay(benchmark::State& state) {
   Shell(state, Vindra("export --format csv -o '" + (gDir / "matrix.csv").string() + "' >/dev/null"));
 }
 
-// Collects the time per iteration of each benchmark, for the ratios printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
-void PrintRatio(RatioReporter& reporter, const char* what, const char* measured, const char* baseline,
-                double target) {
-  const double m = reporter.times[measured];
-  const double b = reporter.times[baseline];
-  if (m > 0 && b > 0) std::printf("%s: %.2f (target: at most %.2f)\n", what, m / b, target);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,13 +74,12 @@ int main(int argc, char** argv) {
     std::printf("process_bench: no display to open, the runs with a display are skipped (run it under Xvfb)\n");
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  quarn::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio(reporter, "list without a display / cat of its output", "BM_ListWithoutDisplay", "BM_CatListOutput", 3.0);
+  reporter.PrintRatio("list without a display / cat of its output", "BM_ListWithoutDisplay", "BM_CatListOutput", 3.0);
   if (haveDisplay) {
-    PrintRatio(reporter, "list with a display / without one", "BM_ListWithDisplay", "BM_ListWithoutDisplay", 1.5);
-    PrintRatio(reporter, "export with a display / without one", "BM_ExportWithDisplay", "BM_ExportWithoutDisplay",
-               1.5);
+    reporter.PrintRatio("list with a display / without one", "BM_ListWithDisplay", "BM_ListWithoutDisplay", 1.5);
+    reporter.PrintRatio("export with a display / without one", "BM_ExportWithDisplay", "BM_ExportWithoutDisplay", 1.5);
   }
   benchmark::Shutdown();
   if (desktopClient) XCloseDisplay(desktopClient);

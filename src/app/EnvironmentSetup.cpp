@@ -11,8 +11,11 @@
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/RegularFile.h"
+#include "platform/files/UserFolders.h"
 #include "platform/hotkey/HotKeyService.h"
 #include "platform/ide/HostProfile.h"
+#include "platform/ide/RunningIde.h"
+#include "platform/registry/LiveRegistry.h"
 #include "platform/registry/RegistryQuery.h"
 #include "platform/registry/RegistryStore.h"
 
@@ -73,7 +76,11 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   auto environment = std::make_shared<platform::Environment>();
   environment->processId = platform::CurrentProcessId();
   environment->files = std::make_shared<platform::FileSystem>();
-  const bool sample = !options.NamesAnEnvironment();
+  // Where the system has a registry of its own (Windows), a run that names no environment reads that one, the
+  // user's files as they are and the running IDE; elsewhere it runs on the embedded sample.
+  std::unique_ptr<platform::registry::LiveRegistry> live =
+      options.NamesAnEnvironment() ? nullptr : platform::registry::OpenLiveRegistry();
+  const bool sample = !options.NamesAnEnvironment() && !live;
   const fs::path samples = SamplesDirectory();
 
   // Drives: the sample's drive C:, or the prefix's drives; --drive mappings come last and win.
@@ -103,8 +110,13 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   auto registry = std::make_shared<platform::registry::RegistryStore>(warn);
   try {
     for (const std::string& file : registryFiles) registry->ImportFile(file);
-    registry->AttachOverlay(options.overlay ? *options.overlay
-                                            : platform::registry::RegistryStore::DefaultOverlayPath());
+    if (live) {
+      // Our own settings are then kept in that registry, below the IDE's key.
+      registry->AttachLiveRegistry(std::move(live));
+    } else {
+      registry->AttachOverlay(options.overlay ? *options.overlay
+                                              : platform::registry::RegistryStore::DefaultOverlayPath());
+    }
   } catch (const platform::registry::RegistryFileError& e) {
     throw EnvironmentError(e.what());
   } catch (const platform::FileReadError& e) {  // out of memory
@@ -121,10 +133,19 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   } catch (const platform::ide::HostProfileError& e) {
     throw EnvironmentError(e.what());
   }
+  // The modules a running IDE has loaded are the real ones: its own list replaces the profile's.
+  if (registry->IsLive()) {
+    if (auto running = platform::ide::FindRunningIde()) {
+      environment->modules = std::move(running->modules);
+      environment->runningIde = running->executable + ", process " + std::to_string(running->processId);
+    }
+  }
 
   // The roaming application-data folder: as given, else where the user's own registry says it is.
   if (options.appData) {
     environment->files->SetAppDataDirectory(*options.appData);
+  } else if (registry->IsLive()) {
+    environment->files->SetAppDataDirectory(platform::RoamingAppDataFolder());
   } else if (const auto value = registry->FindValue(kShellFolders, "AppData");
              value && (value->type == platform::REG_SZ || value->type == platform::REG_EXPAND_SZ)) {
     environment->files->SetAppDataDirectory(

@@ -256,11 +256,7 @@ void TfrmKnownShortcuts::RescanShortCutKeys() {
       for (int g = 0; g < FModel.GroupCount(); ++g) elements.push_back(FModel.Group(g));
       FClashes.emplace(view::ClashSourcesOf(elements));
       // The analysis' sources are the groups in their order, so a group and item index names its owner.
-      std::vector<std::vector<bool>> marks(elements.size());
-      for (int g = 0; g < FModel.GroupCount(); ++g) {
-        for (int i = 0; i < FModel.ItemCount(g); ++i) marks[static_cast<std::size_t>(g)].push_back(view::HasClash(*FClashes, {g, i}));
-      }
-      FItemModel->SetClashMarks(std::move(marks));
+      FItemModel->SetClashMarks(view::ClashMarks(*FClashes));
     });
   } catch (const std::exception& e) {
     ShowError(this, e.what());

@@ -10,6 +10,12 @@ namespace quarn::shortcut::frame {
 
 namespace {
 
+QIcon NoClashIcon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  return QIcon(pixmap);
+}
+
 // A warning sign: a filled triangle with an exclamation mark, dark on light, 16 pixels.
 QIcon ClashIcon() {
   QPixmap pixmap(16, 16);
@@ -167,7 +173,11 @@ QVariant TKnownShortcutsItemModel::data(const QModelIndex& AIndex, int ARole) co
   const auto column = static_cast<view::Column>(AIndex.column());
   // The mark stands beside the key: a shape with a sign, so that it reads without colour too.
   if (ARole == Qt::DecorationRole) {
-    if (column != view::Column::Primary || !HasClashMark(node.Group, node.Item)) return {};
+    if (column != view::Column::Primary || node.Item < 0 || FClashMarks.empty()) return {};
+    if (!HasClashMark(node.Group, node.Item)) {
+      if (FNoClashIcon.isNull()) FNoClashIcon = NoClashIcon();
+      return FNoClashIcon;
+    }
     if (FClashIcon.isNull()) FClashIcon = ClashIcon();
     return FClashIcon;
   }

@@ -76,6 +76,7 @@ private:
   TRows FRows;
   std::vector<std::vector<bool>> FClashMarks;
   mutable QIcon FClashIcon;  // drawn at first use: a pixmap needs the application
+  mutable QIcon FNoClashIcon;  // as wide and empty, so that every item's key starts in one column
 };
 
 }  // namespace quarn::shortcut::frame

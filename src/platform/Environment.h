@@ -38,6 +38,9 @@ struct Environment {
   // The IDE host is the sample's profile, standing in for one the user did not give (--prefix or --reg
   // without --host): its main menu, packages and key bindings are the sample's, not the user's.
   bool sampleHostStandsIn = false;
+  // The modules are those of a running IDE process ("bds.exe, process 1234"), not the host profile's; empty
+  // otherwise.
+  std::string runningIde;
 
   // The environment the program runs in; set once by the front end before anything is scanned.
   static std::shared_ptr<Environment> Current();

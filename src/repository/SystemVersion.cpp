@@ -6,6 +6,7 @@
 #include "platform/Environment.h"
 #include "platform/files/FileSystem.h"
 #include "platform/pe/PeReader.h"
+#include "platform/pe/SystemVersionApi.h"
 #include "platform/pe/VersionApi.h"
 #include "repository/System.h"
 
@@ -46,7 +47,7 @@ std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFile
     platform::SetLastError(platform::pe::ERROR_PATH_NOT_FOUND);
     return 0;
   }
-  return platform::pe::GetFileVersionInfoSize(*path, lpdwHandle);
+  return platform::pe::SystemGetFileVersionInfoSize(*path, lpdwHandle);
 }
 
 bool TSystemRepository::GetFileVersionInfo(const std::string& AFilename, std::uint32_t AHandle, std::uint32_t ALength,
@@ -56,7 +57,7 @@ bool TSystemRepository::GetFileVersionInfo(const std::string& AFilename, std::ui
     platform::SetLastError(platform::pe::ERROR_PATH_NOT_FOUND);
     return false;
   }
-  return platform::pe::GetFileVersionInfo(*path, AHandle, ALength, APointer);
+  return platform::pe::SystemGetFileVersionInfo(*path, AHandle, ALength, APointer);
 }
 
 bool TSystemRepository::VerQueryValue(const void* ABlock, const std::string& ASubBlock, const void*& ABuffer,

@@ -1,6 +1,7 @@
 #include "view/ClashAnalysis.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/keys/VirtualKeys.h"
 
@@ -19,12 +20,6 @@ void AddSource(std::vector<int>& sources, int source) {
 // Whether `sources` holds one other than `source`.
 bool HasOther(const std::vector<int>& sources, int source) {
   return std::any_of(sources.begin(), sources.end(), [source](int s) { return s != source; });
-}
-
-void SortOwners(std::vector<ClashOwner>& owners) {
-  std::sort(owners.begin(), owners.end(), [](const ClashOwner& a, const ClashOwner& b) {
-    return a.source != b.source ? a.source < b.source : a.item < b.item;
-  });
 }
 
 }  // namespace
@@ -62,8 +57,13 @@ std::uint32_t CombinationOrder(TShortCut shortcut) {
   // Ctrl 2, Shift 4), then their place in the table's checking order.
   const std::uint32_t hotKey = ((shortcut & 0x8000) ? 1u : 0u) | ((shortcut & 0x4000) ? 2u : 0u) |
                                ((shortcut & 0x2000) ? 4u : 0u);
-  const auto& order = platform::keys::TModifterCheckingOrder;
-  const auto rank = static_cast<std::uint32_t>(std::find(order.begin(), order.end(), hotKey) - order.begin());
+  static constexpr auto kRank = [] {
+    std::array<std::uint32_t, 8> rank{};
+    const auto& order = platform::keys::TModifterCheckingOrder;
+    for (std::uint32_t place = 0; place < order.size(); ++place) rank[order[place]] = place;
+    return rank;
+  }();
+  const std::uint32_t rank = kRank[hotKey];
   // The table lists the keys by ascending code, so a key's code is its place.
   return (static_cast<std::uint32_t>(shortcut & 0xFF) << 3) | rank;
 }
@@ -76,16 +76,11 @@ void ClashAnalysis::Analyse() {
   holders_.reserve(total);
   for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
     const auto& items = sources_[s].items;
+    const bool os = IsOs(sources_[s]);
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
       const TShortCut primary = items[i].item->Primary(), secondary = items[i].item->Secondary();
-      const std::uint32_t key = PairKey(primary, secondary);
-      auto [it, inserted] = holders_.try_emplace(key);
-      it->second.push_back({s, i});
-      // The first-key index grows only with a new pair, far fewer than items.
-      if (inserted) {
-        auto& pairs = firstKeys_[primary];
-        if (secondary != 0) pairs.push_back(key);
-      }
+      holders_[PairKey(primary, secondary)].push_back({s, i});
+      firstKeys_[primary].push_back({{s, i}, secondary == 0, items[i].active, os});
     }
   }
 
@@ -97,53 +92,43 @@ void ClashAnalysis::Analyse() {
   for (const auto& [key, holders] : holders_) {
     if (holders.size() < 2) continue;
     std::vector<ClashOwner> owners;
-    int activeCount = 0;
-    bool ideOnly = true;
+    int activeCount = 0, menu = 0, keymap = 0;
     for (const auto& owner : holders) {
       if (os(owner)) continue;
       owners.push_back(owner);
       if (!active(owner)) continue;
       ++activeCount;
       const SourceRole role = SourceOf(owner).role;
-      ideOnly = ideOnly && (role == SourceRole::MainMenu || role == SourceRole::EditorKeymap);
+      menu += role == SourceRole::MainMenu;
+      keymap += role == SourceRole::EditorKeymap;
     }
     if (activeCount < 2) continue;
-    clashes_.push_back({ideOnly ? ClashKind::Ide : ClashKind::Same, static_cast<TShortCut>(key >> 16),
+    // One menu item and one keymap command are one IDE command shown twice; two menu items, or two keymap
+    // commands, on one key fight each other.
+    const bool ideOwn = activeCount == 2 && menu == 1 && keymap == 1;
+    clashes_.push_back({ideOwn ? ClashKind::Ide : ClashKind::Same, static_cast<TShortCut>(key >> 16),
                         static_cast<TShortCut>(key & 0xFFFF), std::move(owners)});
   }
 
-  // Os and Prefix: per first key, its one-key holders against every holder that starts with it.
-  static const std::vector<ClashOwner> none;
-  for (const auto& [primary, pairs] : firstKeys_) {
-    const auto single = holders_.find(PairKey(primary, 0));
-    const std::vector<ClashOwner>& oneKey = single == holders_.end() ? none : single->second;
-
+  // Os and Prefix: per first key, its one-key holders against every holder that starts with it. The owners are
+  // taken from the first key's items in their order, so they need no sorting.
+  for (const auto& [primary, starting] : firstKeys_) {
     bool osActive = false, ideActive = false;
     std::vector<int> oneKeySources, twoKeySources;  // of active non-OS holders
-    for (const auto& owner : oneKey) {
-      if (!active(owner)) continue;
-      if (os(owner)) {
-        osActive = true;
-      } else {
-        ideActive = true;
-        AddSource(oneKeySources, owner.source);
+    for (const Starting& held : starting) {
+      if (!held.active) continue;
+      if (held.os) {
+        osActive = osActive || held.oneKey;
+        continue;
       }
-    }
-    for (const std::uint32_t pair : pairs) {
-      for (const auto& owner : holders_.find(pair)->second) {
-        if (!active(owner) || os(owner)) continue;
-        ideActive = true;
-        AddSource(twoKeySources, owner.source);
-      }
+      ideActive = true;
+      AddSource(held.oneKey ? oneKeySources : twoKeySources, held.owner.source);
     }
 
     if (osActive && ideActive) {
-      std::vector<ClashOwner> owners = oneKey;
-      for (const std::uint32_t pair : pairs) {
-        const auto& holders = holders_.find(pair)->second;
-        owners.insert(owners.end(), holders.begin(), holders.end());
-      }
-      SortOwners(owners);
+      std::vector<ClashOwner> owners;
+      owners.reserve(starting.size());
+      for (const Starting& held : starting) owners.push_back(held.owner);
       clashes_.push_back({ClashKind::Os, primary, 0, std::move(owners)});
     }
 
@@ -153,15 +138,10 @@ void ClashAnalysis::Analyse() {
                         (oneKeySources.size() > 1 || HasOther(twoKeySources, oneKeySources.front()));
     if (prefix) {
       std::vector<ClashOwner> owners;
-      for (const auto& owner : oneKey) {
-        if (!os(owner) && HasOther(twoKeySources, owner.source)) owners.push_back(owner);
+      for (const Starting& held : starting) {
+        if (!held.os && HasOther(held.oneKey ? twoKeySources : oneKeySources, held.owner.source))
+          owners.push_back(held.owner);
       }
-      for (const std::uint32_t pair : pairs) {
-        for (const auto& owner : holders_.find(pair)->second) {
-          if (!os(owner) && HasOther(oneKeySources, owner.source)) owners.push_back(owner);
-        }
-      }
-      SortOwners(owners);
       clashes_.push_back({ClashKind::Prefix, primary, 0, std::move(owners)});
     }
   }

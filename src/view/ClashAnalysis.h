@@ -17,10 +17,10 @@ using platform::TShortCut;
 
 // In the order they are reported: what the user cannot type at all comes first.
 enum class ClashKind : std::uint8_t {
-  Os,      // another program's system-wide hot key equals the primary of an IDE item: the IDE never sees the key
+  Os,  // another program's system-wide hot key equals the primary of an IDE item: the IDE never sees the key
   Prefix,  // a one-key item equals the first key of another element's two-key item, which so can never be typed
-  Same,    // two or more items with equal primary and secondary
-  Ide,     // a Same clash held only by the main menu and the active editor keymap: one IDE command, two sources
+  Same,  // two or more items with equal primary and secondary
+  Ide,  // a Same clash of one main menu item and one active keymap command: one IDE command, two sources
 };
 
 inline constexpr ClashKind kClashKinds[] = {ClashKind::Os, ClashKind::Prefix, ClashKind::Same, ClashKind::Ide};
@@ -98,7 +98,13 @@ private:
 
   std::vector<ClashSource> sources_;
   std::unordered_map<std::uint32_t, std::vector<ClashOwner>> holders_;       // by (primary, secondary)
-  std::unordered_map<TShortCut, std::vector<std::uint32_t>> firstKeys_;       // primary -> its two-key pairs
+  // An item starting with a first key, with what the Os and Prefix checks ask of it at hand.
+  struct Starting {
+    ClashOwner owner;
+    bool oneKey, active, os;
+  };
+  // primary -> every item starting with it, one-key or two-key, in source then item order
+  std::unordered_map<TShortCut, std::vector<Starting>> firstKeys_;
   std::unordered_map<std::uint32_t, std::vector<std::size_t>> clashesByPair_;  // combination -> clash indices
   std::vector<Clash> clashes_;
 };

@@ -78,6 +78,8 @@ std::optional<KeyGroup> KeyGroupFromName(std::string_view name) {
   return std::nullopt;
 }
 
+bool TypesACharacter(TShortCut shortcut) { return (shortcut & (scCtrl | scAlt)) == 0 && Types(shortcut & 0xFF); }
+
 std::vector<TShortCut> TopLevelAccelerators(const platform::ide::TMenuItem& root) {
   std::vector<TShortCut> accelerators;
   for (const auto& menu : root.Items) {

@@ -34,6 +34,10 @@ struct FreeCombination {
   bool altGrTypes = false;
 };
 
+// Whether the combination puts a character into the editor: a letter, digit, space, numeric-pad or punctuation key,
+// alone or with Shift. Such a key starts no two-key command.
+bool TypesACharacter(TShortCut shortcut);
+
 // The Alt+letter of each top-level menu's "&" marker ("&File" opens with Alt+F).
 std::vector<TShortCut> TopLevelAccelerators(const platform::ide::TMenuItem& root);
 

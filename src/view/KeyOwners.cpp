@@ -80,13 +80,17 @@ std::vector<std::string> OtherOwnerLines(const ClashAnalysis& analysis, const Cl
   return lines;
 }
 
-bool HasClash(const ClashAnalysis& analysis, const ClashOwner& item) {
-  const auto& shortcut = *analysis.ItemOf(item).item;
-  for (const Clash* clash : analysis.ClashesInvolving(shortcut.Primary(), shortcut.Secondary())) {
-    if (clash->kind == ClashKind::Ide) continue;
-    if (std::find(clash->owners.begin(), clash->owners.end(), item) != clash->owners.end()) return true;
+std::vector<std::vector<bool>> ClashMarks(const ClashAnalysis& analysis) {
+  std::vector<std::vector<bool>> marks;
+  marks.reserve(analysis.Sources().size());
+  for (const ClashSource& source : analysis.Sources()) marks.emplace_back(source.items.size(), false);
+  for (const Clash& clash : analysis.Clashes()) {
+    if (clash.kind == ClashKind::Ide) continue;
+    for (const ClashOwner& owner : clash.owners)
+      if (analysis.ItemOf(owner).active)
+        marks[static_cast<std::size_t>(owner.source)][static_cast<std::size_t>(owner.item)] = true;
   }
-  return false;
+  return marks;
 }
 
 std::vector<std::string> KeyOwnersLines(const ClashAnalysis& analysis, const KeyOwners& owners,

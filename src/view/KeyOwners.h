@@ -44,10 +44,9 @@ std::string ClashKindLabel(ClashKind kind);
 // system-wide hot key" when one does. Empty when the item clashes with nothing.
 std::vector<std::string> OtherOwnerLines(const ClashAnalysis& analysis, const ClashOwner& item);
 
-// Whether the item is part of a clash the user should see: any kind but the IDE's own.
-bool HasClash(const ClashAnalysis& analysis, const ClashOwner& item);
-
-
+// Per source and item, whether the item is an active owner of a clash the user should see: any kind but the IDE's
+// own. One pass over the clashes; the tree's marks and `vindra list`'s count.
+std::vector<std::vector<bool>> ClashMarks(const ClashAnalysis& analysis);
 
 // The answer as plain lines, for a view that shows text: who holds it, the system-wide hot key, the clashes.
 std::vector<std::string> KeyOwnersLines(const ClashAnalysis& analysis, const KeyOwners& owners,

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 
 namespace quarn::app::testing {
@@ -222,17 +221,31 @@ TEST_F(CliList, ConflictsCrossTheKeymapTheMenuAndTheExperts) {
   EXPECT_THAT(text.out, HasSubstr("Save All"));
 }
 
-TEST_F(CliList, TextEndsWithASummaryThatAlsoSaysWhenNothingMatches) {
+// The clash count is of the distinct shown items that `vindra conflicts` names as owners, the IDE's own left out.
+TEST_F(CliList, TextEndsWithASummaryThatCountsClashesAndSaysWhenNothingMatches) {
   std::size_t items = 0;
   for (const auto& element : All()["elements"]) items += element["items"].size();
   const std::string all = std::to_string(items);
   const std::string elements = std::to_string(All()["elements"].size());
+  std::set<std::string> owners;
+  const nlohmann::json conflicts = vindra_({"conflicts", "--json"}).Json();
+  for (const auto& clash : conflicts["clashes"])
+    for (const auto& o : clash["owners"])
+      owners.insert(o["element"].get<std::string>() + "|" + o["details"].get<std::string>() + "|" +
+                    std::to_string(o["shortcut"].get<int>()) + "|" + std::to_string(o.value("secondary", 0)));
+  ASSERT_GT(owners.size(), 100u);
   const struct {
     std::vector<std::string> args;
     std::string last;
   } cases[] = {
-      {{"list"}, all + " items in " + elements + " elements."},
+      {{"list"},
+       all + " items in " + elements + " elements, " + std::to_string(owners.size()) +
+           " in a clash (vindra conflicts)."},
       {{"list", "--primary", "Ctrl+Shift+Alt+F24"}, "No item matches (of " + all + " items)."},
+      // Save All's four holders are one real clash; Ctrl+S is held only by the menu and the keymap, the IDE's own.
+      {{"list", "--primary", "Ctrl+Shift+S"},
+       "4 of " + all + " items in 4 of " + elements + " elements, 4 in a clash (vindra conflicts)."},
+      {{"list", "--primary", "Ctrl+S"}, "2 of " + all + " items in 2 of " + elements + " elements, none in a clash."},
   };
   for (const auto& c : cases) {
     const CliResult r = vindra_(c.args);
@@ -240,10 +253,6 @@ TEST_F(CliList, TextEndsWithASummaryThatAlsoSaysWhenNothingMatches) {
     ASSERT_FALSE(r.OutLines().empty());
     EXPECT_EQ(r.OutLines().back(), c.last) << "MMX v10.0 and v11.0 are other versions of the usable MMX v11.1";
   }
-  const auto f5 = vindra_({"list", "--primary", "F5"}).OutLines();
-  // std::regex: GoogleTest's own regular expressions on Windows have no character classes.
-  EXPECT_TRUE(std::regex_match(f5.back(), std::regex("[0-9]+ of " + all + " items in [0-9]+ of " + elements + " elements\\.")))
-      << f5.back();
 }
 
 TEST_F(CliList, TextFormShowsGroupsWithCountsAndHidesEmptyGroupsWhenFiltered) {

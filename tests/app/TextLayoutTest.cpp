@@ -28,8 +28,8 @@ TEST(TextLayoutTest, TerminalOutputWrapsAtBlanksWithAHangingIndent) {
 TEST(TextLayoutTest, ParagraphsKeepTheirOwnLineBreaks) {
   std::ostringstream out;
   TextLayout layout(out, 0);
-  layout.Paragraph("Configuration: Options -> Clipboard\r\nActivate: Castalia -> MultiPaste", 4);
-  EXPECT_EQ(out.str(), "    Configuration: Options -> Clipboard\n    Activate: Castalia -> MultiPaste\n");
+  layout.Paragraph("Configuration: Options -> Clipboard\r\n\r\nActivate: Castalia -> MultiPaste", 4);
+  EXPECT_EQ(out.str(), "    Configuration: Options -> Clipboard\n\n    Activate: Castalia -> MultiPaste\n");
 }
 
 TEST(TextLayoutTest, NoLineIsWiderThanTheTerminal) {

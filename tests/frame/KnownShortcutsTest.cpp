@@ -488,10 +488,21 @@ private slots:
     frame->vtAssignments->setCurrentIndex(model.IndexOf(0, 2));
     QCOMPARE(frame->mmoExtraInfo->toPlainText(), QString("Find at start\n\nAlso bound by: editor, Kill too (same)"));
 
-    // The mark beside the key, on exactly the items in a clash.
-    const auto marked = [&](int group, int item) {
-      return !model.data(model.IndexOf(group, item, 1), Qt::DecorationRole).value<QIcon>().isNull();
+    // The mark beside the key, on exactly the items in a clash; the others get an empty one as wide, so that the
+    // keys stand in one column.
+    const auto icon = [&](int group, int item) {
+      return model.data(model.IndexOf(group, item, 1), Qt::DecorationRole).value<QIcon>();
     };
+    const qint64 clashKey = icon(1, 2).cacheKey();
+    const auto marked = [&](int group, int item) {
+      return model.data(model.IndexOf(group, item, 1), Qt::AccessibleDescriptionRole).isValid();
+    };
+    for (const auto& [group, item] : {std::pair{1, 2}, {0, 2}, {0, 3}, {1, 0}, {0, 0}}) {
+      QVERIFY(!icon(group, item).isNull());
+      QCOMPARE(icon(group, item).cacheKey() == clashKey, marked(group, item));
+    }
+    QVERIFY(icon(0, 0).cacheKey() != clashKey);
+    QVERIFY(!model.data(model.IndexOf(0, -1, 1), Qt::DecorationRole).isValid());  // a group row has none
     QVERIFY(marked(1, 2));
     QVERIFY(marked(0, 2));
     QVERIFY(marked(0, 3));

@@ -95,11 +95,21 @@ TEST(KeyOwnersTest, OtherOwnersOfAnItemAndItsMark) {
       // The IDE showing one command twice is said, but not marked as a clash.
       {{1, 1}, {"Also bound by: Delphi Editor : Default, Open file (the IDE's own)"}, false},
   };
+  const auto marks = ClashMarks(analysis);
   for (const Case& c : cases) {
     SCOPED_TRACE(OwnerLabel(analysis, c.item));
     EXPECT_EQ(OtherOwnerLines(analysis, c.item), c.lines);
-    EXPECT_EQ(HasClash(analysis, c.item), c.marked);
+    EXPECT_EQ(marks[c.item.source][c.item.item], c.marked);
   }
+
+  // An owner its element knows to be switched off is named among the owners but carries no mark.
+  ClashSource off = Source("B", {core::NewShortCut("off", kOpen, 0, "")});
+  off.items[0].active = false;
+  const ClashAnalysis withOff({Source("A", {core::NewShortCut("a", kOpen, 0, "")}),
+                               Source("C", {core::NewShortCut("c", kOpen, 0, "")}), std::move(off)});
+  ASSERT_EQ(withOff.Clashes().size(), 1u);
+  EXPECT_EQ(withOff.Clashes()[0].owners.size(), 3u);
+  EXPECT_EQ(ClashMarks(withOff), (std::vector<std::vector<bool>>{{true}, {true}, {false}}));
 }
 
 TEST(KeyOwnersTest, LinesOfTheAnswer) {

@@ -19,9 +19,15 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
   if (!environment_) {
     try {
       environment_ = BuildEnvironment(options);
-      if (environment_->sampleHostStandsIn && usesIdeHost && options.warning) {
-        options.warning("no --host given: the main menu, the packages and the key bindings come from the sample's "
-                        "IDE host profile");
+      if (usesIdeHost && options.warning) {
+        if (!environment_->runningIde.empty()) {
+          options.warning("the loaded modules come from the running IDE (" + environment_->runningIde +
+                          "); the main menu, the packages and the key bindings from " +
+                          (options.host ? *options.host : std::string("the sample's IDE host profile (no --host given)")));
+        } else if (environment_->sampleHostStandsIn) {
+          options.warning("no --host given: the main menu, the packages and the key bindings come from the sample's "
+                          "IDE host profile");
+        }
       }
     } catch (const EnvironmentError& e) {
       throw CliError(e.what(), 1);

@@ -1,6 +1,8 @@
 // `vindra free`: combinations nobody holds yet, easiest first.
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "app/cli/ClashText.h"
 #include "app/cli/CliContext.h"
 #include "app/cli/KeyText.h"
@@ -61,7 +63,16 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
   command->add_option("--after", options->after, "free second keys of two-key commands that start with KEY, e.g. Ctrl+K")
       ->type_name("KEY");
   command->add_option("--limit", options->limit, "at most N combinations (default 20; 0: all)")
-      ->type_name("N")->check(CLI::NonNegativeNumber);
+      ->type_name("N")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            int n = -1;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+            return error == std::errc() && end == text.data() + text.size() && n >= 0
+                       ? std::string()
+                       : "'" + text + "' is not a whole number of 0 or more";
+          },
+          "N"));
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {
     shortcut::view::FreeOptions free;
@@ -71,7 +82,13 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
       if (!keys) throw CliError("--keys: unknown key group '" + options->keys + "' (use letters, digits, function, navigation or all)", 2);
       free.keys = *keys;
     }
-    if (!options->after.empty()) free.after = ParseKeyText(options->after, "--after");
+    if (!options->after.empty()) {
+      free.after = ParseKeyText(options->after, "--after");
+      if (shortcut::view::TypesACharacter(free.after))
+        throw CliError("--after: '" + options->after +
+                           "' types a character; a two-key command starts with a combination such as Ctrl+K",
+                       2);
+    }
     free.limit = static_cast<std::size_t>(options->limit);
 
     const shortcut::view::ClashAnalysis analysis(CurrentClashSources(context));

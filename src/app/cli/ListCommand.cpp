@@ -8,7 +8,9 @@
 #include "factory/Repository.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/regex/Regex.h"
+#include "view/ClashAnalysis.h"
 #include "view/ElementStates.h"
+#include "view/KeyOwners.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace quarn::app {
@@ -19,15 +21,19 @@ struct ListOptions {
   bool regex = false, caseSensitive = false, conflicts = false, details = false, json = false;
 };
 
-// "506 items in 12 elements", or with filters "3 of 506 items in 2 of 12 elements"; says "No item" when
-// nothing is shown, so that an empty answer is never an empty screen.
-std::string SummaryLine(int shownItems, int allItems, int shownGroups, int allGroups, bool filtered) {
+// "506 items in 12 elements, 216 in a clash (vindra conflicts).", or with filters "3 of 506 items in 2 of 12
+// elements, ..."; the clash count is of the shown items, the IDE's own left out. Says "No item" when nothing is
+// shown, so that an empty answer is never an empty screen.
+std::string SummaryLine(int shownItems, int allItems, int shownGroups, int allGroups, int shownInAClash,
+                        bool filtered) {
   auto count = [](int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); };
   if (allItems == 0) return "No element yielded any item.";
   if (filtered && shownItems == 0) return "No item matches (of " + count(allItems, "item", "items") + ").";
-  if (!filtered) return count(allItems, "item", "items") + " in " + count(allGroups, "element", "elements") + ".";
-  return std::to_string(shownItems) + " of " + count(allItems, "item", "items") + " in " + std::to_string(shownGroups) +
-         " of " + count(allGroups, "element", "elements") + ".";
+  std::string line = !filtered ? count(allItems, "item", "items") + " in " + count(allGroups, "element", "elements")
+                               : std::to_string(shownItems) + " of " + count(allItems, "item", "items") + " in " +
+                                     std::to_string(shownGroups) + " of " + count(allGroups, "element", "elements");
+  return line + (shownInAClash == 0 ? ", none in a clash."
+                                    : ", " + std::to_string(shownInAClash) + " in a clash (vindra conflicts).");
 }
 
 }  // namespace
@@ -88,7 +94,12 @@ void AddListCommand(CLI::App& app, CliContext& context) {
 
     TextLayout layout(context.out, context.terminalWidth);
     const bool filtered = filter.primary || filter.secondary || filter.conflictsOnly || !filter.text.empty();
-    int shownItems = 0, allItems = 0, shownGroups = 0;
+    int shownItems = 0, allItems = 0, shownGroups = 0, shownInAClash = 0;
+    std::vector<shortcut::core::IShortCutListPtr> elements;
+    for (int g = 0; g < model.GroupCount(); ++g) elements.push_back(model.Group(g));
+    // The analysis' sources are the groups in their order.
+    const auto clashMarks =
+        shortcut::view::ClashMarks(shortcut::view::ClashAnalysis(shortcut::view::ClashSourcesOf(elements)));
     for (int g = 0; g < model.GroupCount(); ++g) {
       const int visible = model.VisibleItemCount(g);
       shownItems += visible;
@@ -100,6 +111,7 @@ void AddListCommand(CLI::App& app, CliContext& context) {
       if (options->details && !model.Group(g)->GetDescription().empty()) layout.Paragraph(model.Group(g)->GetDescription(), 2);
       for (int i = 0; i < model.ItemCount(g); ++i) {
         if (!model.IsVisible(g, i)) continue;
+        if (clashMarks[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)]) ++shownInAClash;
         const auto item = model.Item(g, i);
         layout.Row(model.CellText(g, i, shortcut::view::Column::Primary), model.CellText(g, i, shortcut::view::Column::Secondary),
                    item->Details());
@@ -107,7 +119,7 @@ void AddListCommand(CLI::App& app, CliContext& context) {
       }
       layout.Blank();
     }
-    context.out << SummaryLine(shownItems, allItems, shownGroups, model.GroupCount(), filtered) << "\n";
+    context.out << SummaryLine(shownItems, allItems, shownGroups, model.GroupCount(), shownInAClash, filtered) << "\n";
     // An add-on that is installed but could not be read would otherwise vanish without a word.
     const auto unread =
         shortcut::view::InstalledButUnusable(shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory));

@@ -93,7 +93,8 @@ std::size_t BreakAt(std::string_view text, int columns) {
 void TextLayout::Flow(std::string_view text, int column, int indent) {
   bool firstLine = true;
   for (std::string_view line : Lines(text)) {
-    if (!firstLine) out_ << '\n' << std::string(static_cast<std::size_t>(indent), ' ');
+    // An empty line of the text stays empty: no trailing blanks.
+    if (!firstLine) out_ << '\n' << std::string(line.empty() ? 0 : static_cast<std::size_t>(indent), ' ');
     int at = firstLine ? column : indent;
     firstLine = false;
     if (width_ <= 0) {

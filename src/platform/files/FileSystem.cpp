@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/files/NativeDrives.h"
+#include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 #include "platform/text/Text.h"
 
@@ -31,10 +33,10 @@ std::vector<std::string> SplitNames(std::string_view path) {
 // Appends `name` to `dir`, taking the existing entry whose name matches without case when the exact one is absent.
 fs::path Step(const fs::path& dir, const std::string& name) {
   std::error_code ec;
-  fs::path exact = dir / name;
+  fs::path exact = dir / PathFromUtf8(name);
   if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (text::SameText(it->path().filename().string(), name)) return it->path();
+    if (text::SameText(PathToUtf8(it->path().filename()), name)) return it->path();
   }
   return exact;
 }
@@ -55,7 +57,7 @@ void FileSystem::MapWinePrefix(const fs::path& prefix) {
   std::error_code ec;
   bool any = false;
   for (fs::directory_iterator it(prefix / "dosdevices", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = PathToUtf8(it->path().filename());
     if (name.size() != 2 || name[1] != ':') continue;
     std::error_code ec2;
     const fs::path target = fs::canonical(it->path(), ec2);
@@ -72,9 +74,11 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
   std::string_view rest = path;
   if (IsWindowsDrivePath(path)) {
     const auto it = drives_.find(LowerDrive(path[0]));
-    if (it == drives_.end()) return std::nullopt;
+    if (it == drives_.end()) return UnmappedDrivePath(path);
     base = it->second;
     rest = path.substr(2);
+  } else if (auto share = path.rfind("\\\\", 0) == 0 ? UnmappedDrivePath(path) : std::nullopt) {
+    return share;
   } else if (path.front() == '/' || path.front() == '\\') {
     base = "/";
   } else {

@@ -154,7 +154,7 @@ void Registry::WriteInteger(std::string_view name, std::int32_t value) {
   const auto u = static_cast<std::uint32_t>(value);
   const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
                                  static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
-  store_->WriteValue(path_, name, REG_DWORD, bytes);
+  if (!store_->WriteValue(path_, name, REG_DWORD, bytes)) Raise("Failed to set data for", name, path_);
   written_ = true;
 }
 

@@ -92,6 +92,7 @@ private:
 
 bool VisitKeys(const RegistryStore& store, std::string_view path, bool recurse,
                const std::function<bool(const KeyVisit&)>& visit) {
+  store.FetchLive(path, recurse);
   const KeyId imported = store.Imported().FindPath(path);
   const KeyId overlay = store.Overlay().FindPath(path);
   if (imported == kNone && overlay == kNone) return false;

@@ -6,6 +6,8 @@
 
 #include "platform/files/FileReplacement.h"
 #include "platform/files/RegularFile.h"
+#include "platform/registry/SettingsFile.h"
+#include "platform/text/Text.h"
 
 namespace quarn::platform::registry {
 namespace fs = std::filesystem;
@@ -125,11 +127,83 @@ bool RegistryStore::WriteOverlayFile(const Hive& hive) {
   return true;
 }
 
+namespace {
+
+std::vector<std::string_view> PathNames(std::string_view path) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+void RegistryStore::FetchKey(KeyId key) const {
+  if (key < fetched_.size() && fetched_[key]) return;
+  const std::optional<LiveKey> live = live_->ReadKey(imported_.KeyPath(key));
+  if (fetched_.size() <= key) fetched_.resize(key + 1, false);
+  fetched_[key] = true;
+  if (!live) return;
+  for (const std::string& name : live->subKeys) imported_.CreateSubKey(key, name);
+  for (const LiveValue& value : live->values) imported_.SetValue(key, value.name, value.type, value.data);
+}
+
+KeyId RegistryStore::FetchPath(std::string_view path) const {
+  const KeyId root = Hive::Root();
+  FetchKey(root);
+  return FetchBelow(root, path);
+}
+
+KeyId RegistryStore::FetchBelow(KeyId from, std::string_view path) const {
+  KeyId key = from;
+  for (const std::string_view name : PathNames(path)) {
+    key = imported_.FindSubKey(key, name);
+    if (key == kNone) return kNone;
+    FetchKey(key);
+  }
+  return key;
+}
+
+void RegistryStore::FetchLive(std::string_view path, bool recurse) const {
+  if (!live_) return;
+  const KeyId top = FetchPath(path);
+  if (top == kNone || !recurse) return;
+  std::vector<KeyId> pending{top};
+  while (!pending.empty()) {
+    const KeyId key = pending.back();
+    pending.pop_back();
+    for (KeyId child = imported_.FirstSubKey(key); child != kNone; child = imported_.NextSibling(child)) {
+      FetchKey(child);
+      pending.push_back(child);
+    }
+  }
+}
+
+bool RegistryStore::LiveWritable(std::string_view path) const {
+  // Below an IDE's base key: at least one name before the settings folder.
+  const std::vector<std::string_view> names = PathNames(path);
+  const std::vector<std::string_view> folder = PathNames(kOwnSettingsFolder);
+  for (std::size_t i = 1; i + folder.size() <= names.size(); ++i) {
+    bool match = true;
+    for (std::size_t k = 0; k < folder.size() && match; ++k) match = text::SameText(names[i + k], folder[k]);
+    if (match) return true;
+  }
+  return false;
+}
+
 bool RegistryStore::KeyExists(std::string_view path) const {
+  if (live_) return FetchPath(path) != kNone;
   return imported_.FindPath(path) != kNone || overlay_.FindPath(path) != kNone;
 }
 
 RegistryStore::LocatedKey RegistryStore::Locate(std::string_view path) const {
+  // The system's keys are kept once read: nothing to remember here.
+  if (live_) return {FetchPath(path), kNone, generation_};
   // Kept for one generation, and bounded: a walk over a whole hive must not keep every path it passed.
   constexpr std::size_t kMostLocated = 4096;
   if (!located_.empty() && (located_.begin()->second.generation != generation_ || located_.size() >= kMostLocated)) {
@@ -143,13 +217,15 @@ RegistryStore::LocatedKey RegistryStore::Locate(std::string_view path) const {
 }
 
 RegistryStore::LocatedKey RegistryStore::Locate(const LocatedKey& from, std::string_view below) const {
+  if (live_) return {from.imported == kNone ? kNone : FetchBelow(from.imported, below), kNone, generation_};
   // A key missing from a hive has no subkeys there either.
   return {from.imported == kNone ? kNone : imported_.FindPath(from.imported, below),
           from.overlay == kNone ? kNone : overlay_.FindPath(from.overlay, below), generation_};
 }
 
 std::optional<ValueView> RegistryStore::FindValue(const LocatedKey& key, std::string_view name) const {
-  for (const auto& [hive, id] : {std::pair{&overlay_, key.overlay}, std::pair{&imported_, key.imported}}) {
+  const Hive* imported = &imported_;
+  for (const auto& [hive, id] : {std::pair{&overlay_, key.overlay}, std::pair{imported, key.imported}}) {
     if (id == kNone) continue;
     const ValueId value = hive->FindValue(id, name);
     if (value != kNone) return hive->Value(value);
@@ -158,7 +234,8 @@ std::optional<ValueView> RegistryStore::FindValue(const LocatedKey& key, std::st
 }
 
 std::optional<ValueView> RegistryStore::FindValue(std::string_view path, std::string_view name) const {
-  for (const Hive* hive : {&overlay_, &imported_}) {
+  if (live_) FetchPath(path);
+  for (const Hive* hive : {&overlay_, static_cast<const Hive*>(&imported_)}) {
     const KeyId key = hive->FindPath(path);
     if (key == kNone) continue;
     const ValueId value = hive->FindValue(key, name);
@@ -168,6 +245,19 @@ std::optional<ValueView> RegistryStore::FindValue(std::string_view path, std::st
 }
 
 KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
+  if (live_) {
+    if (const KeyId key = FetchPath(path); key != kNone) return key;
+    std::string error;
+    if (!LiveWritable(path)) return kNone;
+    if (!live_->CreateKey(path, error)) {
+      Warn("HKEY_CURRENT_USER\\" + std::string(path) + ": settings not saved: " + error);
+      return kNone;
+    }
+    // Read again, down to the keys that did not exist before.
+    fetched_.assign(fetched_.size(), false);
+    ++generation_;
+    return FetchPath(path);
+  }
   const bool existed = overlay_.FindPath(path) != kNone;
   const KeyId key = overlay_.CreatePath(path);
   if (!existed && key != kNone) {
@@ -178,20 +268,32 @@ KeyId RegistryStore::CreateOverlayKey(std::string_view path) {
   return key;
 }
 
-void RegistryStore::WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
+bool RegistryStore::WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
                                std::span<const std::uint8_t> data) {
+  if (live_) {
+    if (!LiveWritable(path)) return false;
+    std::string error;
+    if (!live_->WriteValue(path, name, type, {data.begin(), data.end()}, error)) {
+      Warn("HKEY_CURRENT_USER\\" + std::string(path) + ": settings not saved: " + error);
+      return false;
+    }
+    if (const KeyId key = FetchPath(path); key != kNone) imported_.SetValue(key, name, type, data);
+    ++generation_;
+    return true;
+  }
   // A value written as it already stands is no change of this process: recorded, it would undo at the next
   // save what another window saved since (each view writes its whole layout when it closes).
   if (const KeyId existing = overlay_.FindPath(path); existing != kNone) {
     if (const ValueId same = overlay_.FindValue(existing, name); same != kNone) {
       const ValueView current = overlay_.Value(same);
-      if (current.type == type && std::ranges::equal(current.data, data)) return;
+      if (current.type == type && std::ranges::equal(current.data, data)) return true;
     }
   }
   const KeyId key = CreateOverlayKey(path);
   overlay_.SetValue(key, name, type, data);
   overlayChanged_ = true;
   changes_.push_back({std::string(path), true, std::string(name), type, {data.begin(), data.end()}});
+  return true;
 }
 
 }  // namespace quarn::platform::registry

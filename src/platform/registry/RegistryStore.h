@@ -2,7 +2,12 @@
 // HKEY_CURRENT_USER as the program sees it: the imported registry files merged into one read-only hive, and
 // an overlay hive of our own that takes every write. Reads see the overlay over the imported keys. The
 // overlay is kept in a file of its own, in Wine's format; the imported files are never written.
+//
+// Or, where the system has a registry of its own (Windows), that registry itself: each key is read into the
+// imported hive when it is first asked for, and writes go to the system's registry, below Vindra's own
+// settings folder only (kOwnSettingsFolder, below an IDE's base key); every other key is read-only.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "platform/registry/Hive.h"
+#include "platform/registry/LiveRegistry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/SettingsFile.h"
 
@@ -26,6 +32,13 @@ public:
   // read that asked (see IndexRegistryFile).
   ImportResult ImportFile(const std::string& path);
   ImportResult ImportBytes(std::string_view bytes, const std::string& name);
+
+  // Reads from the system's registry from now on, instead of imported files (which must not be given too).
+  void AttachLiveRegistry(std::unique_ptr<LiveRegistry> live) { live_ = std::move(live); }
+  bool IsLive() const { return live_ != nullptr; }
+  // Reads the key at `path` (and, with `recurse`, every key below it) from the system's registry into the
+  // imported hive, if it was not read yet; nothing without a live registry.
+  void FetchLive(std::string_view path, bool recurse) const;
 
   // Where our own settings live: $XDG_CONFIG_HOME/vindra/settings.reg, else ~/.config/vindra/settings.reg;
   // empty when neither is known.
@@ -77,10 +90,13 @@ public:
   LocatedKey Locate(const LocatedKey& from, std::string_view below) const;
   bool Current(const LocatedKey& key) const { return key.generation == generation_; }
   std::optional<ValueView> FindValue(const LocatedKey& key, std::string_view name) const;
-  // Creates the key (with its parents) in the overlay.
+  // Creates the key (with its parents) in the overlay; in the system's registry, below the settings folder only
+  // (kNone elsewhere, or when the system refuses, after a warning).
   KeyId CreateOverlayKey(std::string_view path);
   // Sets the value in the overlay; one the overlay already holds with the same type and data changes nothing.
-  void WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
+  // False when the system's registry refuses the write (after a warning) or the key lies outside the settings
+  // folder.
+  bool WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
                   std::span<const std::uint8_t> data);
 
 private:
@@ -94,8 +110,19 @@ private:
   };
   bool WriteOverlayFile(const Hive& hive);
 
+  // The key of the imported hive at `path`, read from the live registry on the way (as each name is spelled
+  // there); kNone when it is missing.
+  KeyId FetchPath(std::string_view path) const;
+  // The same below a key already read.
+  KeyId FetchBelow(KeyId from, std::string_view path) const;
+  void FetchKey(KeyId key) const;
+  bool LiveWritable(std::string_view path) const;
+
   WarningSink warn_;
-  Hive imported_;
+  // A cache of the live registry, when there is one: filled by the const readers.
+  mutable Hive imported_;
+  std::unique_ptr<LiveRegistry> live_;
+  mutable std::vector<bool> fetched_;  // by KeyId
   Hive overlay_;
   std::string overlayPath_;
   std::vector<FileIdentity> importedFiles_;  // never taken as the settings file

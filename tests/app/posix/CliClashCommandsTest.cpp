@@ -35,7 +35,7 @@ using Combination = std::tuple<std::string, int, int>;  // kind, primary, second
 // Every clash by its definition, one pair of items at a time.
 std::set<Combination> PairwiseClashes(const std::vector<Item>& items) {
   std::set<Combination> clashes;
-  std::map<std::pair<int, int>, bool> sameIdeOnly;  // pair -> whether every holder is the menu or the keymap
+  std::map<std::pair<int, int>, std::set<std::size_t>> sameHolders;  // pair -> the items holding it
   for (std::size_t a = 0; a < items.size(); ++a) {
     for (std::size_t b = 0; b < items.size(); ++b) {
       const Item &x = items[a], &y = items[b];
@@ -44,12 +44,16 @@ std::set<Combination> PairwiseClashes(const std::vector<Item>& items) {
       if (!IsOs(x) && !IsOs(y) && x.secondary == 0 && y.secondary != 0 && x.primary == y.primary && x.element != y.element)
         clashes.insert({"prefix", x.primary, 0});
       if (!IsOs(x) && !IsOs(y) && x.primary == y.primary && x.secondary == y.secondary) {
-        auto [it, inserted] = sameIdeOnly.try_emplace({x.primary, x.secondary}, true);
-        it->second = it->second && IsIdeSource(x) && IsIdeSource(y);
+        sameHolders[{x.primary, x.secondary}].insert({a, b});
       }
     }
   }
-  for (const auto& [pair, ideOnly] : sameIdeOnly) clashes.insert({ideOnly ? "ide" : "same", pair.first, pair.second});
+  // The IDE's own: one menu item and one keymap command, no other.
+  for (const auto& [pair, holders] : sameHolders) {
+    const Item &x = items[*holders.begin()], &y = items[*holders.rbegin()];
+    const bool ideOwn = holders.size() == 2 && IsIdeSource(x) && IsIdeSource(y) && x.element != y.element;
+    clashes.insert({ideOwn ? "ide" : "same", pair.first, pair.second});
+  }
   return clashes;
 }
 
@@ -148,11 +152,17 @@ TEST_F(CliClashCommandsTest, FreeNeverOffersATakenCombinationOrAMenuAccelerator)
     EXPECT_FALSE(taken.contains(shortcut)) << f.dump();
     const int modifiers = shortcut & 0xE000, key = shortcut & 0xFF;
     // Plain and Shift+ keys are the editor's, but for the function keys.
-    if ((modifiers & ~0x2000) == 0) EXPECT_TRUE(key >= 0x70 && key <= 0x7B) << f.dump();
+    if ((modifiers & ~0x2000) == 0) {
+      EXPECT_TRUE(key >= 0x70 && key <= 0x7B) << f.dump();
+    }
     // Ctrl+Alt with a letter types on layouts with AltGr; with a function key it never does.
     const bool ctrlAlt = (modifiers & 0xC000) == 0xC000;
-    if (key >= 'A' && key <= 'Z') EXPECT_EQ(f["altGrTypes"], ctrlAlt) << f.dump();
-    if (key >= 0x70 && key <= 0x7B) EXPECT_FALSE(f["altGrTypes"]) << f.dump();
+    if (key >= 'A' && key <= 'Z') {
+      EXPECT_EQ(f["altGrTypes"], ctrlAlt) << f.dump();
+    }
+    if (key >= 0x70 && key <= 0x7B) {
+      EXPECT_FALSE(f["altGrTypes"]) << f.dump();
+    }
   }
   // The first offers are the easiest: Ctrl+ letters or function keys, in order.
   const auto first = vindra({"free", "--json"}).Json()["free"];
@@ -236,7 +246,10 @@ TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
       {{"free", "--modifiers", "Ctrl,,Alt"}, 2, {"--modifiers"}},
       {{"free", "--after", "Ctrl+"}, 2, {"--after"}},
       {{"free", "--after", "Ctrl+Nothing"}, 2, {"--after", "Ctrl+Nothing"}},
+      {{"free", "--after", ","}, 2, {"--after", "types a character"}},
+      {{"free", "--after", "Shift+A"}, 2, {"--after", "Shift+A"}},
       {{"free", "--limit", "-1"}, 2, {"--limit"}},
+      {{"free", "--limit", "x"}, 2, {"--limit", "'x' is not a whole number"}},
       {{"diff", object.string(), "-"}, 1, {object.string(), "vindra list --json"}},
       {{"diff", "-", text.string()}, 1, {text.string(), "not JSON"}},
       {{"diff", badItem.string(), "-"}, 1, {badItem.string(), "primary"}},

@@ -1,0 +1,7 @@
+#include "platform/files/UserFolders.h"
+
+namespace quarn::platform {
+
+std::string RoamingAppDataFolder() { return {}; }
+
+}  // namespace quarn::platform
