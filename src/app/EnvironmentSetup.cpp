@@ -101,7 +101,14 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
     environment->files->MapWinePrefix(*options.prefix);
     registryFiles.push_back(userReg.string());
   }
-  for (const auto& [letter, directory] : options.drives) environment->files->MapDrive(letter, directory);
+  // A folder named on the command line that is not there is a mistake to say, not an empty drive.
+  for (const auto& [letter, directory] : options.drives) {
+    std::error_code ec;
+    if (!fs::is_directory(directory, ec)) {
+      throw EnvironmentError(directory + ": no such folder (given to --drive)");
+    }
+    environment->files->MapDrive(letter, directory);
+  }
   registryFiles.insert(registryFiles.end(), options.regFiles.begin(), options.regFiles.end());
 
   // HKEY_CURRENT_USER: the files in order (later ones win), then our own settings over them.
@@ -143,6 +150,9 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
 
   // The roaming application-data folder: as given, else where the user's own registry says it is.
   if (options.appData) {
+    if (!environment->files->DirectoryExists(*options.appData, true)) {
+      throw EnvironmentError(*options.appData + ": no such folder (given to --appdata)");
+    }
     environment->files->SetAppDataDirectory(*options.appData);
   } else if (registry->IsLive()) {
     environment->files->SetAppDataDirectory(platform::RoamingAppDataFolder());
