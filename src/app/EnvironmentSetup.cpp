@@ -1,7 +1,5 @@
 #include "app/EnvironmentSetup.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <optional>
 
 #include "platform/Desktop.h"
+#include "platform/Process.h"
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/RegularFile.h"
@@ -53,10 +52,10 @@ namespace {
 // An installed program finds the sample beside itself: <prefix>/bin/vindra and <prefix>/share/vindra/. The
 // folder is used when it is there; a program run from its build tree uses the build's paths.
 std::optional<fs::path> InstalledShare() {
+  const std::optional<fs::path> self = platform::CurrentExecutable();
+  if (!self) return std::nullopt;
   std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  fs::path share = self.parent_path().parent_path() / "share" / "vindra";
+  fs::path share = self->parent_path().parent_path() / "share" / "vindra";
   if (!fs::is_directory(share / "samples", ec)) return std::nullopt;
   return share;
 }
@@ -75,7 +74,7 @@ std::string SampleDriveC() { return InstalledOr("VINDRA_SAMPLE_DRIVE_C", "sample
 
 std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions& options) {
   auto environment = std::make_shared<platform::Environment>();
-  environment->processId = static_cast<std::uint32_t>(::getpid());
+  environment->processId = platform::CurrentProcessId();
   environment->files = std::make_shared<platform::FileSystem>();
   // Where the system has a registry of its own (Windows), a run that names no environment reads that one, the
   // user's files as they are and the running IDE; elsewhere it runs on the embedded sample.
