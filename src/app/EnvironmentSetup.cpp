@@ -96,13 +96,19 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   }
   if (options.prefix) {
     std::error_code ec;
-    if (!fs::is_directory(platform::PathFromUtf8(*options.prefix), ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
-    const fs::path userReg = platform::PathFromUtf8(*options.prefix) / "user.reg";
+    const fs::path prefix = platform::PathFromUtf8(*options.prefix);
+    if (!fs::is_directory(prefix, ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
+    const fs::path userReg = prefix / "user.reg";
     if (!fs::is_regular_file(userReg, ec)) throw EnvironmentError(*options.prefix + ": no user.reg in this Wine prefix");
-    environment->files->MapWinePrefix(platform::PathFromUtf8(*options.prefix));
+    environment->files->MapWinePrefix(prefix);
     registryFiles.push_back(platform::PathToUtf8(userReg));
   }
+  // A folder named on the command line that is not there is a mistake to say, not an empty drive.
   for (const auto& [letter, directory] : options.drives) {
+    std::error_code ec;
+    if (!fs::is_directory(platform::PathFromUtf8(directory), ec)) {
+      throw EnvironmentError(directory + ": no such folder (given to --drive)");
+    }
     environment->files->MapDrive(letter, platform::PathFromUtf8(directory));
   }
   registryFiles.insert(registryFiles.end(), options.regFiles.begin(), options.regFiles.end());
@@ -146,6 +152,9 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
 
   // The roaming application-data folder: as given, else where the user's own registry says it is.
   if (options.appData) {
+    if (!environment->files->DirectoryExists(*options.appData, true)) {
+      throw EnvironmentError(*options.appData + ": no such folder (given to --appdata)");
+    }
     environment->files->SetAppDataDirectory(*options.appData);
   } else if (registry->IsLive()) {
     environment->files->SetAppDataDirectory(platform::RoamingAppDataFolder());

@@ -2,6 +2,8 @@
 // given as MODIFIERS VK (decimal, RegisterHotKey's flags and virtual-key code), says "held" or "refused" on
 // standard output, and keeps it until its standard input ends; then it unregisters it and exits (0, or 1 when
 // the registration was refused).
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
   }
   const UINT modifiers = static_cast<UINT>(std::strtoul(argv[1], nullptr, 10));
   const UINT vk = static_cast<UINT>(std::strtoul(argv[2], nullptr, 10));
+  ::_setmode(_fileno(stdout), _O_BINARY);  // "held\n", as the tests read it
   const bool held = ::RegisterHotKey(nullptr, 1, modifiers, vk) != 0;
   std::printf(held ? "held\n" : "refused %lu\n", ::GetLastError());
   std::fflush(stdout);
