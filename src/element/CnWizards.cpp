@@ -60,7 +60,9 @@ bool TCnWizards::IsUseable() {
   // Keep both reasons, so the user sees why neither name was accepted.
   const std::string firstReason = UnusableReason();
   if (CheckForExpertDLL("CnWizards_D" + std::to_string(toolsApi->GetPackageVersion()))) return true;
-  return NotUseable(firstReason + "; " + UnusableReason());
+  // When both fail for the same cause (the experts key is missing), the cause is said once.
+  const std::string secondReason = UnusableReason();
+  return NotUseable(secondReason == firstReason ? firstReason : firstReason + "; " + secondReason);
 }
 
 bool TCnWizards::IsVersionAllowed(const platform::tagVS_FIXEDFILEINFO&) { return true; }

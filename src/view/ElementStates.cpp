@@ -11,7 +11,7 @@ namespace {
 bool SaysNothingIsInstalled(std::string_view reason) {
   constexpr std::string_view kAbsent[] = {"not present in this IDE", "the active editor keymap is",
                                           "no editor keymap is set", "the IDE gives no base registry key",
-                                          "the IDE's key ", "Castalia's key "};
+                                          "the IDE's key ", "the IDE's editor options key ", "Castalia's key "};
   for (std::string_view absent : kAbsent) {
     if (reason.starts_with(absent)) return true;
   }
