@@ -3,6 +3,8 @@
 //   - `vindra list` without a display against `cat` of its output to /dev/null (target: at most 3);
 //   - `vindra list` and `vindra export` with a display against the same without one (target: at most 1.5),
 //     when $DISPLAY is set (run it under Xvfb).
+// Each pair is run in turns, the baseline then the measured command, so that a change in the machine's load
+// falls on both; the ratio of their total times and the median of the ratios of each turn are printed.
 // A desktop always has clients of its own (the window manager, a panel); the benchmark holds one connection to the
 // display for as long as it runs, as they do. Without one, each run would be the display's last client, and a
 // server that resets when its last client leaves (as Xvfb and Xorg do by default) would make the next run wait
@@ -10,14 +12,13 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
-
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -31,25 +32,53 @@ std::string Vindra(const std::string& arguments) {
   return std::string("'") + VINDRA_CLI_PATH + "' --settings '" + (gDir / "settings.reg").string() + "' " + arguments;
 }
 
-void Shell(benchmark::State& state, const std::string& command) {
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError(("failed: " + command).c_str());
-      return;
-    }
-  }
-}
-
 const std::string kNoDisplay = "--no-global-hotkeys ";
 
-void BM_CatListOutput(benchmark::State& state) { Shell(state, "cat '" + (gDir / "list.out").string() + "' >/dev/null"); }
-void BM_ListWithoutDisplay(benchmark::State& state) { Shell(state, Vindra(kNoDisplay + "list >/dev/null")); }
-void BM_ListWithDisplay(benchmark::State& state) { Shell(state, Vindra("list >/dev/null")); }
-void BM_ExportWithoutDisplay(benchmark::State& state) {
-  Shell(state, Vindra(kNoDisplay + "export --format csv -o '" + (gDir / "matrix.csv").string() + "' >/dev/null"));
+std::string CatListOutput() { return "cat '" + (gDir / "list.out").string() + "' >/dev/null"; }
+std::string List(const std::string& display) { return Vindra(display + "list >/dev/null"); }
+std::string Export(const std::string& display) {
+  return Vindra(display + "export --format csv -o '" + (gDir / "matrix.csv").string() + "' >/dev/null");
 }
-void BM_ExportWithDisplay(benchmark::State& state) {
-  Shell(state, Vindra("export --format csv -o '" + (gDir / "matrix.csv").string() + "' >/dev/null"));
+
+// Seconds the command took, started through `sh -c`; negative when it failed.
+double Timed(const std::string& command) {
+  const auto t0 = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The baseline and the measured command in turns; the measured one's time is the benchmark's.
+void Pair(benchmark::State& state, const std::string& baseline, const std::string& measured) {
+  double baselineTotal = 0, measuredTotal = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double b = Timed(baseline);
+    const double m = Timed(measured);
+    if (b < 0 || m < 0) {
+      state.SkipWithError(("failed: " + (b < 0 ? baseline : measured)).c_str());
+      return;
+    }
+    baselineTotal += b;
+    measuredTotal += m;
+    ratios.push_back(m / b);
+    state.SetIterationTime(m);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const auto runs = static_cast<double>(ratios.size());
+  state.counters["baseline_ms"] = 1000 * baselineTotal / runs;
+  state.counters["measured_ms"] = 1000 * measuredTotal / runs;
+  state.counters["ratio"] = measuredTotal / baselineTotal;
+  state.counters["median_ratio"] = ratios[ratios.size() / 2];
+}
+
+void BM_ListWithoutDisplayOverCat(benchmark::State& state) {  // target: at most 3
+  Pair(state, CatListOutput(), List(kNoDisplay));
+}
+void BM_ListWithDisplayOverWithout(benchmark::State& state) {  // target: at most 1.5
+  Pair(state, List(kNoDisplay), List(""));
+}
+void BM_ExportWithDisplayOverWithout(benchmark::State& state) {  // target: at most 1.5
+  Pair(state, Export(kNoDisplay), Export(""));
 }
 
 }  // namespace
@@ -63,24 +92,20 @@ int main(int argc, char** argv) {
   }
   const char* display = std::getenv("DISPLAY");
   ::Display* desktopClient = display != nullptr && *display != '\0' ? XOpenDisplay(nullptr) : nullptr;
-  const bool haveDisplay = desktopClient != nullptr;
-  benchmark::RegisterBenchmark("BM_CatListOutput", BM_CatListOutput)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ListWithoutDisplay", BM_ListWithoutDisplay)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_ExportWithoutDisplay", BM_ExportWithoutDisplay)->Unit(benchmark::kMillisecond);
-  if (haveDisplay) {
-    benchmark::RegisterBenchmark("BM_ListWithDisplay", BM_ListWithDisplay)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ExportWithDisplay", BM_ExportWithDisplay)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ListWithoutDisplayOverCat", BM_ListWithoutDisplayOverCat)
+      ->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+  if (desktopClient) {
+    benchmark::RegisterBenchmark("BM_ListWithDisplayOverWithout", BM_ListWithDisplayOverWithout)
+        ->UseManualTime()->Iterations(150)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ExportWithDisplayOverWithout", BM_ExportWithDisplayOverWithout)
+        ->UseManualTime()->Iterations(150)->Unit(benchmark::kMillisecond);
   } else {
     std::printf("process_bench: no display to open, the runs with a display are skipped (run it under Xvfb)\n");
   }
   benchmark::Initialize(&argc, argv);
-  quarn::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("list without a display / cat of its output", "BM_ListWithoutDisplay", "BM_CatListOutput", 3.0);
-  if (haveDisplay) {
-    reporter.PrintRatio("list with a display / without one", "BM_ListWithDisplay", "BM_ListWithoutDisplay", 1.5);
-    reporter.PrintRatio("export with a display / without one", "BM_ExportWithDisplay", "BM_ExportWithoutDisplay", 1.5);
-  }
+  benchmark::RunSpecifiedBenchmarks();
+  std::printf("targets: ratio (and median_ratio) of list without a display over cat at most 3; of list and "
+              "export with a display over without one at most 1.5\n");
   benchmark::Shutdown();
   if (desktopClient) XCloseDisplay(desktopClient);
   std::error_code ec;

@@ -15,6 +15,8 @@ _vindra() {
   # The values of the options that take a fixed set.
   case ${COMP_WORDS[COMP_CWORD-1]} in
     --layout) mapfile -t COMPREPLY < <(compgen -W "ansi iso" -- "$cur"); return ;;
+    --kind) mapfile -t COMPREPLY < <(compgen -W "os prefix same ide" -- "$cur"); return ;;
+    --keys) mapfile -t COMPREPLY < <(compgen -W "letters digits function navigation all" -- "$cur"); return ;;
     --layer)
       mapfile -t COMPREPLY < <(compgen -W "none Shift Ctrl Ctrl+Shift Alt Alt+Shift Ctrl+Alt Ctrl+Alt+Shift" -- "$cur")
       return ;;

@@ -1,7 +1,5 @@
 #include "app/EnvironmentSetup.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 #include <optional>
 
 #include "platform/Desktop.h"
+#include "platform/Process.h"
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/RegularFile.h"
@@ -53,10 +52,10 @@ namespace {
 // An installed program finds the sample beside itself: <prefix>/bin/vindra and <prefix>/share/vindra/. The
 // folder is used when it is there; a program run from its build tree uses the build's paths.
 std::optional<fs::path> InstalledShare() {
+  const std::optional<fs::path> self = platform::CurrentExecutable();
+  if (!self) return std::nullopt;
   std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
-  fs::path share = self.parent_path().parent_path() / "share" / "vindra";
+  fs::path share = self->parent_path().parent_path() / "share" / "vindra";
   if (!fs::is_directory(share / "samples", ec)) return std::nullopt;
   return share;
 }
@@ -75,7 +74,7 @@ std::string SampleDriveC() { return InstalledOr("VINDRA_SAMPLE_DRIVE_C", "sample
 
 std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions& options) {
   auto environment = std::make_shared<platform::Environment>();
-  environment->processId = static_cast<std::uint32_t>(::getpid());
+  environment->processId = platform::CurrentProcessId();
   environment->files = std::make_shared<platform::FileSystem>();
   // Where the system has a registry of its own (Windows), a run that names no environment reads that one, the
   // user's files as they are and the running IDE; elsewhere it runs on the embedded sample.
@@ -102,7 +101,14 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
     environment->files->MapWinePrefix(*options.prefix);
     registryFiles.push_back(userReg.string());
   }
-  for (const auto& [letter, directory] : options.drives) environment->files->MapDrive(letter, directory);
+  // A folder named on the command line that is not there is a mistake to say, not an empty drive.
+  for (const auto& [letter, directory] : options.drives) {
+    std::error_code ec;
+    if (!fs::is_directory(directory, ec)) {
+      throw EnvironmentError(directory + ": no such folder (given to --drive)");
+    }
+    environment->files->MapDrive(letter, directory);
+  }
   registryFiles.insert(registryFiles.end(), options.regFiles.begin(), options.regFiles.end());
 
   // HKEY_CURRENT_USER: the files in order (later ones win), then our own settings over them.
@@ -144,6 +150,9 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
 
   // The roaming application-data folder: as given, else where the user's own registry says it is.
   if (options.appData) {
+    if (!environment->files->DirectoryExists(*options.appData, true)) {
+      throw EnvironmentError(*options.appData + ": no such folder (given to --appdata)");
+    }
     environment->files->SetAppDataDirectory(*options.appData);
   } else if (registry->IsLive()) {
     environment->files->SetAppDataDirectory(platform::RoamingAppDataFolder());

@@ -57,12 +57,12 @@ std::string TCnWizards::GetDescription() const {
 bool TCnWizards::IsUseable() {
   const auto toolsApi = RepositoryFactory()->ToolsApiRepository();
   if (CheckForExpertDLL("CnWizards_D" + toolsApi->GetIDEName())) return true;
-  // Keep both reasons, so the user sees why neither name was accepted.
+  // Keep both reasons, so the user sees why neither name was accepted; a reason both share (the IDE's experts
+  // key missing) is said once.
   const std::string firstReason = UnusableReason();
   if (CheckForExpertDLL("CnWizards_D" + std::to_string(toolsApi->GetPackageVersion()))) return true;
-  // When both fail for the same cause (the experts key is missing), the cause is said once.
-  const std::string secondReason = UnusableReason();
-  return NotUseable(secondReason == firstReason ? firstReason : firstReason + "; " + secondReason);
+  if (UnusableReason() == firstReason) return false;
+  return NotUseable(firstReason + "; " + UnusableReason());
 }
 
 bool TCnWizards::IsVersionAllowed(const platform::tagVS_FIXEDFILEINFO&) { return true; }

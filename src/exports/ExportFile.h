@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quarn::shortcut::exports {
 
@@ -46,6 +47,12 @@ public:
 
 private:
   TExportFile(int AHandle, std::filesystem::path ATarget, std::filesystem::path ATemporary);
+  static std::unique_ptr<TExportFile> Refuse(std::string AReason);
+  static std::string Describe(const std::filesystem::path& ATarget);
+  // The system's half (exports/posix, exports/windows): each returns 0 or the errno value of the failure.
+  static int SyncDescriptor(int AHandle);
+  static int CloseDescriptor(int AHandle);
+  static std::error_code ReplaceTarget(const std::filesystem::path& ATemporary, const std::filesystem::path& ATarget);
   void Append(std::string_view ABytes);
   void Flush();
   void WriteAll(const char* AData, std::size_t ASize);

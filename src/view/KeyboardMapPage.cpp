@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "exports/ExportFile.h"
+#include "platform/LocalTime.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
@@ -258,8 +259,7 @@ void TakenTable(std::vector<std::string>& lines, const KeyboardMap& map, std::si
 
 std::string TodaysDate() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  const std::tm local = platform::LocalTime(now);
   char text[16];
   std::strftime(text, sizeof text, "%Y-%m-%d", &local);
   return text;

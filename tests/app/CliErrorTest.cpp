@@ -113,6 +113,24 @@ TEST(CliErrors, UsageErrorsNameTheWordAtFault) {
   }
 }
 
+// A folder the user names that is not there would otherwise read as a drive or settings folder with nothing in it.
+TEST(CliErrors, AMissingFolderGivenAsDriveOrAppDataIsAFileError) {
+  Vindra vindra;
+  const std::string missing = (vindra.Dir() / "missing").string();
+  const std::string file = vindra.Write("afile", "").string();
+  const std::vector<std::string> cases[] = {
+      {"--drive", "D=" + missing, "list"},
+      {"--appdata", missing, "list"},
+      {"--appdata", file, "elements"},
+      {"--drive", "E=" + file, "lookup", "Ctrl+K"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    ExpectOneLineError(vindra(args), 1, {args[1].substr(args[1].find('=') + 1), "no such folder"});
+  }
+  EXPECT_EQ(vindra({"--appdata", vindra.Dir().string(), "--drive", "D=" + vindra.Dir().string(), "list"}).code, 0);
+}
+
 TEST(CliErrors, HelpIsNoError) {
   Vindra vindra;
   for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"list", "--help"}, {"-h"}}) {

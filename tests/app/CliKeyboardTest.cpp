@@ -6,6 +6,7 @@
 
 #include "platform/keys/VirtualKeys.h"
 #include "support/KeyboardPage.h"
+#include "support/Scratch.h"
 #include "view/KeyboardLayout.h"
 
 namespace quarn::app::testing {
@@ -164,9 +165,9 @@ TEST_F(CliKeyboardTest, TextDrawsOneLayerIn80ColumnsWithColourOnlyOnATerminal) {
   // On a terminal the bars are coloured, unless NO_COLOR says otherwise.
   const CliResult coloured = vindra({"keyboard", "--text"}, 120);
   EXPECT_THAT(coloured.out, HasSubstr("\x1b[1;31m!"));
-  ::setenv("NO_COLOR", "1", 1);
+  test::SetEnvironmentVariable("NO_COLOR", "1");
   const CliResult plain = vindra({"keyboard", "--text"}, 120);
-  ::unsetenv("NO_COLOR");
+  test::SetEnvironmentVariable("NO_COLOR", std::nullopt);
   EXPECT_EQ(plain.out, ctrl.out);
 }
 

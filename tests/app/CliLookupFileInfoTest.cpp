@@ -1,6 +1,7 @@
 // `vindra lookup` and `vindra fileinfo` on the sample environment. The version fields expected are read from
 // the module descriptions the sample's files are built from.
 #include "CliTestSupport.h"
+#include "app/cli/TextLayout.h"
 
 namespace quarn::app::testing {
 namespace {
@@ -111,6 +112,15 @@ TEST(CliLookup, AHandlerOutsideEveryModuleShowsNoFileInformation) {
   const std::string section = text.out.substr(outside, text.out.find("\n\n", outside) - outside);
   EXPECT_THAT(section, ::testing::Not(HasSubstr("File Information")));
   EXPECT_THAT(section, HasSubstr("KeyProc   $0A3F2C10"));
+}
+
+// The sample's longest module path is wider than 80 columns: on a terminal it goes on under itself.
+TEST(CliLookup, OnATerminalALongPathStaysInItsColumn) {
+  Vindra vindra;
+  const CliResult text = vindra({"lookup", "Ctrl+K"}, 80);
+  ASSERT_EQ(text.code, 0) << text;
+  for (const auto& line : text.OutLines()) EXPECT_LE(DisplayWidth(line), 80) << line;
+  EXPECT_THAT(text.out, HasSubstr("\n            (x86)\\Embarcadero\\Studio\\20.0\\bin\\delphicoreide260.bpl\n"));
 }
 
 TEST(CliLookup, AnUnboundKeyHasNoBindings) {

@@ -93,16 +93,5 @@ TEST(CliOutput, StrayBytesOfANameAreEscapedLosslessly) {
                   "  \"\\udcfe\": null\n}");
 }
 
-TEST(CliOutput, ExportOfANameThatIsNotUtf8Succeeds) {
-  Vindra vindra;
-  const fs::path file = vindra.Dir() / "caf\xE9.csv";
-  const CliResult r = vindra({"export", "--format", "csv", "-o", file.string(), "--json"});
-  ASSERT_EQ(r.code, 0) << r;
-  EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "{\"file\":" + JsonStringLiteral(file.string()) + ",\"format\":\"CSV\",\"rows\":109}\n");
-  EXPECT_NE(r.out.find("caf\\udce9.csv"), std::string::npos);
-  EXPECT_TRUE(fs::is_regular_file(file));
-}
-
 }  // namespace
 }  // namespace quarn::app::testing

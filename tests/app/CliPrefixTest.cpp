@@ -160,7 +160,10 @@ TEST_F(CliPrefix, AnInstalledExpertThatCannotBeReadIsNamedNotDropped) {
 
 TEST_F(CliPrefix, DosDevicesMapTheDrives) {
   fs::create_directories(prefix_ / "dosdevices");
-  fs::create_directory_symlink("../drive_c", prefix_ / "dosdevices/c:");
+  // Windows lets only some users make symbolic links.
+  if (std::error_code ec; fs::create_directory_symlink("../drive_c", prefix_ / "dosdevices/c:", ec), ec) {
+    GTEST_SKIP() << "no symbolic links here: " << ec.message();
+  }
   const fs::path tools = vindra_.Dir() / "tools";
   fs::create_directories(tools);
   fs::copy_file(fs::path(SampleDriveC()) / kModuleInSample, tools / "coreide260.bpl");

@@ -59,7 +59,7 @@ TEST(CliSettings, AnInputFileIsRefusedAsTheSettingsFile) {
   const std::string user = ReadFile(SourceDir() / "samples" / "user.reg");
   vindra.Write("prefix/user.reg", user);
   fs::create_directories(prefix / "drive_c");
-  fs::create_symlink(prefix / "user.reg", vindra.Dir() / "link.reg");
+  fs::create_hard_link(prefix / "user.reg", vindra.Dir() / "link.reg");  // another name, on every system
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--prefix", prefix.string(), "--settings", (prefix / "user.reg").string()},
         {"--reg", (prefix / "user.reg").string(), "--settings", (vindra.Dir() / "link.reg").string()}}) {

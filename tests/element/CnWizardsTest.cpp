@@ -138,6 +138,14 @@ TEST(CnWizardsTest, UsableUnderTheIdeNameOrElseThePackageVersionName) {
   EXPECT_EQ(element.UnusableReason(), "the IDE's key Software\\Embarcadero\\BDS\\20.0\\Experts\\ is missing");
 }
 
+TEST(CnWizardsTest, AMissingExpertsKeyIsGivenAsTheReasonOnce) {
+  Installation installation;
+  installation.registry = FakeRegistry();  // no Experts key: both names fail for the same reason
+  TCnWizards element(installation.Factory());
+  EXPECT_FALSE(element.IsUseable());
+  EXPECT_EQ(element.UnusableReason(), "the IDE's key Software\\Embarcadero\\BDS\\20.0\\Experts\\ is missing");
+}
+
 TEST(CnWizardsTest, EveryVersionIsAccepted) {
   TCnWizards element(Installation().Factory());
   for (std::uint32_t ms : {0x00000000u, 0x00010003u, 0xFFFFFFFFu}) {

@@ -162,9 +162,11 @@ TEST(LazyHiveTest, AFileChangedInPlaceIsRefusedAndAReplacedOneIsNotSeen) {
   IndexRegistryFile(path.string(), replaced);
   // As Wine saves: a new file renamed over the old one. What was indexed is what is read.
   std::ofstream(dir.Path() / "new.reg") << "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"9\"\n";
-  fs::rename(dir.Path() / "new.reg", path);
+  // Windows may refuse to replace a file that is open (the hive holds it): then nothing new is there to see.
+  std::error_code refused;
+  fs::rename(dir.Path() / "new.reg", path, refused);
   ASSERT_NE(replaced.FindValue(replaced.FindPath("A"), "x"), kNone);
-  EXPECT_EQ(replaced.Value(replaced.FindValue(replaced.FindPath("A"), "x")).data[0], '1');
+  EXPECT_EQ(replaced.Value(replaced.FindValue(replaced.FindPath("A"), "x")).data[0], '1') << refused.message();
 
   IndexRegistryFile(path.string(), changed);
   const auto stamp = fs::last_write_time(path);

@@ -10,6 +10,7 @@
 #include "platform/text/Text.h"
 #include "repository/IniFile.h"
 #include "repository/XmlFile.h"
+#include "support/Scratch.h"
 
 namespace quarn::test {
 
@@ -140,9 +141,7 @@ struct FakeFiles::Folder {
       throw std::logic_error("fake files are written on a drive only: " + path);
     }
     if (root.empty()) {
-      std::string pattern = (fs::temp_directory_path() / "vindra-fake-files-XXXXXX").string();
-      if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-      root = pattern;
+      root = test::MakeScratchFolder("vindra-fake-files");
       for (char letter = 'a'; letter <= 'z'; ++letter) {
         fs::create_directories(root / std::string(1, letter));
         environment->files->MapDrive(letter, root / std::string(1, letter));

@@ -70,6 +70,9 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   context.options.warning = [&err](const std::string& message) { err << "vindra: warning: " << message << '\n'; };
   CLI::App app{"vindra: which keyboard shortcuts are taken in the Delphi IDE, by whom, and where they collide",
                "vindra"};
+  // "/path" is a path on every system, never "/option" as CLI11 reads it on Windows; the subcommands added
+  // below take this over.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.fallthrough();  // environment options may stand after the subcommand too
   AddEnvironmentOptions(app, context.options);

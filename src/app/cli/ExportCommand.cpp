@@ -1,6 +1,4 @@
 // `vindra export --format FORMAT -o FILE`: the key allocation matrix, with a progress bar on a terminal.
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include <cctype>
@@ -17,6 +15,7 @@
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
 #include "factory/Repository.h"
+#include "platform/Process.h"
 #include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
 
@@ -32,7 +31,7 @@ struct ExportOptions {
 
 // A one-line bar on stderr, redrawn in place; nothing at all when stderr is not a terminal.
 shortcut::exports::TExportProgressCallback ProgressBar(std::ostream& err) {
-  if (!::isatty(STDERR_FILENO) || &err != &std::cerr) return {};
+  if (!platform::IsTerminal(2) || &err != &std::cerr) return {};
   return [&err](const shortcut::exports::TExportProgress& p) {
     if (!p.Visible) {
       err << "\r" << std::string(60, ' ') << "\r" << std::flush;

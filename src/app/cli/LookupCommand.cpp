@@ -37,14 +37,17 @@ std::string Padded(const std::string& label, std::size_t width) {
 }
 
 // A row under a binding, with its own rows below it: "  Module    coreide260.bpl", "    KeyProc   $...".
-void PrintRow(std::ostream& out, const ModuleDetailsNode& row) {
+// A value too long for the terminal (a module's path) goes on under itself, not back at the first column.
+void PrintRow(TextLayout& layout, const ModuleDetailsNode& row) {
   if (row.children.empty()) {
-    out << "  " << Padded(row.attribute, 10) << row.value << "\n";
+    layout.Hanging(Padded(row.attribute, 10) + row.value, 2, 12);
     return;
   }
-  out << "  " << row.attribute << "\n";
+  layout.Paragraph(row.attribute, 2);
   const std::size_t width = row.row == ModuleDetailsRow::FileInformation ? 20 : 10;
-  for (const auto& field : row.children) out << "    " << Padded(field.attribute, width) << field.value << "\n";
+  for (const auto& field : row.children) {
+    layout.Hanging(Padded(field.attribute, width) + field.value, 4, 4 + static_cast<int>(width));
+  }
 }
 
 std::string ValueOf(const ModuleDetailsNode& node, ModuleDetailsRow row) {
@@ -181,9 +184,9 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
     for (const auto& binding : bindings) {
       context.out << binding.attribute << "\n";
       for (const auto& row : binding.children)
-        if (row.row != ModuleDetailsRow::Advance) PrintRow(context.out, row);
+        if (row.row != ModuleDetailsRow::Advance) PrintRow(layout, row);
       for (const auto& row : binding.children)
-        if (row.row == ModuleDetailsRow::Advance) PrintRow(context.out, row);
+        if (row.row == ModuleDetailsRow::Advance) PrintRow(layout, row);
       context.out << "\n";
     }
   });

@@ -1,18 +1,15 @@
 #include "app/cli/WrittenFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "factory/Repository.h"
 #include "platform/Desktop.h"
+#include "platform/files/RegularFile.h"
 
 namespace quarn::app {
 
 bool IsStandardOutput(const std::string& file) {
   if (file == "-") return true;
-  struct stat target {}, out {};
-  return ::stat(file.c_str(), &target) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 && target.st_dev == out.st_dev &&
-         target.st_ino == out.st_ino;
+  const auto target = platform::IdentityOf(file);
+  return target && target == platform::IdentityOfDescriptor(1);
 }
 
 void WaitForDesktopOpener(CliContext& context) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -40,6 +41,20 @@ public:
   explicit FileOutOfMemoryError(std::string file);
 };
 
+// Which file a name reaches, to tell whether two names reach the same one.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The size and modification time of an open file, to tell whether it changed in place.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's finest unit
+  bool operator==(const FileStamp&) const = default;
+};
+
 // Runs `read`, the work on a file's content once it is parsed (walking a document, taking its entries), so that
 // memory running out there is still FileOutOfMemoryError naming `file`, as it is while the file is parsed.
 template <typename Read>
@@ -51,6 +66,7 @@ decltype(auto) NamingFileOnOutOfMemory(const std::string& file, Read&& read) {
   }
 }
 
+// The system's half (files/posix, files/windows): the open, the reads, the identity and the stamp.
 class RegularFile {
 public:
   // Opens `path` for reading; throws FileReadError (Missing, Folder, NotRegular or Unreadable) unless it is a
@@ -73,17 +89,24 @@ public:
   // it while being read), FileOutOfMemoryError when the bytes cannot be held, Unreadable on a read error.
   std::string ReadAll(std::uint64_t limit);
 
-  // Hands the open descriptor over (for reads later on); the caller closes it.
-  int Release() { return std::exchange(fd_, -1); }
+  // Which file it is, and its size and modification time now. Throw FileReadError (Unreadable).
+  FileIdentity Identity() const;
+  FileStamp Stamp() const;
 
   // The one line for a file over `limit`.
   static FileReadError TooLarge(const std::string& file, std::uint64_t limit);
 
 private:
   std::string name_;
-  int fd_ = -1;
+  int fd_ = -1;  // a C runtime descriptor on either system
   std::uint64_t size_ = 0;
 };
+
+// The identity of the file `path` names, of whatever kind it is (a FIFO, a device); nullopt when there is none.
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+// The identity of what an open C runtime descriptor reaches (standard output: 1); nullopt for a console or when
+// it is closed.
+std::optional<FileIdentity> IdentityOfDescriptor(int fd);
 
 // The whole of the regular file `path`, at most `limit` bytes; throws as RegularFile does.
 std::string ReadRegularFile(const std::filesystem::path& path, std::uint64_t limit);

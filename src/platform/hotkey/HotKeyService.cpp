@@ -161,12 +161,4 @@ std::shared_ptr<InMemoryHotKeyService> MakeInMemoryHotKeyService() {
 
 std::shared_ptr<HotKeyService> MakeNoGlobalHotKeyService() { return std::make_shared<NoGlobalHotKeyService>(); }
 
-std::shared_ptr<HotKeyService> MakeDefaultHotKeyService() {
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display) {
-    if (auto x11 = MakeX11HotKeyService(display)) return x11;
-  }
-  return MakeNoGlobalHotKeyService();
-}
-
 }  // namespace quarn::platform::hotkey

@@ -1,12 +1,11 @@
 #include "platform/registry/Hive.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <cstring>
 
+#include "platform/HugePages.h"
 #include "platform/ScopeExit.h"
 #include "platform/text/Text.h"
 
@@ -31,9 +30,8 @@ char* Arena::Allocate(std::size_t size) {
       reserved_ += size;
       return own;
     }
-    char* block = static_cast<char*>(next == kHuge ? std::aligned_alloc(kHuge, kHuge) : std::malloc(next));
+    char* block = next == kHuge ? AllocateHugePageBlock(kHuge) : static_cast<char*>(std::malloc(next));
     if (!block) throw std::bad_alloc();
-    if (next == kHuge) ::madvise(block, kHuge, MADV_HUGEPAGE);
     blocks_.emplace_back(block);
     reserved_ += next;
     cursor_ = block;

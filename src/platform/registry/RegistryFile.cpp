@@ -97,8 +97,8 @@ public:
   }
 
   [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(file_.Name(), 0, message); }
-  // Hands the open file over; the caller closes it.
-  int Release() { return file_.Release(); }
+  // Hands the open file over.
+  RegularFile Take() { return std::move(file_); }
 
 private:
   static RegularFile Open(const std::string& path) {
@@ -203,7 +203,7 @@ ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const Warnin
   const std::optional<FileFormat> format = DetectFormat({head, length});
   if (!format) file.Fail(std::string(kNotRegistry));
   if (*format != FileFormat::Wine) return ImportRegistryFile(path, hive, warn);
-  return IndexWineRegistry(FileBytes(file.Release(), path), path, hive, warn);
+  return IndexWineRegistry(FileBytes(file.Take()), path, hive, warn);
 } catch (const std::bad_alloc&) {
   throw FileOutOfMemoryError(path);
 }

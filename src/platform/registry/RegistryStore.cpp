@@ -1,17 +1,11 @@
 #include "platform/registry/RegistryStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
 
+#include "platform/files/FileReplacement.h"
+#include "platform/files/RegularFile.h"
 #include "platform/registry/SettingsFile.h"
 #include "platform/text/Text.h"
 
@@ -25,7 +19,7 @@ void RegistryStore::Warn(const std::string& message) const {
 }
 
 ImportResult RegistryStore::ImportFile(const std::string& path) {
-  if (struct stat st {}; ::stat(path.c_str(), &st) == 0) importedFiles_.push_back({st.st_dev, st.st_ino});
+  if (const auto identity = IdentityOf(path)) importedFiles_.push_back(*identity);
   ++generation_;
   return IndexRegistryFile(path, imported_, warn_);
 }
@@ -44,21 +38,6 @@ std::string RegistryStore::DefaultOverlayPath() {
   }
   return {};
 }
-
-namespace {
-
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-std::string ErrnoText() { return std::strerror(errno); }
-
-}  // namespace
 
 void RegistryStore::AttachOverlay(const std::string& path) {
   ++generation_;
@@ -89,34 +68,6 @@ void RegistryStore::AttachOverlay(const std::string& path) {
   overlayPath_.clear();
 }
 
-namespace {
-
-// An exclusive lock on the settings file's folder for as long as it lives: saves of other processes wait for
-// it. The file itself cannot carry the lock, since every save replaces it with a new one; a lock file beside
-// it would stay behind for good.
-class SaveLock {
-public:
-  explicit SaveLock(const fs::path& folder) : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-      }
-    }
-  }
-  ~SaveLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SaveLock(const SaveLock&) = delete;
-  SaveLock& operator=(const SaveLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
-private:
-  int fd_;
-};
-
-}  // namespace
-
 bool RegistryStore::SaveOverlay() {
   if (!overlayChanged_) return true;
   if (overlayPath_.empty()) return true;  // kept in memory only
@@ -124,9 +75,10 @@ bool RegistryStore::SaveOverlay() {
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::error_code ec;
   fs::create_directories(folder, ec);
-  const SaveLock lock(folder);
+  // Saves of other processes wait for this one.
+  const FolderLock lock(folder);
   if (!lock.Held()) {
-    Warn(overlayPath_ + ": settings not saved: cannot lock " + folder.string() + ": " + ErrnoText());
+    Warn(overlayPath_ + ": settings not saved: cannot lock " + folder.string() + ": " + lock.Error());
     return false;
   }
 
@@ -138,12 +90,12 @@ bool RegistryStore::SaveOverlay() {
       break;
     case SettingsState::Damaged: {
       // Keep the damaged file for whoever wants to look at it, and go on with fresh settings.
-      std::string aside = overlayPath_ + ".damaged-" + Timestamp();
+      std::string aside = overlayPath_ + ".damaged-" + LocalTimestamp();
       for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) {
-        aside = overlayPath_ + ".damaged-" + Timestamp() + "-" + std::to_string(n);
+        aside = overlayPath_ + ".damaged-" + LocalTimestamp() + "-" + std::to_string(n);
       }
-      if (::rename(overlayPath_.c_str(), aside.c_str()) != 0) {
-        Warn(overlayPath_ + ": settings not saved: the damaged file cannot be set aside: " + ErrnoText());
+      if (const std::string failed = RenameFile(overlayPath_, aside); !failed.empty()) {
+        Warn(overlayPath_ + ": settings not saved: the damaged file cannot be set aside: " + failed);
         return false;
       }
       Warn("damaged settings file set aside as " + aside + " (" + current.reason + ")");
@@ -168,46 +120,9 @@ bool RegistryStore::SaveOverlay() {
 }
 
 bool RegistryStore::WriteOverlayFile(const Hive& hive) {
-  const fs::path target(overlayPath_);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string content = SettingsFileText(hive);
-  // A short name, so that any name the file itself may have leaves room for it.
-  std::string temp = (folder / ".vindra-settings-XXXXXX").string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    Warn(overlayPath_ + ": settings not saved: cannot create a file in " + folder.string() + ": " + ErrnoText());
+  if (const std::string failed = ReplaceWholeFile(overlayPath_, SettingsFileText(hive)); !failed.empty()) {
+    Warn(overlayPath_ + ": settings not saved: " + failed);
     return false;
-  }
-  auto fail = [&](const std::string& what) {
-    const std::string reason = ErrnoText();
-    ::close(fd);
-    ::unlink(temp.c_str());
-    Warn(overlayPath_ + ": settings not saved: " + what + ": " + reason);
-    return false;
-  };
-  for (std::size_t done = 0; done < content.size();) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail("cannot write " + temp);
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) return fail("cannot flush " + temp);
-  if (::close(fd) != 0) {
-    const std::string reason = ErrnoText();
-    ::unlink(temp.c_str());
-    Warn(overlayPath_ + ": settings not saved: cannot close " + temp + ": " + reason);
-    return false;
-  }
-  if (::rename(temp.c_str(), overlayPath_.c_str()) != 0) {
-    const std::string reason = ErrnoText();
-    ::unlink(temp.c_str());
-    Warn(overlayPath_ + ": settings not saved: cannot rename " + temp + ": " + reason);
-    return false;
-  }
-  // The rename itself must reach the disk too.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
   }
   return true;
 }

@@ -1,12 +1,9 @@
 #include "platform/registry/SettingsFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "platform/registry/RegistryFile.h"
 #include "platform/text/Text.h"
@@ -43,6 +40,12 @@ bool Check(const Hive& hive, KeyId key, bool below, std::string_view parentName,
   return leads;
 }
 
+// "cannot be read: REASON" as the reason alone.
+std::string CauseOf(const std::string& detail) {
+  constexpr std::string_view kPrefix = "cannot be read: ";
+  return detail.starts_with(kPrefix) ? detail.substr(kPrefix.size()) : detail;
+}
+
 }  // namespace
 
 bool HoldsOnlyViewSettings(const Hive& hive) {
@@ -65,29 +68,22 @@ SettingsRead ReadSettingsFile(const std::string& path, const std::vector<FileIde
     read.reason = std::move(reason);
     return std::move(read);
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return answer(SettingsState::Absent, {});  // nothing there to lose
-    return answer(SettingsState::Unreadable, std::strerror(errno));
-  }
-  struct stat st {};
   std::string bytes;
-  int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-  if (error == 0 && S_ISREG(st.st_mode)) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) error = errno;
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
+  try {
+    RegularFile file(path);
+    if (std::find(inputs.begin(), inputs.end(), file.Identity()) != inputs.end()) {
+      return answer(SettingsState::NotOurs, "is read as a registry file (--reg, --prefix) and cannot keep settings too");
     }
-  }
-  ::close(fd);
-  if (error != 0) return answer(SettingsState::Unreadable, std::strerror(error));
-  if (!S_ISREG(st.st_mode)) return answer(SettingsState::NotOurs, "is not a regular file");
-  if (std::find(inputs.begin(), inputs.end(), FileIdentity{st.st_dev, st.st_ino}) != inputs.end()) {
-    return answer(SettingsState::NotOurs, "is read as a registry file (--reg, --prefix) and cannot keep settings too");
+    bytes = file.ReadAll(std::numeric_limits<std::uint64_t>::max());
+  } catch (const FileOutOfMemoryError&) {
+    throw;
+  } catch (const FileReadError& e) {
+    switch (e.Why()) {
+      case FileReadError::Reason::Missing: return answer(SettingsState::Absent, {});  // nothing there to lose
+      case FileReadError::Reason::Folder:
+      case FileReadError::Reason::NotRegular: return answer(SettingsState::NotOurs, "is not a regular file");
+      default: return answer(SettingsState::Unreadable, CauseOf(e.Detail()));
+    }
   }
   if (bytes.empty()) return answer(SettingsState::NotOurs, "is empty, not a settings file Vindra wrote");
   const bool marked = IsMarked(bytes);

@@ -2,12 +2,11 @@
 // Vindra's own settings file: a Wine registry file whose second line marks it as written by this program.
 // Only such a file, or one an older version wrote (unmarked, with keys below a views' settings folder only),
 // is ever rewritten or moved; anything else given as the settings file is left exactly as it is.
-#include <sys/types.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/RegularFile.h"
 #include "platform/registry/Hive.h"
 
 namespace quarn::platform::registry {
@@ -17,11 +16,6 @@ inline constexpr std::string_view kOwnSettingsFolder = "quarn.toolsapi\\Shortcut
 // The second line of every settings file this program writes, after Wine's header line.
 inline constexpr std::string_view kSettingsMark = ";; Vindra settings file: the views' layout, rewritten by vindra";
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
 
 enum class SettingsState {
   Absent,      // no file: ours to create

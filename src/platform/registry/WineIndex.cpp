@@ -1,8 +1,5 @@
 #include "platform/registry/WineIndex.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,37 +19,30 @@ namespace {
 
 class FileSource final : public ByteSource {
 public:
-  FileSource(int fd, std::string name) : fd_(fd), name_(std::move(name)) {
-    if (::fstat(fd_, &opened_) != 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
-  }
-  ~FileSource() override { ::close(fd_); }
-  std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
+  explicit FileSource(RegularFile file) : file_(std::move(file)), opened_(Stamp()) {}
+  std::uint64_t Size() const override { return opened_.size; }
 
   void ReadAt(std::uint64_t offset, char* into, std::size_t size) const override {
-    struct stat now {};
-    if (::fstat(fd_, &now) != 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
-    if (now.st_size != opened_.st_size || now.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
-        now.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec) {
-      Changed();
-    }
-    while (size > 0) {
-      const ssize_t n = ::pread(fd_, into, size, static_cast<off_t>(offset));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) Fail("cannot read it: " + std::string(std::strerror(errno)));
-      if (n == 0) Changed();
-      into += n;
-      offset += static_cast<std::uint64_t>(n);
-      size -= static_cast<std::size_t>(n);
+    if (Stamp() != opened_) Changed();
+    if (!file_.ReadAt(offset, into, size)) {
+      if (Stamp() != opened_) Changed();
+      Fail("cannot read it");
     }
   }
 
 private:
-  [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(name_, 0, message); }
+  FileStamp Stamp() const {
+    try {
+      return file_.Stamp();
+    } catch (const FileReadError& e) {
+      Fail(e.Detail());
+    }
+  }
+  [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(file_.Name(), 0, message); }
   [[noreturn]] void Changed() const { Fail("was changed while this run was reading it; run the command again"); }
 
-  int fd_;
-  std::string name_;
-  struct stat opened_ {};
+  RegularFile file_;
+  FileStamp opened_;
 };
 
 class MemorySource final : public ByteSource {
@@ -133,7 +123,7 @@ bool IsKeyLine(std::string_view line) {
 
 }  // namespace
 
-std::shared_ptr<ByteSource> FileBytes(int fd, const std::string& name) { return std::make_shared<FileSource>(fd, name); }
+std::shared_ptr<ByteSource> FileBytes(RegularFile file) { return std::make_shared<FileSource>(std::move(file)); }
 std::shared_ptr<ByteSource> MemoryBytes(std::string bytes) { return std::make_shared<MemorySource>(std::move(bytes)); }
 
 ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive,
@@ -226,8 +216,8 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
       }
       if (carry == length && !atEnd) {
         // Up to the last whole line; what follows it is read again with the next piece.
-        const char* last = static_cast<const char*>(::memrchr(data + counted, '\n', length - counted));
-        carry = last ? static_cast<std::size_t>(last - data) + 1 : counted;
+        const std::size_t last = std::string_view(data + counted, length - counted).rfind('\n');
+        carry = last != std::string_view::npos ? counted + last + 1 : counted;
       }
       lines += CountNewlines(data + counted, carry - counted);
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/RegularFile.h"
 #include "platform/registry/RegistryFile.h"
 
 namespace quarn::platform::registry {
@@ -24,7 +25,7 @@ public:
 
 // A file kept open: a later read of a file that has been changed in place since it was opened is refused, so
 // that no key is ever filled from another version of the file than the one its keys came from.
-std::shared_ptr<ByteSource> FileBytes(int fd, const std::string& name);
+std::shared_ptr<ByteSource> FileBytes(RegularFile file);
 std::shared_ptr<ByteSource> MemoryBytes(std::string bytes);
 
 ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive,

@@ -1,13 +1,12 @@
 #include "platform/text/Text.h"
 
-#include <unicode/uchar.h>
-#include <unicode/ustring.h>
-
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "platform/text/CaseFolding.h"
 
 namespace quarn::platform::text {
 namespace {
@@ -184,7 +183,7 @@ std::string FoldCase(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t cp = DecodeUtf8(utf8, i);
-    AppendUtf8(out, static_cast<char32_t>(u_foldCase(static_cast<UChar32>(cp), U_FOLD_CASE_DEFAULT)));
+    AppendUtf8(out, FoldCodePoint(cp));
   }
   return out;
 }

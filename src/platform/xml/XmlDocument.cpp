@@ -20,6 +20,7 @@
 
 #include "platform/files/RegularFile.h"
 #include "platform/xml/AttributeLimit.h"
+#include "platform/xml/Cp1252Encoding.h"
 
 namespace quarn::platform::xml {
 namespace {
@@ -143,6 +144,7 @@ void InitLibxml() {
   std::call_once(once, [] {
     xmlMemSetup(std::free, WatchedMalloc, WatchedRealloc, WatchedStrdup);
     xmlInitParser();
+    RegisterCp1252WhenMissing();
     xmlSetExternalEntityLoader(RefuseExternalEntity);
   });
 }

@@ -1,6 +1,6 @@
 // `vindra conflicts`, `free` and `diff` on the sample environment, each checked against the whole of
 // `vindra list` by brute force, and their refusals of bad input.
-#include "CliTestSupport.h"
+#include "app/CliTestSupport.h"
 
 #include <sys/stat.h>
 

@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "CliTestSupport.h"
+#include "app/CliTestSupport.h"
 #include "support/UnblockedFifo.h"
 
 namespace quarn::app::testing {

@@ -1,0 +1,58 @@
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/cli/Cli.h"
+#include "platform/text/Text.h"
+
+// After the project's headers: <windows.h> defines many of their names as macros.
+#include <windows.h>
+#include <shellapi.h>
+
+namespace {
+
+// The arguments as the system holds them (UTF-16), in UTF-8: main's narrow argv is in the ANSI code page and
+// loses every character outside it.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (!wide) return args;
+  for (int i = 1; i < count; ++i) {
+    args.push_back(quarn::platform::text::Utf16ToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+  }
+  ::LocalFree(wide);
+  return args;
+}
+
+// The console's width, 0 when standard output is not a console.
+int ConsoleWidth() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return width > 0 ? width : 80;
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::string> args = Arguments();
+  const int width = ConsoleWidth();
+  // The text is UTF-8 with LF line ends, as on Linux: no CR is added on the way out.
+  ::_setmode(_fileno(stdout), _O_BINARY);
+  ::_setmode(_fileno(stderr), _O_BINARY);
+  ::SetConsoleOutputCP(CP_UTF8);
+  const int code = quarn::app::RunCli(args, std::cout, std::cerr, width);
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0) {
+    if (code == 0) {
+      std::cerr << "vindra: cannot write standard output\n";
+      return 1;
+    }
+  }
+  return code;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// What tests need from the system on every one it runs on: a new temporary folder of their own, and a
+// variable of the process environment set or removed.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quarn::test {
+
+// A new, empty folder below the system's temporary folder, named PREFIX-RANDOM; never one that was there.
+std::filesystem::path MakeScratchFolder(const std::string& prefix);
+
+// Sets the process environment's variable NAME to VALUE, or removes it for nullopt.
+void SetEnvironmentVariable(const std::string& name, const std::optional<std::string>& value);
+
+}  // namespace quarn::test
