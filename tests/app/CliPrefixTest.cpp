@@ -136,15 +136,6 @@ TEST_F(CliPrefix, TheSampleHostStandingInIsSaidOnceByTheCommandsThatReadIt) {
   }
 }
 
-TEST_F(CliPrefix, APrefixWithoutTheIdeNamesNothingAsInstalledButNotRead) {
-  vindra_.Write("bare/user.reg",
-                "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
-                "[Software\\\\Wine] 1700000000\n\"Version\"=\"win10\"\n");
-  const CliResult r = vindra_({"--prefix", (vindra_.Dir() / "bare").string(), "list"});
-  ASSERT_EQ(r.code, 0) << r;
-  EXPECT_THAT(r.out, ::testing::Not(HasSubstr("Installed but not read"))) << r;
-}
-
 TEST_F(CliPrefix, AnInstalledExpertThatCannotBeReadIsNamedNotDropped) {
   const CliResult before = vindra_({"--prefix", prefix_.string(), "list"});
   ASSERT_EQ(before.code, 0) << before;

@@ -130,12 +130,6 @@ TEST(CnWizardsTest, UsableUnderTheIdeNameOrElseThePackageVersionName) {
     }
     EXPECT_EQ(installation.registry.Counts().opens, installation.registry.Counts().closes) << c.name;
   }
-  // Without the experts key both names fail for one cause, said once.
-  Installation installation;
-  installation.registry = FakeRegistry();
-  TCnWizards element(installation.Factory());
-  EXPECT_FALSE(element.IsUseable());
-  EXPECT_EQ(element.UnusableReason(), "the IDE's key Software\\Embarcadero\\BDS\\20.0\\Experts\\ is missing");
 }
 
 TEST(CnWizardsTest, AMissingExpertsKeyIsGivenAsTheReasonOnce) {
