@@ -1,5 +1,6 @@
 // `vindra elements` on the sample environment.
 #include "CliTestSupport.h"
+#include "app/cli/TextLayout.h"
 
 #include "app/Package.h"
 #include "core/ShortCutRepository.h"
@@ -110,6 +111,18 @@ TEST(CliElements, TextGivesOneLinePerClassWithTheReasonForTheUnusable) {
       EXPECT_THAT(*line, ::testing::EndsWith(std::string(": ") + e.reason));
     }
   }
+}
+
+TEST(CliElements, OnATerminalALongReasonWrapsUnderTheNames) {
+  Vindra vindra;
+  const CliResult r = vindra({"elements", "--verbose"}, 80);
+  ASSERT_EQ(r.code, 0) << r;
+  for (const auto& line : r.OutLines()) {
+    EXPECT_LE(DisplayWidth(line), 80) << line;
+    EXPECT_TRUE(line.starts_with("usable      ") || line.starts_with("not usable  ") || line.starts_with("            "))
+        << line;
+  }
+  EXPECT_THAT(r.out, HasSubstr("(TDelphiEditorVisualStudioElement):\n            the active editor keymap is"));
 }
 
 // The keymap elements follow the IDE's editor option: another keymap, none set, or no options key at all.

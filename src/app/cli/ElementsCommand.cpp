@@ -3,6 +3,7 @@
 
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/TextLayout.h"
 #include "core/ShortCutRepository.h"
 #include "factory/Repository.h"
 #include "view/ElementStates.h"
@@ -33,11 +34,13 @@ void AddElementsCommand(CLI::App& app, CliContext& context) {
       context.out << "No element kinds are registered.\n";
       return;
     }
+    // On a terminal a long reason wraps under the names, clear of the state column.
+    TextLayout layout(context.out, context.terminalWidth);
     for (const auto& state : states) {
-      context.out << (state.usable ? "usable      " : "not usable  ") << state.name;
-      if (*verbose) context.out << "  (" << state.className << ")";
-      if (!state.usable) context.out << ": " << state.reason;
-      context.out << "\n";
+      std::string line = state.name;
+      if (*verbose) line += "  (" + state.className + ")";
+      if (!state.usable) line += ": " + state.reason;
+      layout.Hanging((state.usable ? "usable      " : "not usable  ") + line, 0, 12);
     }
   });
 }

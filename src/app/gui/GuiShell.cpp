@@ -227,10 +227,17 @@ int RunGui(int argc, char** argv) {
   AddEnvironmentOptions(cli, options);
   // Qt takes its own options (-platform, -style) from the same line first.
   QApplication application(argc, argv);
+  // Warnings and errors in the form vindra gives them: one line each, a usage error exits with 2.
+  options.warning = [](const std::string& message) { std::cerr << "vindra-gui: warning: " << message << '\n'; };
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
+  } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "vindra-gui: " << e.what() << " (see vindra-gui --help)\n";
+    return 2;
   }
 
   std::shared_ptr<platform::Environment> environment;
