@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "exports/ExportFile.h"
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
 #include "platform/keys/ShortCutText.h"
@@ -229,7 +230,12 @@ void TfrmSearchRegisteredShortcuts::actExportExecute() {
   };
   try {
     exports::TMatrixExport run(FRepositoryFactory);
-    run.Execute(FFormatChoice->CurrentShortcutExport().get(), options);
+    const exports::TMatrixExportResult result = run.Execute(FFormatChoice->CurrentShortcutExport().get(), options);
+    // A file that could not be created is said, as the command line says it: silence would read as success.
+    if (result.Status == exports::TMatrixExportStatus::NotCreated) {
+      const std::string& reason = exports::TExportFile::LastError();
+      ShowError(this, result.FileName + ": cannot be created" + (reason.empty() ? "" : ": " + reason));
+    }
   } catch (const std::exception& e) {
     pbProgressBar->setVisible(false);
     ShowError(this, e.what());

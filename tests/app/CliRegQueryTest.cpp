@@ -322,6 +322,8 @@ TEST(CliRegQuery, UsageErrorsAreOneLineAndExitTwo) {
       {"no subcommand of reg", {"--reg", file, "reg"}, ""},
       {"another root", {"--reg", file, "reg", "query", "HKEY_LOCAL_MACHINE\\Software"}, "HKEY_LOCAL_MACHINE"},
       {"another root, lower case", {"--reg", file, "reg", "query", "hkey_local_machine\\Software"}, "hkey_local_machine"},
+      {"another root, short form", {"--reg", file, "reg", "query", "HKLM\\Software"}, "only HKEY_CURRENT_USER"},
+      {"another root, short form alone", {"--reg", file, "reg", "query", "hku"}, "only HKEY_CURRENT_USER"},
       {"unknown option", {"--reg", file, "reg", "query", "Software", "--bogus"}, "--bogus"},
       {"two keys", {"--reg", file, "reg", "query", "Software", "Other"}, "Other"},
       {"--reg without a file", {"reg", "query", "Software", "--reg"}, "--reg"},

@@ -1,10 +1,12 @@
 // The Search Registered Shortcuts view: the rows of a looked-up combination, the export group, the stored
 // column widths and the split of the top panel.
+#include <QDir>
 #include <QHeaderView>
 #include <QTest>
 
 #include "frame/FrameFixtures.h"
 #include "frame/SaveFileDialog.h"
+#include "exports/ShortcutExport.h"
 #include "frame/SearchRegisteredShortcuts.h"
 
 using namespace quarn::test;
@@ -66,6 +68,9 @@ class SearchRegisteredShortcutsTest : public QObject {
   }
 
 private slots:
+  // The package registers its formats when it is loaded; these tests load the view alone.
+  void initTestCase() { quarn::shortcut::exports::RegisterExportFormats(*quarn::shortcut::exports::GetShortcutExportRepository()); }
+
   void init() {
     factory = std::make_shared<FakeIde>();
     factory->toolsApi->bindings[Ctrl | K] = {
@@ -174,6 +179,20 @@ private slots:
     QVERIFY(frame->pbProgressBar->isHidden());
     QVERIFY(!frame->actExport->isEnabled());
     QVERIFY(!frame->btnExport->isEnabled());
+  }
+
+  void exportToAFileThatCannotBeCreatedSaysSo() {
+    Open();
+    frame->cbbExports->setCurrentIndex(0);
+    QVERIFY(frame->actExport->isEnabled());
+    factory->system->saveFileName = QDir::tempPath().toStdString() + "/no-such-folder-of-vindra/matrix.csv";
+    std::vector<std::string> errors;
+    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay([&errors](QWidget*, const std::string& m) { errors.push_back(m); });
+    frame->actExport->trigger();
+    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay({});
+    QCOMPARE(errors.size(), std::size_t{1});
+    QVERIFY2(errors[0].find("matrix.csv: cannot be created") != std::string::npos, errors[0].c_str());
+    QVERIFY(factory->system->shellCalls.empty());
   }
 
   void saveDialogFilterForQt() {

@@ -17,7 +17,12 @@ std::string KeyBelowCurrentUser(std::string key) {
       break;
     }
   }
-  const bool otherRoot = key.size() >= 5 && platform::text::SameTextAscii(key.substr(0, 5), "HKEY_");
+  // Another root in full or in the short form reg.exe takes (HKLM\Software), as HKCU is taken above.
+  const std::string topKey = key.substr(0, key.find('\\'));
+  bool otherRoot = key.size() >= 5 && platform::text::SameTextAscii(key.substr(0, 5), "HKEY_");
+  for (const char* shortRoot : {"HKLM", "HKCR", "HKU", "HKCC"}) {
+    otherRoot = otherRoot || platform::text::SameTextAscii(topKey, shortRoot);
+  }
   if (otherRoot) throw CliError("reg query: only HKEY_CURRENT_USER is read, not " + key, 2);
   // The store takes a leading "\" or none; the messages name the key one way only.
   const std::size_t first = key.find_first_not_of('\\');
