@@ -80,7 +80,7 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   // Where the system has a registry of its own (Windows), a run that names no environment reads that one, the
   // user's files as they are and the running IDE; elsewhere it runs on the embedded sample.
   std::unique_ptr<platform::registry::LiveRegistry> live =
-      options.NamesAnEnvironment() ? nullptr : platform::registry::OpenLiveRegistry();
+      options.NamesAnEnvironment() || options.sample ? nullptr : platform::registry::OpenLiveRegistry();
   const bool sample = !options.NamesAnEnvironment() && !live;
   const fs::path samples = platform::PathFromUtf8(SamplesDirectory());
 
