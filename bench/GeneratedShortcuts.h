@@ -16,8 +16,9 @@ class GeneratedElement : public shortcut::core::TShortCutList {
 public:
   GeneratedElement(int index, int count, std::mt19937& random)
       : TShortCutList(nullptr), name_("Element " + std::to_string(index)) {
-    static const char* words[] = {"Find", "Replace", "Toggle", "Bookmark", "Line", "Block", "Indent", "Comment",
-                                  "Select", "Word", "Navigate", "Symbol", "Refactor", "Rename", "Unit", "Class"};
+    static const char* words[] = {"Find",     "Replace", "Toggle", "Bookmark", "Line",     "Block",
+                                  "Indent",   "Comment", "Select", "Word",     "Navigate", "Symbol",
+                                  "Refactor", "Rename",  "Unit",   "Class"};
     for (int i = 0; i < count; ++i) {
       std::string details = std::string(words[random() % 16]) + " " + words[random() % 16] + " " + words[random() % 16];
       const auto primary = static_cast<platform::TShortCut>((0x30 + random() % 0x50) | (random() % 8) << 13);

@@ -5,10 +5,9 @@
 #include <QApplication>
 #include <QTreeView>
 
-
+#include "GeneratedShortcuts.h"
 #include "frame/KnownShortcuts.h"
 #include "platform/keys/ShortCutText.h"
-#include "GeneratedShortcuts.h"
 #include "view/KnownShortcutsModel.h"
 
 namespace {

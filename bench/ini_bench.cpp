@@ -23,8 +23,11 @@ const std::string& LargeIni(bool windows1252) {
   auto& text = cache[windows1252];
   if (!text.empty()) return text;
   std::mt19937 rng(20260722);
-  const char* words[] = {"Editor", "Shortcut", "Enabled", "Ctrl+Shift+F", "Alt+X", "Template", "Format",
-                         "Path", "C:\\Program Files\\Expert", "Width", "Height", "true", "false", "1024"};
+  const char* words[] = {"Editor",       "Shortcut", "Enabled",
+                         "Ctrl+Shift+F", "Alt+X",    "Template",
+                         "Format",       "Path",     "C:\\Program Files\\Expert",
+                         "Width",        "Height",   "true",
+                         "false",        "1024"};
   auto word = [&] { return std::string(words[rng() % std::size(words)]); };
   // inih also splits a key at ":", so names are drawn from words without one.
   const char* names[] = {"Editor", "Shortcut", "Enabled", "Ctrl+Shift+F", "Alt+X", "Template", "Width", "Height"};
@@ -36,14 +39,9 @@ const std::string& LargeIni(bool windows1252) {
     const int keys = 5 + static_cast<int>(rng() % 60);
     for (int k = 0; k < keys; ++k) {
       switch (rng() % 10) {
-        case 0:
-          text += "\r\n";
-          break;
-        case 1:
-          text += ";" + word() + " " + word() + "\r\n";
-          break;
-        default:
-          break;
+        case 0: text += "\r\n"; break;
+        case 1: text += ";" + word() + " " + word() + "\r\n"; break;
+        default: break;
       }
       text += name() + std::to_string(k) + (rng() % 2 ? " = " : "=");
       const int parts = 1 + static_cast<int>(rng() % 5);

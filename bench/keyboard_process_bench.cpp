@@ -88,13 +88,21 @@ void PrintRatio(RatioReporter& reporter, const char* what, const char* measured)
 int main(int argc, char** argv) {
   gDir = fs::temp_directory_path() / ("vindra-keyboard-bench-" + std::to_string(::getpid()));
   fs::create_directories(gDir);
-  benchmark::RegisterBenchmark("BM_Baseline_ListProcess", BM_Baseline_ListProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark("BM_KeyboardPageProcess", BM_KeyboardPageProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("BM_Baseline_ListProcess", BM_Baseline_ListProcess)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("BM_KeyboardPageProcess", BM_KeyboardPageProcess)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
   benchmark::RegisterBenchmark("BM_KeyboardPageToDeviceProcess", BM_KeyboardPageToDeviceProcess)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(2.0);
-  benchmark::RegisterBenchmark("BM_KeyboardTextProcess", BM_KeyboardTextProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark("BM_ExportHtmlProcess", BM_ExportHtmlProcess)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("BM_KeyboardTextProcess", BM_KeyboardTextProcess)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("BM_ExportHtmlProcess", BM_ExportHtmlProcess)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -18,7 +18,8 @@ void BM_Baseline_SubstringPerItemDetails(benchmark::State& state) {
   std::size_t hits = 0;
   for (auto _ : state) {
     for (const auto& element : Registry().Elements())
-      for (int i = 0, n = element->Count(); i < n; ++i) hits += element->GetShortCut(i)->Details().find("bookmark") != std::string::npos;
+      for (int i = 0, n = element->Count(); i < n; ++i)
+        hits += element->GetShortCut(i)->Details().find("bookmark") != std::string::npos;
   }
   benchmark::DoNotOptimize(hits);
 }

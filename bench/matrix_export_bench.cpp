@@ -23,9 +23,14 @@ class FreeSystem final : public repository::ISystemRepository {
 public:
   bool FileExists(const std::string& f, bool) override { return std::filesystem::exists(f); }
   bool DirectoryExists(const std::string&, bool) override { return false; }
-  bool GetAppDataDirectory(std::string& p) override { p.clear(); return false; }
+  bool GetAppDataDirectory(std::string& p) override {
+    p.clear();
+    return false;
+  }
   bool GetVersionInformation(const std::string&, platform::tagVS_FIXEDFILEINFO&) override { return false; }
-  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string&) override { return nullptr; }
+  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string&) override {
+    return nullptr;
+  }
   std::uint32_t GetCurrentProcessID() override { return 1; }
   platform::TShortCut ShortCut(std::uint16_t key, platform::TShiftState shift) override {
     if (key > 255) return 0;
@@ -36,7 +41,9 @@ public:
     return s;
   }
   platform::TShortCut TextToShortCut(const std::string&) override { return 0; }
-  platform::NativeUInt CreateToolhelp32Snapshot(std::uint32_t, std::uint32_t) override { return platform::INVALID_HANDLE_VALUE; }
+  platform::NativeUInt CreateToolhelp32Snapshot(std::uint32_t, std::uint32_t) override {
+    return platform::INVALID_HANDLE_VALUE;
+  }
   bool Module32First(platform::NativeUInt, platform::tagMODULEENTRY32W&) override { return false; }
   bool Module32Next(platform::NativeUInt, platform::tagMODULEENTRY32W&) override { return false; }
   bool CloseHandle(platform::NativeUInt) override { return true; }
@@ -49,7 +56,9 @@ public:
   bool VerQueryValue(const void*, const std::string&, const void*&, std::uint32_t&) override { return false; }
   std::uint16_t GlobalAddAtom(const std::string&) override { return 0xC001; }
   std::uint32_t GlobalDeleteAtom(std::uint16_t) override { return 0; }
-  bool IsHotKeyRegisteredByTheOperatingSystem(platform::HWND, int, std::uint32_t, std::uint32_t) override { return false; }
+  bool IsHotKeyRegisteredByTheOperatingSystem(platform::HWND, int, std::uint32_t, std::uint32_t) override {
+    return false;
+  }
   platform::TShiftState ModifiersToShiftState(int m) override {
     platform::TShiftState s;
     if (m & 1) s.Include(platform::ShiftFlag::ssAlt);
@@ -67,7 +76,9 @@ public:
   }
   bool GetSaveFileName(platform::HWND, const std::string&, std::string&) override { return false; }
   platform::NativeUInt ShellExecute(platform::HWND, const std::string&, const std::string&, const std::string&,
-                                    const std::string&, int) override { return 0; }
+                                    const std::string&, int) override {
+    return 0;
+  }
 };
 
 // An IDE whose keymaps, menu and experts bind most keys: up to three bindings per combination. Each look-up
@@ -77,8 +88,13 @@ public:
 class BusyIde final : public repository::IToolsApiRepository {
 public:
   BusyIde() {
-    static const char* owners[] = {"coreide260.bpl", "delphicoreide260.bpl", "GExpertsRS103.dll", "CnWizards_D103R.dll",
-                                   "Castalia.bpl", "ParnassusBookmarks.dll", "ModelMakerCodeExplorer11.dll",
+    static const char* owners[] = {"coreide260.bpl",
+                                   "delphicoreide260.bpl",
+                                   "GExpertsRS103.dll",
+                                   "CnWizards_D103R.dll",
+                                   "Castalia.bpl",
+                                   "ParnassusBookmarks.dll",
+                                   "ModelMakerCodeExplorer11.dll",
                                    "DDevExtensions2.bpl"};
     for (std::uint32_t i = 0; i < kModules; ++i) {
       platform::tagMODULEENTRY32W entry;
@@ -106,7 +122,10 @@ public:
   int GetPackageVersion() override { return 26; }
   std::string GetIDEName() override { return "RAD Studio 10.3"; }
   platform::ide::TMainMenuPtr GetMainMenu() override { return nullptr; }
-  bool GetBaseRegistryKey(std::string& k) override { k = "Software\\Embarcadero\\BDS\\20.0"; return true; }
+  bool GetBaseRegistryKey(std::string& k) override {
+    k = "Software\\Embarcadero\\BDS\\20.0";
+    return true;
+  }
   bool IsPackageLoaded(const std::string&) override { return false; }
   bool GetKeyboardServices(platform::ide::IOTAKeyboardServicesPtr&) override { return false; }
   std::vector<repository::TModuleDetail> GetKeyboardBindingsDetails(platform::TShortCut s) override {
@@ -138,8 +157,8 @@ private:
 struct Environment {
   std::shared_ptr<FreeSystem> system = std::make_shared<FreeSystem>();
   std::shared_ptr<BusyIde> ide = std::make_shared<BusyIde>();
-  std::string file = (std::filesystem::temp_directory_path() /
-                      ("vindra-matrix-bench-" + std::to_string(::getpid()))).string();
+  std::string file =
+      (std::filesystem::temp_directory_path() / ("vindra-matrix-bench-" + std::to_string(::getpid()))).string();
   ~Environment() {
     std::error_code ec;
     for (const char* ext : {".csv", ".htm"}) std::filesystem::remove(file + ext, ec);

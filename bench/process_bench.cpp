@@ -93,19 +93,26 @@ int main(int argc, char** argv) {
   const char* display = std::getenv("DISPLAY");
   ::Display* desktopClient = display != nullptr && *display != '\0' ? XOpenDisplay(nullptr) : nullptr;
   benchmark::RegisterBenchmark("BM_ListWithoutDisplayOverCat", BM_ListWithoutDisplayOverCat)
-      ->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+      ->UseManualTime()
+      ->Iterations(300)
+      ->Unit(benchmark::kMillisecond);
   if (desktopClient) {
     benchmark::RegisterBenchmark("BM_ListWithDisplayOverWithout", BM_ListWithDisplayOverWithout)
-        ->UseManualTime()->Iterations(150)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(150)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ExportWithDisplayOverWithout", BM_ExportWithDisplayOverWithout)
-        ->UseManualTime()->Iterations(150)->Unit(benchmark::kMillisecond);
+        ->UseManualTime()
+        ->Iterations(150)
+        ->Unit(benchmark::kMillisecond);
   } else {
     std::printf("process_bench: no display to open, the runs with a display are skipped (run it under Xvfb)\n");
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("targets: ratio (and median_ratio) of list without a display over cat at most 3; of list and "
-              "export with a display over without one at most 1.5\n");
+  std::printf(
+      "targets: ratio (and median_ratio) of list without a display over cat at most 3; of list and "
+      "export with a display over without one at most 1.5\n");
   benchmark::Shutdown();
   if (desktopClient) XCloseDisplay(desktopClient);
   std::error_code ec;

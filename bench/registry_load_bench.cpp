@@ -91,7 +91,8 @@ std::string Generate(const fs::path& path) {
       } else if (kind < 18) {
         n = std::snprintf(line, sizeof line, "\"List%d\"=str(7):\"first\\0second item\\0third\\0\"\n", v);
       } else if (kind < 19) {
-        n = std::snprintf(line, sizeof line, "\"Gr\\xfc\\x00df\\x00e9 %d\"=\"Stra\\xdf\\x00e9 \\xd83c\\xdf0d %d\"\n", v, k);
+        n = std::snprintf(line, sizeof line, "\"Gr\\xfc\\x00df\\x00e9 %d\"=\"Stra\\xdf\\x00e9 \\xd83c\\xdf0d %d\"\n", v,
+                          k);
       } else {
         n = std::snprintf(line, sizeof line, "@=\"Default value of key %d\"\n", k);
       }
@@ -324,7 +325,8 @@ void BM_ListProcess(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     cat += Spawn({"/bin/cat", setup.file}).seconds;
-    const Run r = Spawn({VINDRA_CLI, "--prefix", setup.dir.string(), "--settings", settings, "--no-global-hotkeys", "list"});
+    const Run r =
+        Spawn({VINDRA_CLI, "--prefix", setup.dir.string(), "--settings", settings, "--no-global-hotkeys", "list"});
     list += r.seconds;
     state.SetIterationTime(r.seconds);
     ++runs;

@@ -30,7 +30,8 @@ struct Sample {
     factory = factory::TRepositoryFactory::New(environment);
   }
   ~Sample() { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vindra-sample-export-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vindra-sample-export-" + std::to_string(::getpid()));
   std::shared_ptr<platform::Environment> environment;
   factory::IRepositoryFactoryPtr factory;
 };
@@ -49,7 +50,8 @@ void BM_Baseline_872LookUpsWithOwners(benchmark::State& state) {
       if (!row.CheckedBy.Contains(quarn::platform::keys::TCheck::Matrix)) continue;
       for (std::uint32_t modifiers : quarn::platform::keys::TModifterCheckingOrder) {
         const auto shortcut = system->ShortCut(row.Value, system->ModifiersToShiftState(static_cast<int>(modifiers)));
-        for (const auto& detail : toolsApi->GetKeyboardBindingsDetails(shortcut)) owners += detail.GetDisplayText().size();
+        for (const auto& detail : toolsApi->GetKeyboardBindingsDetails(shortcut))
+          owners += detail.GetDisplayText().size();
       }
     }
   }

@@ -35,7 +35,9 @@ std::string EmptyElements() {
   return text + "</r>";
 }
 
-std::string PathOf(int shape) { return "/tmp/vindra-xml-memory-bench-" + std::to_string(getpid()) + "-" + std::to_string(shape) + ".xml"; }
+std::string PathOf(int shape) {
+  return "/tmp/vindra-xml-memory-bench-" + std::to_string(getpid()) + "-" + std::to_string(shape) + ".xml";
+}
 
 const std::string& FileOf(int shape) {
   static std::string paths[2];

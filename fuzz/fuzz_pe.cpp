@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "repository/IFileVersionInformation.h"
 #include "platform/pe/PeReader.h"
 #include "platform/pe/VersionInfo.h"
 #include "platform/text/Text.h"
+#include "repository/IFileVersionInformation.h"
 
 namespace {
 

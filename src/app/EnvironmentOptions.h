@@ -21,18 +21,20 @@ inline std::pair<char, std::string> ParseDriveOption(const std::string& text) {
 
 inline void AddEnvironmentOptions(CLI::App& app, EnvironmentOptions& options) {
   auto* group = app.add_option_group("Environment");
-  group->add_option("--reg", options.regFiles,
-                    "a Wine registry file or a regedit export (repeatable; later files override earlier ones)")
+  group
+      ->add_option("--reg", options.regFiles,
+                   "a Wine registry file or a regedit export (repeatable; later files override earlier ones)")
       ->type_name("FILE")
       ->allow_extra_args(false);  // one file per --reg: the word after it is the command or an argument
   group->add_option("--prefix", options.prefix, "a Wine prefix: its user.reg and its drives")->type_name("DIR");
   group->add_option("--host", options.host, "an IDE host profile (JSON)")->type_name("FILE");
-  group->add_option_function<std::vector<std::string>>(
-           "--drive",
-           [&options](const std::vector<std::string>& texts) {
-             for (const std::string& text : texts) options.drives.push_back(ParseDriveOption(text));
-           },
-           "map a drive letter onto a folder (repeatable)")
+  group
+      ->add_option_function<std::vector<std::string>>(
+          "--drive",
+          [&options](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts) options.drives.push_back(ParseDriveOption(text));
+          },
+          "map a drive letter onto a folder (repeatable)")
       ->type_name("X=DIR")
       ->allow_extra_args(false);
   group->add_option("--appdata", options.appData, "the roaming application-data folder")->type_name("DIR");

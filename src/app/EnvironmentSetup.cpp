@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "platform/Desktop.h"
-#include "platform/files/PathText.h"
 #include "platform/Process.h"
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 #include "platform/files/UserFolders.h"
 #include "platform/hotkey/HotKeyService.h"
@@ -99,7 +99,8 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
     const fs::path prefix = platform::PathFromUtf8(*options.prefix);
     if (!fs::is_directory(prefix, ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
     const fs::path userReg = prefix / "user.reg";
-    if (!fs::is_regular_file(userReg, ec)) throw EnvironmentError(*options.prefix + ": no user.reg in this Wine prefix");
+    if (!fs::is_regular_file(userReg, ec))
+      throw EnvironmentError(*options.prefix + ": no user.reg in this Wine prefix");
     environment->files->MapWinePrefix(prefix);
     registryFiles.push_back(platform::PathToUtf8(userReg));
   }

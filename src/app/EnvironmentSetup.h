@@ -14,15 +14,15 @@
 namespace quarn::app {
 
 struct EnvironmentOptions {
-  std::vector<std::string> regFiles;                  // Wine registry files or regedit exports, later ones win
-  std::optional<std::string> prefix;                  // a Wine prefix
-  std::optional<std::string> host;                    // an IDE host profile (JSON)
-  std::vector<std::pair<char, std::string>> drives;   // X=DIR
-  std::optional<std::string> appData;                 // the roaming application-data folder
-  std::optional<std::string> overlay;                 // where our own settings are kept (default: XDG config)
-  std::function<void(const std::string&)> warning;    // one-line warnings (default: stderr)
-  bool noGlobalHotKeys = false;                       // probe no global hot keys (no X11 display is asked)
-  bool sample = false;                                // the embedded sample even where the system has a registry
+  std::vector<std::string> regFiles;  // Wine registry files or regedit exports, later ones win
+  std::optional<std::string> prefix;  // a Wine prefix
+  std::optional<std::string> host;  // an IDE host profile (JSON)
+  std::vector<std::pair<char, std::string>> drives;  // X=DIR
+  std::optional<std::string> appData;  // the roaming application-data folder
+  std::optional<std::string> overlay;  // where our own settings are kept (default: XDG config)
+  std::function<void(const std::string&)> warning;  // one-line warnings (default: stderr)
+  bool noGlobalHotKeys = false;  // probe no global hot keys (no X11 display is asked)
+  bool sample = false;  // the embedded sample even where the system has a registry
 
   bool NamesAnEnvironment() const { return !regFiles.empty() || prefix.has_value(); }
 };

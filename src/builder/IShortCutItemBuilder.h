@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "repository/INodeXml.h"
 #include "platform/WinTypes.h"
 #include "repository/IIniFile.h"
+#include "repository/INodeXml.h"
 #include "repository/IRegistry.h"
 
 namespace quarn::shortcut::builder {
@@ -23,7 +23,8 @@ using platform::TShortCut;
 // Decoders turn one stored value into the setting's value; each is called only when its value is present.
 // Registry: the key is open and the value exists.
 template <typename T>
-using TRegistryDecoder = std::function<T(const repository::IRegistryRepositoryPtr& ARegistry, const std::string& AValueName)>;
+using TRegistryDecoder =
+    std::function<T(const repository::IRegistryRepositoryPtr& ARegistry, const std::string& AValueName)>;
 // INI: the file is loaded and the section holds the key.
 template <typename T>
 using TIniDecoder = std::function<T(const repository::IIniFileRepositoryPtr& AIniFile, const std::string& ASection,

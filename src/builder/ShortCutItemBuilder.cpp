@@ -156,9 +156,7 @@ IBuildActiveStatePtr TShortCutStatus::WithShortCutXmlDecoder(const TXmlDecoder<T
   return BuildActiveState();
 }
 
-IBuildActiveStatePtr TShortCutStatus::BuildActiveState() const {
-  return Controller().GetBuildActiveState();
-}
+IBuildActiveStatePtr TShortCutStatus::BuildActiveState() const { return Controller().GetBuildActiveState(); }
 
 // ---- TPrimaryActive ------------------------------------------------------------------------------------------
 
@@ -232,9 +230,7 @@ IBuildParentActiveStatePtr TPrimaryActive::WithActiveXmlDecoder(const TXmlDecode
   return BuildParentState();
 }
 
-IBuildParentActiveStatePtr TPrimaryActive::BuildParentState() const {
-  return Controller().GetBuildParentActiveState();
-}
+IBuildParentActiveStatePtr TPrimaryActive::BuildParentState() const { return Controller().GetBuildParentActiveState(); }
 
 // ---- TParentActive -------------------------------------------------------------------------------------------
 

@@ -23,7 +23,10 @@ using IShortCutItemPtr = std::shared_ptr<const IShortCutItem>;
 class TShortCutItem final : public IShortCutItem {
 public:
   TShortCutItem(std::string ADetails, TShortCut APrimary, TShortCut ASecondary, std::string ADescription)
-      : FDetails(std::move(ADetails)), FPrimary(APrimary), FSecondary(ASecondary), FDescription(std::move(ADescription)) {}
+      : FDetails(std::move(ADetails)),
+        FPrimary(APrimary),
+        FSecondary(ASecondary),
+        FDescription(std::move(ADescription)) {}
 
   const std::string& Description() const override { return FDescription; }
   TShortCut Primary() const override { return FPrimary; }

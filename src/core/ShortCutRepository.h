@@ -27,7 +27,9 @@ public:
   explicit TShortCutRepository(factory::IRepositoryFactoryPtr ARepositoryFactory)
       : FRepositoryFactory(std::move(ARepositoryFactory)) {}
 
-  void Add(const TShortCutListClass& AShortCutListClass) override { FShortCutListClassList.push_back(AShortCutListClass); }
+  void Add(const TShortCutListClass& AShortCutListClass) override {
+    FShortCutListClassList.push_back(AShortCutListClass);
+  }
   std::vector<IShortCutListPtr> GetShortCutElements() override;
   std::vector<TShortCutListClass> Classes() const override { return FShortCutListClassList; }
 

@@ -7,7 +7,8 @@ IShortCutRepositoryPtr gShortCutRepository;
 }
 
 IShortCutRepositoryPtr GetShortCutRepository() {
-  if (!gShortCutRepository) gShortCutRepository = std::make_shared<TShortCutRepository>(factory::TRepositoryFactory::New());
+  if (!gShortCutRepository)
+    gShortCutRepository = std::make_shared<TShortCutRepository>(factory::TRepositoryFactory::New());
   return gShortCutRepository;
 }
 

@@ -21,7 +21,7 @@ bool SwitchDecoder(const repository::IRegistryRepositoryPtr& ARegistry, const st
 
 // The three editions, tested in this order; each file name ends in the IDE's package version and ".bpl".
 constexpr std::array<std::string_view, 3> kEditionPackages{"CastaliaEssentials", "CastaliaProfessional",
-                                                          "CastaliaSuite"};
+                                                           "CastaliaSuite"};
 
 }  // namespace
 

@@ -143,8 +143,8 @@ void TCnWizards::AddXmlFileShortCuts() {
     }
   }
 
-  AddXmlShortCuts(userFolder + "CodeWrap.xml", dataFolder + "CodeWrap.xml", "Caption", "ShortCut", "Surround With:",
-                  "Surround With");
+  AddXmlShortCuts(userFolder + "CodeWrap.xml", dataFolder + "CodeWrap.xml", "Caption", "ShortCut",
+                  "Surround With:", "Surround With");
   AddXmlShortCuts(userFolder + "GroupReplace.xml", dataFolder + "GroupReplace.xml", "Caption", "ShortCut",
                   "Group Replace:", "Group Replace");
   AddXmlShortCuts(userFolder + "WebSearch.xml", dataFolder + "WebSearch_ENU.xml", "Caption", "ShortCut",

@@ -25,7 +25,8 @@ std::optional<std::string> TDelphiEditorBaseElement::ReadEditorOption(const std:
   const auto registry = RepositoryFactory()->RegistryRepository();
   const std::string optionsKey = baseKey + "\\Editor\\Options\\";
   if (!registry || !registry->OpenKeyReadOnly(optionsKey)) {
-    if (AWhyNot) *AWhyNot = "the IDE's editor options key HKEY_CURRENT_USER\\" + baseKey + "\\Editor\\Options does not exist";
+    if (AWhyNot)
+      *AWhyNot = "the IDE's editor options key HKEY_CURRENT_USER\\" + baseKey + "\\Editor\\Options does not exist";
     return std::nullopt;
   }
   platform::ScopeExit close([&] { registry->CloseKey(); });
@@ -37,7 +38,8 @@ bool TDelphiEditorBaseElement::IsUseable() {
   const auto speedSetting = ReadEditorOption("Editor SpeedSetting", &whyNot);
   if (!speedSetting) return NotUseable(whyNot);
   if (speedSetting->empty()) return NotUseable("no editor keymap is set");
-  if (!text::SameText(*speedSetting, GetSpeedSetting())) return NotUseable("the active editor keymap is " + *speedSetting);
+  if (!text::SameText(*speedSetting, GetSpeedSetting()))
+    return NotUseable("the active editor keymap is " + *speedSetting);
   return true;
 }
 

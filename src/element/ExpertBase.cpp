@@ -26,7 +26,8 @@ bool TDLLExpertBaseElement::CheckForExpertDLL(const std::string& AExpertName) {
   if (!SystemRepository()->FileExists(path, true)) return NotUseable("DLL not found at " + path);
   platform::tagVS_FIXEDFILEINFO info;
   if (!SystemRepository()->GetVersionInformation(path, info)) return NotUseable("no version resource in " + path);
-  if (!IsVersionAllowed(info)) return NotUseable("version " + FileVersionText(info) + " of " + path + " is not accepted");
+  if (!IsVersionAllowed(info))
+    return NotUseable("version " + FileVersionText(info) + " of " + path + " is not accepted");
   return true;
 }
 

@@ -5,8 +5,8 @@
 
 #include "core/ShortCutItem.h"
 #include "platform/ScopeExit.h"
-#include "platform/keys/VirtualKeys.h"
 #include "platform/keys/ShortCutText.h"
+#include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::element {
@@ -57,8 +57,8 @@ void TOSRegisteredHotKeysElement::PopulateShortCuts() {
       if (modifiers & platform::MOD_CONTROL) details += "Ctrl+";
       if (modifiers & platform::MOD_ALT) details += "Alt+";
       // Digit and letter rows carry no constant; their code is the character itself.
-      details += row.ConstantName.empty() ? std::string(1, static_cast<char>(row.Value))
-                                          : std::string(row.ConstantName);
+      details +=
+          row.ConstantName.empty() ? std::string(1, static_cast<char>(row.Value)) : std::string(row.ConstantName);
     }
     Add(core::NewShortCut(std::move(details), shortCut, 0, std::string(row.Description)));
   }

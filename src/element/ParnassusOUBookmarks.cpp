@@ -36,7 +36,8 @@ void TParnassusOUBookmarks::PopulateShortCuts() {
     // The digit keys' virtual-key codes are their characters' codes, 0x30 to 0x39.
     const auto key = static_cast<std::uint16_t>(digit);
     fixed(std::string("Create/removes bookmark ") + digit,
-          SystemRepository()->ShortCut(key, {ShiftFlag::ssCtrl, ShiftFlag::ssShift}), kParnassusCreateBookmarkDescription);
+          SystemRepository()->ShortCut(key, {ShiftFlag::ssCtrl, ShiftFlag::ssShift}),
+          kParnassusCreateBookmarkDescription);
     fixed(std::string("Goto/Jump to bookmark ") + digit, SystemRepository()->ShortCut(key, {ShiftFlag::ssCtrl}),
           kParnassusGotoBookmarkDescription);
   }

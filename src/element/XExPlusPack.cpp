@@ -77,11 +77,11 @@ void TXExPlusPackElement::PopulateShortCuts() {
       const std::string path = AStore == TXEPlusPackStore::ActivateProjectKeys    ? jedKey + "Activate Project\\Keys"
                                : AStore == TXEPlusPackStore::BookmarkGuideGeneral ? jedKey + "Bookmark Guide\\General"
                                                                                   : plusPackKey + "Structure View";
-      sentence = withKey->IsShortCutRegistry()
-                     ->WithShortCutRegistryPath(path)
-                     ->WithShortCutRegistryKey(std::string(AValueName))
-                     ->WithShortCutRegistryDecoder(AStore == TXEPlusPackStore::StructureView ? structureDecoder
-                                                                                            : textDecoder);
+      sentence =
+          withKey->IsShortCutRegistry()
+              ->WithShortCutRegistryPath(path)
+              ->WithShortCutRegistryKey(std::string(AValueName))
+              ->WithShortCutRegistryDecoder(AStore == TXEPlusPackStore::StructureView ? structureDecoder : textDecoder);
     }
     sentence->WithActiveState(true)
         ->IsActiveRegistry()

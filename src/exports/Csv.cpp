@@ -90,7 +90,8 @@ void TCsvShortcutExport::AddHeader(TExportData& AExportData, const std::string& 
 
 void TCsvShortcutExport::EndHeader(TExportData& AExportData) { WriteRow(DataOf<TData>(AExportData)); }
 
-void TCsvShortcutExport::StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
+void TCsvShortcutExport::StartKey(TExportData& AExportData,
+                                  const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
   TData& data = DataOf<TData>(AExportData);
   data.RowDetails().clear();
   data.FInsideLine = true;

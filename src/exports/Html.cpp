@@ -85,7 +85,8 @@ void THtmlShortcutExport::FinaliseExport(TExportDataPtr AExportData) {
   // put in place half written.
   if (data.FInsideBlock || data.StreamWriter().Failed()) return;
   StartBlock(data);
-  for (const char* line : {"</tbody>", "</table>", "</div>", "</body>", "</html>"}) data.RowDetails().emplace_back(line);
+  for (const char* line : {"</tbody>", "</table>", "</div>", "</body>", "</html>"})
+    data.RowDetails().emplace_back(line);
   WriteBlock(data);
   data.StreamWriter().Commit();
 }
@@ -111,7 +112,8 @@ void THtmlShortcutExport::EndHeader(TExportData& AExportData) {
   WriteBlock(data);
 }
 
-void THtmlShortcutExport::StartKey(TExportData& AExportData, const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
+void THtmlShortcutExport::StartKey(TExportData& AExportData,
+                                   const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
   TData& data = DataOf<TData>(AExportData);
   StartBlock(data);
   data.RowDetails().emplace_back("<tr>");

@@ -28,22 +28,22 @@ using TExportProgressCallback = std::function<void(const TExportProgress&)>;
 
 struct TMatrixExportOptions {
   platform::HWND WindowHandle = 0;  // owner of the save dialog and of the trial hot-key registrations
-  bool OpenAfterwards = true;       // open the written file with the desktop's handler for its type
+  bool OpenAfterwards = true;  // open the written file with the desktop's handler for its type
   TExportProgressCallback Progress;  // may be empty
 };
 
 enum class TMatrixExportStatus {
-  NoFormat,    // no format chosen: nothing done
-  Cancelled,   // the save dialog was cancelled: nothing written
+  NoFormat,  // no format chosen: nothing done
+  Cancelled,  // the save dialog was cancelled: nothing written
   NotCreated,  // the format could not create the file: nothing written
-  Written,     // the whole matrix was written
+  Written,  // the whole matrix was written
 };
 
 struct TMatrixExportResult {
   TMatrixExportStatus Status = TMatrixExportStatus::NoFormat;
-  std::string FileName;       // the file written (or that could not be created); empty when cancelled
+  std::string FileName;  // the file written (or that could not be created); empty when cancelled
   std::string FileExtension;  // the format's extension, as asked once at the start of the run
-  bool Opened = false;        // whether the file was handed to the desktop's opener
+  bool Opened = false;  // whether the file was handed to the desktop's opener
   platform::NativeUInt OpenResult = 0;  // the opener's answer in ShellExecute's sense (above 32: success)
   int Keys = 0;  // the keys written, one row of the matrix each
 };

@@ -22,7 +22,9 @@ repository::IIniFileRepositoryPtr TRepositoryFactory::IniFileRepository() {
   return std::make_shared<repository::TIniFileRepository>(Environment());
 }
 
-repository::IRegistryRepositoryPtr TRepositoryFactory::RegistryRepository() { return RegistryRepository(platform::KEY_READ); }
+repository::IRegistryRepositoryPtr TRepositoryFactory::RegistryRepository() {
+  return RegistryRepository(platform::KEY_READ);
+}
 
 repository::IRegistryRepositoryPtr TRepositoryFactory::RegistryRepository(std::uint32_t AAccess) {
   return std::make_shared<repository::TRegistryRepository>(Environment(), AAccess);

@@ -9,7 +9,8 @@ namespace quarn::shortcut::factory {
 // Makes every repository afresh, over the environment it was created for.
 class TRepositoryFactory final : public IRepositoryFactory {
 public:
-  explicit TRepositoryFactory(std::shared_ptr<platform::Environment> environment) : environment_(std::move(environment)) {}
+  explicit TRepositoryFactory(std::shared_ptr<platform::Environment> environment)
+      : environment_(std::move(environment)) {}
 
   // A new factory over the process's current environment, looked up afresh for every repository it makes (the
   // element registry makes its factory at package load, before the front end has set the environment up).

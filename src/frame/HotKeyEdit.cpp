@@ -71,8 +71,8 @@ THotKeyEdit::THotKeyEdit(QWidget* AParent) : QLineEdit(AParent) {
   FTextEntryAction = addAction(TextEntryIcon(false, palette()), QLineEdit::TrailingPosition);
   FTextEntryAction->setText(QStringLiteral("Type as text"));
   FTextEntryAction->setToolTip(kRecordHint);
-  FClearAction = addAction(style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, this),
-                           QLineEdit::TrailingPosition);
+  FClearAction =
+      addAction(style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, this), QLineEdit::TrailingPosition);
   FClearAction->setText(QStringLiteral("Clear"));
   FClearAction->setToolTip(QStringLiteral("Clear"));
   connect(FTextEntryAction, &QAction::triggered, this, [this] { SetTextEntry(!FTextEntry); });

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <exception>
 
+#include "exports/ExportFile.h"
 #include "platform/keys/ShortCutText.h"
 #include "platform/regex/Regex.h"
 #include "platform/text/Text.h"
-#include "exports/ExportFile.h"
 #include "view/KeyOwners.h"
 #include "view/KeyboardMapPage.h"
 
@@ -34,9 +34,8 @@ bool FilterActive(const view::KnownShortcutsFilter& AFilter) {
 QString DetailsHtml(const std::string& AText, std::vector<std::string>& ALinks) {
   // What a rich edit's automatic link detection finds: scheme links, mail links and bare www. addresses,
   // without the punctuation that ends a sentence.
-  static const QRegularExpression kLink(
-      QStringLiteral(R"((?:(?:https?|ftp|file)://|mailto:|www\.)[^\s<>"]+)"),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression kLink(QStringLiteral(R"((?:(?:https?|ftp|file)://|mailto:|www\.)[^\s<>"]+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
   const QString text = QString::fromStdString(AText);
   QString html = QStringLiteral("<div style=\"white-space: pre-wrap;\">");
   qsizetype from = 0;
@@ -178,7 +177,8 @@ QSize TfrmKnownShortcuts::sizeHint() const {
     if (!vtAssignments->isColumnHidden(c)) columns += header->sectionSize(c);
   }
   const int frame = 2 * vtAssignments->frameWidth();
-  const int tree = frame + columns + vtAssignments->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vtAssignments);
+  const int tree =
+      frame + columns + vtAssignments->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vtAssignments);
   // Every row as high as the first (the tree's rows are uniform); a tree without rows as high as a line of text.
   const int row = FItemModel->rowCount() > 0 ? vtAssignments->sizeHintForRow(0)
                                              : std::max(vtAssignments->fontMetrics().height(), 16) + 2;

@@ -3,7 +3,6 @@
 #include <QPainter>
 #include <QPixmap>
 
-
 #include "platform/ScopeExit.h"
 
 namespace quarn::shortcut::frame {
@@ -40,7 +39,8 @@ TKnownShortcutsItemModel::TKnownShortcutsItemModel(view::KnownShortcutsModel& AM
 void TKnownShortcutsItemModel::ComputeOrder() {
   FGroupOrder = view::GroupOrder(FModel, FOrder);
   FItemOrder.assign(static_cast<std::size_t>(FModel.GroupCount()), {});
-  for (int g = 0; g < FModel.GroupCount(); ++g) FItemOrder[static_cast<std::size_t>(g)] = view::ItemOrder(FModel, g, FOrder);
+  for (int g = 0; g < FModel.GroupCount(); ++g)
+    FItemOrder[static_cast<std::size_t>(g)] = view::ItemOrder(FModel, g, FOrder);
 }
 
 TKnownShortcutsItemModel::TRows TKnownShortcutsItemModel::ComputeRows() const {
@@ -48,7 +48,8 @@ TKnownShortcutsItemModel::TRows TKnownShortcutsItemModel::ComputeRows() const {
   TRows rows;
   rows.Groups = FGroupOrder;
   rows.GroupRow.assign(count, -1);
-  for (std::size_t r = 0; r < rows.Groups.size(); ++r) rows.GroupRow[static_cast<std::size_t>(rows.Groups[r])] = static_cast<int>(r);
+  for (std::size_t r = 0; r < rows.Groups.size(); ++r)
+    rows.GroupRow[static_cast<std::size_t>(rows.Groups[r])] = static_cast<int>(r);
   rows.Items.resize(count);
   rows.ItemRow.resize(count);
   for (std::size_t g = 0; g < count; ++g) {

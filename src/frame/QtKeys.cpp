@@ -9,12 +9,12 @@ std::uint8_t QtKeyToVirtualKey(int AQtKey, bool AKeypad) {
     if (AQtKey >= Qt::Key_0 && AQtKey <= Qt::Key_9) return static_cast<std::uint8_t>(0x60 + (AQtKey - Qt::Key_0));
     switch (AQtKey) {
       case Qt::Key_Asterisk: return 0x6A;  // VK_MULTIPLY
-      case Qt::Key_Plus: return 0x6B;      // VK_ADD
-      case Qt::Key_Minus: return 0x6D;     // VK_SUBTRACT
+      case Qt::Key_Plus: return 0x6B;  // VK_ADD
+      case Qt::Key_Minus: return 0x6D;  // VK_SUBTRACT
       case Qt::Key_Period:
-      case Qt::Key_Comma: return 0x6E;     // VK_DECIMAL
-      case Qt::Key_Slash: return 0x6F;     // VK_DIVIDE
-      default: break;                      // navigation keys of the keypad are the ordinary ones
+      case Qt::Key_Comma: return 0x6E;  // VK_DECIMAL
+      case Qt::Key_Slash: return 0x6F;  // VK_DIVIDE
+      default: break;  // navigation keys of the keypad are the ordinary ones
     }
   }
   if (AQtKey >= Qt::Key_A && AQtKey <= Qt::Key_Z) return static_cast<std::uint8_t>(AQtKey);
@@ -112,10 +112,8 @@ bool IsModifierKey(int AQtKey) {
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-      return true;
-    default:
-      return false;
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
   }
 }
 

@@ -40,7 +40,8 @@ TVindraRegistration::TVindraRegistration(std::shared_ptr<ide::IdeHost> AHost, TF
     : FHost(std::move(AHost)), FServices(std::move(AServices)) {
   if (!FHost) return;
   FPluginSplashScreenIcon = kVindraBitmap;
-  if (FHost->SplashScreen) FHost->SplashScreen->AddPluginBitmap(GetName(), FPluginSplashScreenIcon, false, "Freeware", "");
+  if (FHost->SplashScreen)
+    FHost->SplashScreen->AddPluginBitmap(GetName(), FPluginSplashScreenIcon, false, "Freeware", "");
   if (FHost->AboutBox) {
     FAboutboxSplashScreenIcon = kVindraBitmap;
     FAddPluginInfoIndex = FHost->AboutBox->AddPluginInfo(GetName(), "Finds registered and conflicting shortcuts",
@@ -79,7 +80,8 @@ void TVindraRegistration::InstallMenuEntry(ide::NTAServices& ANTA) {
     ideTools->Caption = kIdeToolsCaption;
     auto separator = std::make_shared<ide::TMenuItem>();
     separator->Caption = "-";
-    auto line = std::find_if(tools->Items.begin(), tools->Items.end(), [](const auto& item) { return item && item->IsLine(); });
+    auto line =
+        std::find_if(tools->Items.begin(), tools->Items.end(), [](const auto& item) { return item && item->IsLine(); });
     if (line != tools->Items.end()) {
       const auto at = tools->Items.insert(line + 1, ideTools);
       tools->Items.insert(at + 1, separator);
@@ -123,7 +125,8 @@ TVindraRegistration::~TVindraRegistration() {
 }
 
 QDialog* TVindraRegistration::NewVindraWindow(QWidget* AParent) const {
-  auto* form = new QDialog(AParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  auto* form =
+      new QDialog(AParent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   // Whoever looks at the window must see when the menu and bindings are not their IDE's own.
   const auto environment = platform::Environment::Current();
   form->setWindowTitle(environment && environment->sampleHostStandsIn

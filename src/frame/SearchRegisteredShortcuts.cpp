@@ -166,8 +166,8 @@ void TfrmSearchRegisteredShortcuts::FrameResize() {
 void TfrmSearchRegisteredShortcuts::FillExportFormats() {
   if (cbbExports->count() != 0) return;
   const QSignalBlocker blocker(cbbExports);
-  FFormatChoice = std::make_unique<view::ExportFormatChoice>(
-      FRepositoryFactory, exports::GetShortcutExportRepository()->ExportsList());
+  FFormatChoice = std::make_unique<view::ExportFormatChoice>(FRepositoryFactory,
+                                                             exports::GetShortcutExportRepository()->ExportsList());
   for (const std::string& name : FFormatChoice->Names()) cbbExports->addItem(QString::fromStdString(name));
   cbbExports->setCurrentIndex(-1);  // nothing chosen: the export waits for the user's choice
 }
@@ -175,7 +175,8 @@ void TfrmSearchRegisteredShortcuts::FillExportFormats() {
 void TfrmSearchRegisteredShortcuts::FindShortCutInformation() {
   std::vector<repository::TModuleDetail> details;
   if (FRepositoryFactory) {
-    if (auto toolsApi = FRepositoryFactory->ToolsApiRepository()) details = toolsApi->GetKeyboardBindingsDetails(hkAdvance->HotKey());
+    if (auto toolsApi = FRepositoryFactory->ToolsApiRepository())
+      details = toolsApi->GetKeyboardBindingsDetails(hkAdvance->HotKey());
   }
   FItemModel->SetModuleDetails(details);
   ShowKeyOwners(hkAdvance->HotKey());

@@ -18,8 +18,8 @@
 #include "frame/Base.h"
 #include "frame/HotKeyEdit.h"
 #include "repository/IToolsApi.h"
-#include "view/ExportFormatChoice.h"
 #include "view/ClashAnalysis.h"
+#include "view/ExportFormatChoice.h"
 #include "view/ModuleDetailsTree.h"
 
 namespace quarn::shortcut::frame {

@@ -12,8 +12,8 @@ namespace quarn::platform {
 
 struct SaveFileRequest {
   HWND owner = 0;
-  std::string title;             // "Export to..."
-  std::string filter;            // "csv files (*.csv)|*.csv*|All files (*.*)|*.*"
+  std::string title;  // "Export to..."
+  std::string filter;  // "csv files (*.csv)|*.csv*|All files (*.*)|*.*"
   std::string defaultExtension;  // "csv"
 };
 

@@ -10,9 +10,15 @@
 
 namespace quarn::platform {
 
-namespace registry { class RegistryStore; }
-namespace ide { class IdeHost; }
-namespace hotkey { class HotKeyService; }
+namespace registry {
+class RegistryStore;
+}
+namespace ide {
+class IdeHost;
+}
+namespace hotkey {
+class HotKeyService;
+}
 class FileSystem;
 class AtomTable;
 class Desktop;
@@ -27,12 +33,12 @@ struct ModuleEntry {
 
 struct Environment {
   std::shared_ptr<registry::RegistryStore> registry;  // HKEY_CURRENT_USER: imported layers plus our overlay
-  std::shared_ptr<FileSystem> files;                  // drive map and the application-data folder
-  std::shared_ptr<ide::IdeHost> ide;                  // what the IDE's Tools API gives; may be empty
-  std::vector<ModuleEntry> modules;                   // the IDE process's loaded modules
-  std::shared_ptr<hotkey::HotKeyService> hotKeys;     // global hot-key registration
-  std::shared_ptr<AtomTable> atoms;                   // global atom table
-  std::shared_ptr<Desktop> desktop;                   // save dialog and the desktop's opener
+  std::shared_ptr<FileSystem> files;  // drive map and the application-data folder
+  std::shared_ptr<ide::IdeHost> ide;  // what the IDE's Tools API gives; may be empty
+  std::vector<ModuleEntry> modules;  // the IDE process's loaded modules
+  std::shared_ptr<hotkey::HotKeyService> hotKeys;  // global hot-key registration
+  std::shared_ptr<AtomTable> atoms;  // global atom table
+  std::shared_ptr<Desktop> desktop;  // save dialog and the desktop's opener
   std::uint32_t processId = 0;
   std::shared_ptr<ScanCaches> scans = std::make_shared<ScanCaches>();  // what the open scans have read
   // The IDE host is the sample's profile, standing in for one the user did not give (--prefix or --reg

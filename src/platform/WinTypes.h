@@ -60,8 +60,8 @@ struct tagMODULEENTRY32W {
   std::uint32_t th32ProcessID = 0;
   std::uint32_t modBaseAddr = 0;  // the IDE is a 32-bit process: addresses are 32-bit
   std::uint32_t modBaseSize = 0;
-  std::string szModule;           // file name, at most 255 characters
-  std::string szExePath;          // full path, at most 259 characters
+  std::string szModule;  // file name, at most 255 characters
+  std::string szExePath;  // full path, at most 259 characters
 };
 
 inline constexpr std::uint32_t TH32CS_SNAPMODULE = 8;

@@ -32,15 +32,15 @@ inline constexpr std::size_t kVersionInformationCount = 14;
 
 // Display names, indexed by TVersionInformation.
 inline constexpr std::array<const char*, kVersionInformationCount> TVersionInformationDetails = {
-    "ERROR:",          "Author",           "Comments",         "Company Name",  "File Description",
-    "File Version",    "Internal Name",    "Legal Copyright",  "Legal TradeMarks", "Original Filename",
-    "Private Build",   "Product Name",     "Product Version",  "Special Build"};
+    "ERROR:",        "Author",        "Comments",        "Company Name",     "File Description",
+    "File Version",  "Internal Name", "Legal Copyright", "Legal TradeMarks", "Original Filename",
+    "Private Build", "Product Name",  "Product Version", "Special Build"};
 
 // Identifiers, letter for letter the names looked up in the string table; indexed by TVersionInformation.
 inline constexpr std::array<const char*, kVersionInformationCount> TVersionInformationNames = {
-    "Error",          "Author",          "Comments",        "CompanyName",     "FileDescription",
-    "FileVersion",    "InternalName",    "LegalCopyright",  "LegalTrademarks", "OriginalFilename",
-    "PrivateBuild",   "ProductName",     "ProductVersion",  "SpecialBuild"};
+    "Error",        "Author",       "Comments",       "CompanyName",     "FileDescription",
+    "FileVersion",  "InternalName", "LegalCopyright", "LegalTrademarks", "OriginalFilename",
+    "PrivateBuild", "ProductName",  "ProductVersion", "SpecialBuild"};
 
 class IFileVersionInformation {
 public:

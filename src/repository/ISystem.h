@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "repository/IFileVersionInformation.h"
 #include "platform/WinTypes.h"
 #include "platform/hotkey/HotKeyService.h"
+#include "repository/IFileVersionInformation.h"
 
 namespace quarn::shortcut::repository {
 
@@ -100,8 +100,7 @@ public:
   // Above 32 when the document or link was opened; SE_ERR_FNF for a missing file, SE_ERR_NOASSOC when another
   // verb than "open" is asked for, there is no desktop or the opener fails.
   virtual NativeUInt ShellExecute(HWND AWindowHandle, const std::string& AOperation, const std::string& AFileName,
-                                  const std::string& AParameters, const std::string& ADirectory,
-                                  int AShowCmd) = 0;
+                                  const std::string& AParameters, const std::string& ADirectory, int AShowCmd) = 0;
 };
 
 using ISystemRepositoryPtr = std::shared_ptr<ISystemRepository>;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "repository/IFileVersionInformation.h"
 #include "platform/WinTypes.h"
 #include "platform/ide/KeyboardServices.h"
 #include "platform/ide/Menu.h"
+#include "repository/IFileVersionInformation.h"
 
 namespace quarn::shortcut::repository {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "repository/INodeXml.h"
 #include "platform/xml/XmlError.h"
+#include "repository/INodeXml.h"
 
 namespace quarn::shortcut::repository {
 

@@ -15,8 +15,7 @@ public:
 
   void OpenFile(const std::string& AFileName) override;
   bool Exists(const std::string& ASection, const std::string& AIdent) override;
-  std::string ReadString(const std::string& ASection, const std::string& AIdent,
-                         const std::string& ADefault) override;
+  std::string ReadString(const std::string& ASection, const std::string& AIdent, const std::string& ADefault) override;
 
 private:
   std::shared_ptr<platform::Environment> environment_;

@@ -5,8 +5,8 @@
 namespace quarn::shortcut::repository {
 
 TRegistryRepository::TRegistryRepository(std::shared_ptr<platform::Environment> environment, std::uint32_t access)
-    : FRegistry(std::make_unique<platform::registry::Registry>(environment ? environment->registry : nullptr,
-                                                               access)) {}
+    : FRegistry(std::make_unique<platform::registry::Registry>(environment ? environment->registry : nullptr, access)) {
+}
 
 TRegistryRepository::~TRegistryRepository() = default;
 

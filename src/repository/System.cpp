@@ -103,9 +103,7 @@ TShortCut TSystemRepository::ShortCut(std::uint16_t Key, TShiftState Shift) {
   return platform::keys::ShortCut(Key, Shift);
 }
 
-TShortCut TSystemRepository::TextToShortCut(const std::string& Text) {
-  return platform::keys::TextToShortCut(Text);
-}
+TShortCut TSystemRepository::TextToShortCut(const std::string& Text) { return platform::keys::TextToShortCut(Text); }
 
 NativeUInt TSystemRepository::CreateToolhelp32Snapshot(std::uint32_t AFlags, std::uint32_t AProcessID) {
   // Only module snapshots of our own process exist here.
@@ -179,9 +177,8 @@ std::uint32_t TSystemRepository::GlobalDeleteAtom(std::uint16_t AAtom) {
   return platform::GetLastError();
 }
 
-bool TSystemRepository::IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandle, int AID,
-                                                                std::uint32_t AModifiers,
-                                                                std::uint32_t AVirtualKey) {
+bool TSystemRepository::IsHotKeyRegisteredByTheOperatingSystem(HWND AWindowHandle, int AID, std::uint32_t AModifiers,
+                                                               std::uint32_t AVirtualKey) {
   // Without a hot-key service nothing can hold a combination.
   if (!environment_->hotKeys) return false;
   // A successful trial registration is given back at once, in one exchange with the system.
@@ -213,8 +210,7 @@ std::string TSystemRepository::ModifiersToString(int AModifier) {
   return result;
 }
 
-bool TSystemRepository::GetSaveFileName(HWND AWindowHandle, const std::string& ADefaultExt,
-                                        std::string& AFileName) {
+bool TSystemRepository::GetSaveFileName(HWND AWindowHandle, const std::string& ADefaultExt, std::string& AFileName) {
   AFileName.clear();
   if (!environment_->desktop) return false;
   platform::SaveFileRequest request;

@@ -2,13 +2,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "repository/FileVersionInformation.h"
-#include "platform/files/PathText.h"
 #include "platform/Environment.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 #include "platform/pe/PeReader.h"
 #include "platform/pe/SystemVersionApi.h"
 #include "platform/pe/VersionApi.h"
+#include "repository/FileVersionInformation.h"
 #include "repository/System.h"
 
 namespace quarn::shortcut::repository {

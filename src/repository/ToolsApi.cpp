@@ -114,8 +114,8 @@ std::vector<TModuleDetail> TToolsApiRepository::GetKeyboardBindingsDetails(platf
   TKeyBindingRec binding;
   if (!keyboard->LookupKeyBinding({AShortCut}, binding, "")) return details;
 
-  const NativeUInt snapshot =
-      FSystemRepository->CreateToolhelp32Snapshot(platform::TH32CS_SNAPMODULE, FSystemRepository->GetCurrentProcessID());
+  const NativeUInt snapshot = FSystemRepository->CreateToolhelp32Snapshot(platform::TH32CS_SNAPMODULE,
+                                                                          FSystemRepository->GetCurrentProcessID());
   platform::ScopeExit close([&] {
     if (snapshot != platform::INVALID_HANDLE_VALUE) FSystemRepository->CloseHandle(snapshot);
   });

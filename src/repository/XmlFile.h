@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "repository/INodeXml.h"
 #include "platform/Environment.h"
 #include "platform/xml/XmlDocument.h"
+#include "repository/INodeXml.h"
 #include "repository/IXmlFile.h"
 
 namespace quarn::shortcut::repository {

@@ -55,8 +55,8 @@ std::vector<ClashSource> ClashSourcesOf(const std::vector<core::IShortCutListPtr
 std::uint32_t CombinationOrder(TShortCut shortcut) {
   // The shortcut's modifier bits (Shift 0x2000, Ctrl 0x4000, Alt 0x8000) in the hot-key encoding (Alt 1,
   // Ctrl 2, Shift 4), then their place in the table's checking order.
-  const std::uint32_t hotKey = ((shortcut & 0x8000) ? 1u : 0u) | ((shortcut & 0x4000) ? 2u : 0u) |
-                               ((shortcut & 0x2000) ? 4u : 0u);
+  const std::uint32_t hotKey =
+      ((shortcut & 0x8000) ? 1u : 0u) | ((shortcut & 0x4000) ? 2u : 0u) | ((shortcut & 0x2000) ? 4u : 0u);
   static constexpr auto kRank = [] {
     std::array<std::uint32_t, 8> rank{};
     const auto& order = platform::keys::TModifterCheckingOrder;

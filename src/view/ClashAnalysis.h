@@ -97,7 +97,7 @@ private:
   void Analyse();
 
   std::vector<ClashSource> sources_;
-  std::unordered_map<std::uint32_t, std::vector<ClashOwner>> holders_;       // by (primary, secondary)
+  std::unordered_map<std::uint32_t, std::vector<ClashOwner>> holders_;  // by (primary, secondary)
   // An item starting with a first key, with what the Os and Prefix checks ask of it at hand.
   struct Starting {
     ClashOwner owner;

@@ -10,9 +10,13 @@ namespace {
 // it is a keymap other than the active one, or the IDE has no editor options at all (then no keymap is the
 // active one).
 bool SaysNothingIsInstalled(std::string_view reason) {
-  constexpr std::string_view kAbsent[] = {"not present in this IDE", "the active editor keymap is",
-                                          "no editor keymap is set", "the IDE gives no base registry key",
-                                          "the IDE's key ", "Castalia's key ", "the IDE's editor options key "};
+  constexpr std::string_view kAbsent[] = {"not present in this IDE",
+                                          "the active editor keymap is",
+                                          "no editor keymap is set",
+                                          "the IDE gives no base registry key",
+                                          "the IDE's key ",
+                                          "Castalia's key ",
+                                          "the IDE's editor options key "};
   for (std::string_view absent : kAbsent) {
     if (reason.starts_with(absent)) return true;
   }

@@ -3,13 +3,14 @@
 namespace quarn::shortcut::view {
 
 ExportFormatChoice::ExportFormatChoice(factory::IRepositoryFactoryPtr repositoryFactory,
-                                         std::vector<exports::TShortcutExportClass> classes)
+                                       std::vector<exports::TShortcutExportClass> classes)
     : repositoryFactory_(std::move(repositoryFactory)), classes_(std::move(classes)) {}
 
 std::vector<std::string> ExportFormatChoice::Names() const {
   std::vector<std::string> names;
   names.reserve(classes_.size());
-  for (const exports::TShortcutExportClass& c : classes_) names.push_back(c.ExportName ? c.ExportName() : std::string());
+  for (const exports::TShortcutExportClass& c : classes_)
+    names.push_back(c.ExportName ? c.ExportName() : std::string());
   return names;
 }
 

@@ -12,7 +12,7 @@ namespace quarn::shortcut::view {
 class ExportFormatChoice {
 public:
   ExportFormatChoice(factory::IRepositoryFactoryPtr repositoryFactory,
-                      std::vector<exports::TShortcutExportClass> classes);
+                     std::vector<exports::TShortcutExportClass> classes);
 
   // The display names of the entries, in registry order.
   std::vector<std::string> Names() const;

@@ -101,9 +101,8 @@ std::vector<TShortCut> TopLevelAccelerators(const platform::ide::TMenuItem& root
   return accelerators;
 }
 
-std::vector<FreeCombination> FreeCombinations(const ClashAnalysis& analysis,
-                                               const std::vector<TShortCut>& accelerators,
-                                               const FreeOptions& options) {
+std::vector<FreeCombination> FreeCombinations(const ClashAnalysis& analysis, const std::vector<TShortCut>& accelerators,
+                                              const FreeOptions& options) {
   std::vector<int> keys = CandidateKeys();
   std::erase_if(keys, [&](int key) { return !InGroup(key, options.keys); });
   std::stable_sort(keys.begin(), keys.end(), [](int a, int b) { return GroupRank(a) < GroupRank(b); });

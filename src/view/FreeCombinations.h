@@ -45,8 +45,7 @@ std::vector<TShortCut> TopLevelAccelerators(const platform::ide::TMenuItem& root
 // accelerator; never a plain or Shift+ key that types or edits text (only function keys go plain or with Shift).
 // With `after`: second strokes no item holds after it and no OS hot key takes, any key and modifiers.
 // Ranked by modifier set, then letters, function keys, digits, navigation, the rest, then key code.
-std::vector<FreeCombination> FreeCombinations(const ClashAnalysis& analysis,
-                                               const std::vector<TShortCut>& accelerators,
-                                               const FreeOptions& options);
+std::vector<FreeCombination> FreeCombinations(const ClashAnalysis& analysis, const std::vector<TShortCut>& accelerators,
+                                              const FreeOptions& options);
 
 }  // namespace quarn::shortcut::view

@@ -33,7 +33,8 @@ KeyOwners::KeyOwners(const ClashAnalysis& analysis, TShortCut primary, TShortCut
       if (std::find(clashes_.begin(), clashes_.end(), clash) == clashes_.end()) clashes_.push_back(clash);
   }
   const Clash* first = analysis.Clashes().data();
-  std::sort(clashes_.begin(), clashes_.end(), [first](const Clash* a, const Clash* b) { return a - first < b - first; });
+  std::sort(clashes_.begin(), clashes_.end(),
+            [first](const Clash* a, const Clash* b) { return a - first < b - first; });
 }
 
 std::string OwnerLabel(const ClashAnalysis& analysis, const ClashOwner& owner) {
@@ -115,7 +116,8 @@ std::vector<std::string> KeyOwnersLines(const ClashAnalysis& analysis, const Key
                                               " as a system-wide hot key"
                                         : "System-wide hot key: none found");
   for (const Clash* clash : owners.Clashes()) {
-    std::string line = "Clash (" + ClashKindLabel(clash->kind) + ") on " + combination(clash->primary, clash->secondary) + ":";
+    std::string line =
+        "Clash (" + ClashKindLabel(clash->kind) + ") on " + combination(clash->primary, clash->secondary) + ":";
     lines.push_back(std::move(line));
     for (const ClashOwner& owner : clash->owners) lines.push_back("  " + OwnerLabel(analysis, owner));
   }

@@ -16,9 +16,9 @@ enum class KeyboardLayout : std::uint8_t { Ansi, Iso };
 std::optional<KeyboardLayout> KeyboardLayoutFromName(std::string_view name);
 
 struct KeyCap {
-  double x = 0, y = 0;          // top left, in key units (1 = the width of a letter key)
+  double x = 0, y = 0;  // top left, in key units (1 = the width of a letter key)
   double width = 1, height = 1;
-  std::string_view label;       // what the cap shows
+  std::string_view label;  // what the cap shows
   std::uint8_t virtualKey = 0;  // what it sends; the numeric pad's Enter sends the main Enter's key
 };
 

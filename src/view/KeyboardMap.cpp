@@ -64,9 +64,12 @@ std::optional<std::size_t> KeyboardLayerFromName(std::string_view name) {
     const std::size_t plus = name.find('+');
     const std::string_view word = platform::text::Trim(name.substr(0, plus));
     TShortCut bit = 0;
-    if (platform::text::SameTextAscii(word, "Ctrl")) bit = scCtrl;
-    else if (platform::text::SameTextAscii(word, "Alt")) bit = scAlt;
-    else if (platform::text::SameTextAscii(word, "Shift")) bit = scShift;
+    if (platform::text::SameTextAscii(word, "Ctrl"))
+      bit = scCtrl;
+    else if (platform::text::SameTextAscii(word, "Alt"))
+      bit = scAlt;
+    else if (platform::text::SameTextAscii(word, "Shift"))
+      bit = scShift;
     if (bit == 0 || (bits & bit) != 0) return std::nullopt;  // an unknown word, or one named twice
     bits |= bit;
     if (plus == std::string_view::npos) break;
@@ -118,9 +121,12 @@ KeyboardMap::KeyboardMap(const ClashAnalysis& analysis) : analysis_(analysis) {
       bool os = false, oneKey = false, twoKey = false;
       for (const ClashOwner& owner : mapped.owners) {
         if (!analysis.ItemOf(owner).active) continue;
-        if (analysis.SourceOf(owner).role == SourceRole::OsHotKeys) os = true;
-        else if (analysis.ItemOf(owner).item->Secondary() != 0) twoKey = true;
-        else oneKey = true;
+        if (analysis.SourceOf(owner).role == SourceRole::OsHotKeys)
+          os = true;
+        else if (analysis.ItemOf(owner).item->Secondary() != 0)
+          twoKey = true;
+        else
+          oneKey = true;
       }
       mapped.state = os                        ? KeyState::OsHeld
                      : !mapped.clashes.empty() ? KeyState::Clash
@@ -149,7 +155,8 @@ std::string KeyOwnerText(const ClashAnalysis& analysis, const ClashOwner& owner)
   const auto& item = *held.item;
   std::string text;
   if (item.Secondary() != 0)
-    text = platform::keys::ShortCutToText(item.Primary()) + ", " + platform::keys::ShortCutToText(item.Secondary()) + "  ";
+    text =
+        platform::keys::ShortCutToText(item.Primary()) + ", " + platform::keys::ShortCutToText(item.Secondary()) + "  ";
   text += analysis.SourceOf(owner).name + ": " + item.Details();
   const std::string_view description = FirstLine(item.Description());
   if (!description.empty() && description != platform::text::Trim(item.Details()))

@@ -32,8 +32,8 @@ std::string_view KeyStateLabel(KeyState state);
 // Ctrl+Alt+Shift.
 struct KeyboardLayer {
   TShortCut modifiers = 0;  // the shortcut bits (Shift 0x2000, Ctrl 0x4000, Alt 0x8000)
-  std::string_view name;    // "Ctrl+Shift"; "No modifier" for none
-  std::string_view id;      // "ctrl-shift"; "none" for none
+  std::string_view name;  // "Ctrl+Shift"; "No modifier" for none
+  std::string_view id;  // "ctrl-shift"; "none" for none
 };
 
 inline constexpr std::size_t kKeyboardLayerCount = 8;

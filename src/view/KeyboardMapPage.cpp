@@ -18,7 +18,7 @@ namespace quarn::shortcut::view {
 namespace {
 
 constexpr double kUnit = 40;  // pixels per key unit
-constexpr double kGap = 2;    // between neighbouring caps, each side
+constexpr double kGap = 2;  // between neighbouring caps, each side
 
 // Markup for text: & < > " as entities, line breaks as &#10;, other control characters dropped, and every
 // character beyond ASCII as a character reference, so that the file says the same in any encoding that keeps
@@ -105,10 +105,10 @@ std::string KeyText(TShortCut shortcut) { return platform::keys::ShortCutToText(
 std::string_view StateMark(KeyState state) {
   switch (state) {
     case KeyState::Free: return "";
-    case KeyState::Taken: return "&#9679;";        // a dot
+    case KeyState::Taken: return "&#9679;";  // a dot
     case KeyState::Clash: return "!";
-    case KeyState::OsHeld: return "&#215;";        // a cross
-    case KeyState::ChordPrefix: return "&#187;";   // a double arrow: more follows
+    case KeyState::OsHeld: return "&#215;";  // a cross
+    case KeyState::ChordPrefix: return "&#187;";  // a double arrow: more follows
   }
   return {};
 }
@@ -185,18 +185,21 @@ std::string CountsText(const KeyboardMap& map, std::optional<std::size_t> layer)
 
 // The swatches of the states, as the caps draw them.
 void Legend(std::vector<std::string>& lines) {
-  lines.emplace_back(R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)");
+  lines.emplace_back(
+      R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)");
   double x = 0;
   const auto swatch = [&](const std::string& classes, std::string_view mark, std::string_view label) {
     std::string g = "<g class=\"key " + classes + "\"><rect class=\"cap\" x=\"" + Number(x + 2) +
                     "\" y=\"2\" width=\"30\" height=\"30\" rx=\"4\"/><rect class=\"pattern\" x=\"" + Number(x + 2) +
                     "\" y=\"2\" width=\"30\" height=\"30\" rx=\"4\"/>";
-    if (!mark.empty()) g += "<text class=\"mark\" x=\"" + Number(x + 29) + "\" y=\"14\">" + std::string(mark) + "</text>";
+    if (!mark.empty())
+      g += "<text class=\"mark\" x=\"" + Number(x + 29) + "\" y=\"14\">" + std::string(mark) + "</text>";
     g += "</g><text x=\"" + Number(x + 38) + "\" y=\"22\" font-size=\"12\">" + Escape(label) + "</text>";
     lines.push_back(std::move(g));
     x += 44 + 7.2 * static_cast<double>(label.size());
   };
-  for (const KeyState state : kKeyStates) swatch(std::string(KeyStateName(state)), StateMark(state), KeyStateLabel(state));
+  for (const KeyState state : kKeyStates)
+    swatch(std::string(KeyStateName(state)), StateMark(state), KeyStateLabel(state));
   swatch("unexamined", "", "not examined");
   lines.emplace_back("</svg>");
 }
@@ -205,9 +208,12 @@ void Legend(std::vector<std::string>& lines) {
 // once, in a drawing that is always rendered: a pattern in a hidden layer would not paint.
 void Patterns(std::vector<std::string>& lines) {
   lines.emplace_back(R"(<svg class="defs" aria-hidden="true"><defs>)");
-  lines.emplace_back(R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg");
-  lines.emplace_back(R"svg(<pattern id="pattern-os" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M8 0L0 8" stroke="#fff" stroke-opacity="0.5" stroke-width="1.2"/></pattern>)svg");
-  lines.emplace_back(R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg");
+  lines.emplace_back(
+      R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg");
+  lines.emplace_back(
+      R"svg(<pattern id="pattern-os" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M8 0L0 8" stroke="#fff" stroke-opacity="0.5" stroke-width="1.2"/></pattern>)svg");
+  lines.emplace_back(
+      R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg");
   lines.emplace_back("</defs></svg>");
 }
 
@@ -224,8 +230,9 @@ void TakenTable(std::vector<std::string>& lines, const KeyboardMap& map, std::si
   }
   lines.push_back("<table class=\"taken\"><caption>Taken keys, " + Escape(name) + ": " + std::to_string(taken) +
                   "</caption>");
-  lines.emplace_back("<thead><tr><th>Key</th><th>State</th><th>Combination</th><th>Element</th><th>Details</th>"
-                     "<th>Description / menu path</th></tr></thead>");
+  lines.emplace_back(
+      "<thead><tr><th>Key</th><th>State</th><th>Combination</th><th>Element</th><th>Details</th>"
+      "<th>Description / menu path</th></tr></thead>");
   lines.emplace_back("<tbody>");
   const ClashAnalysis& analysis = map.Analysis();
   for (const MappedKey& key : map.Layer(layer)) {
@@ -275,7 +282,8 @@ KeyboardMapEnvironment KeyboardMapEnvironmentOf(repository::IToolsApiRepository*
     environment.ide = "BDS " + std::to_string(toolsApi->GetBDSVersion()) + " (package version " +
                       std::to_string(toolsApi->GetPackageVersion()) + ")";
     std::string baseKey;
-    if (toolsApi->GetBaseRegistryKey(baseKey) && !baseKey.empty()) environment.baseKey = "HKEY_CURRENT_USER\\" + baseKey;
+    if (toolsApi->GetBaseRegistryKey(baseKey) && !baseKey.empty())
+      environment.baseKey = "HKEY_CURRENT_USER\\" + baseKey;
   }
   environment.keymap = "none";
   for (const ClashSource& source : analysis.Sources())
@@ -293,9 +301,11 @@ std::vector<std::string> KeyboardMapPageLines(const KeyboardMap& map, KeyboardLa
   lines.emplace_back("<head>");
   lines.emplace_back("<meta charset=\"windows-1252\">");
   // The page runs no script and fetches nothing, and says so to the browser: none could run, nothing be loaded.
-  lines.emplace_back("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">");
+  lines.emplace_back(
+      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">");
   lines.emplace_back("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-  lines.emplace_back("<title>Keyboard map: " + Escape(environment.keymap) + ", " + Escape(environment.date) + "</title>");
+  lines.emplace_back("<title>Keyboard map: " + Escape(environment.keymap) + ", " + Escape(environment.date) +
+                     "</title>");
   lines.emplace_back("<style>");
   for (std::size_t start = 0; start <= kKeyboardMapStyle.size();) {
     const std::size_t end = std::min(kKeyboardMapStyle.find('\n', start), kKeyboardMapStyle.size());
@@ -333,17 +343,18 @@ std::vector<std::string> KeyboardMapPageLines(const KeyboardMap& map, KeyboardLa
                     std::to_string(layer.modifiers) + "\">");
     lines.push_back("<h2>" + Escape(layer.name) + "</h2>");
     lines.push_back("<p class=\"counts\">" + CountsText(map, l) + "</p>");
-    lines.push_back("<svg class=\"keyboard\" width=\"" + width + "\" height=\"" +
-                    height + "\" viewBox=\"0 0 " + width + " " + height + "\" role=\"img\" aria-label=\"" +
-                    Escape(layer.name) + " layer, " + layoutName + " keyboard\">");
+    lines.push_back("<svg class=\"keyboard\" width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width +
+                    " " + height + "\" role=\"img\" aria-label=\"" + Escape(layer.name) + " layer, " + layoutName +
+                    " keyboard\">");
     for (const KeyCap& cap : KeyCaps(layout)) Cap(lines, cap, map, l);
     lines.emplace_back("</svg>");
     TakenTable(lines, map, l, layout);
     lines.emplace_back("</section>");
   }
   lines.emplace_back("</main>");
-  lines.emplace_back("<p class=\"note\">Hover a key for its owners. Keys drawn grey with a dashed edge (the modifiers, "
-                     "locks, Windows and menu keys) are not examined. Printed, the page shows every layer.</p>");
+  lines.emplace_back(
+      "<p class=\"note\">Hover a key for its owners. Keys drawn grey with a dashed edge (the modifiers, "
+      "locks, Windows and menu keys) are not examined. Printed, the page shows every layer.</p>");
   lines.emplace_back("</body>");
   lines.emplace_back("</html>");
   return lines;

@@ -14,10 +14,10 @@ namespace quarn::shortcut::view {
 
 // What the page's header says about where the map comes from.
 struct KeyboardMapEnvironment {
-  std::string ide;      // "BDS 20 (package version 26)"
+  std::string ide;  // "BDS 20 (package version 26)"
   std::string baseKey;  // "HKEY_CURRENT_USER\Software\Embarcadero\BDS\20.0"; "none" without IDE services
-  std::string keymap;   // the active editor keymap's element name; "none" when no keymap is usable
-  std::string date;     // "2026-12-22"
+  std::string keymap;  // the active editor keymap's element name; "none" when no keymap is usable
+  std::string date;  // "2026-12-22"
 };
 
 // Today's date, local time, as YYYY-MM-DD.

@@ -13,7 +13,9 @@ constexpr TShortCut kModifierBits = 0xE000;
 
 }  // namespace
 
-void ConflictTable::Add(const IShortCutItemPtr& item) { lists_[Key(item->Primary(), item->Secondary())].push_back(item); }
+void ConflictTable::Add(const IShortCutItemPtr& item) {
+  lists_[Key(item->Primary(), item->Secondary())].push_back(item);
+}
 
 const std::vector<IShortCutItemPtr>* ConflictTable::Find(TShortCut primary, TShortCut secondary) const {
   const auto it = lists_.find(Key(primary, secondary));
@@ -36,14 +38,10 @@ std::string KnownShortcutsModel::CellText(int group, int index, Column column) c
   if (index < 0) return column == Column::Details ? Group(group)->GetName() : std::string();
   const IShortCutItemPtr item = Item(group, index);
   switch (column) {
-    case Column::Details:
-      return item->Details();
-    case Column::Primary:
-      return item->Primary() != 0 ? shortCutToText_(item->Primary()) : std::string();
-    case Column::Secondary:
-      return item->Secondary() != 0 ? shortCutToText_(item->Secondary()) : std::string();
-    case Column::Description:
-      return item->Description();
+    case Column::Details: return item->Details();
+    case Column::Primary: return item->Primary() != 0 ? shortCutToText_(item->Primary()) : std::string();
+    case Column::Secondary: return item->Secondary() != 0 ? shortCutToText_(item->Secondary()) : std::string();
+    case Column::Description: return item->Description();
   }
   return {};
 }
@@ -90,9 +88,10 @@ void KnownShortcutsModel::AddTextFilter(std::vector<FilterFunc>& filters, const 
       return item.Details().find(text) != std::string::npos || item.Description().find(text) != std::string::npos;
     });
   } else {
-    filters.push_back([searcher = platform::text::CaseInsensitiveSearcher(filter.text)](const core::IShortCutItem& item) {
-      return searcher.FoundIn(item.Details()) || searcher.FoundIn(item.Description());
-    });
+    filters.push_back(
+        [searcher = platform::text::CaseInsensitiveSearcher(filter.text)](const core::IShortCutItem& item) {
+          return searcher.FoundIn(item.Details()) || searcher.FoundIn(item.Description());
+        });
   }
 }
 

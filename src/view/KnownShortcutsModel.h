@@ -19,9 +19,9 @@ using platform::TShortCut;
 
 // What the filter controls hold.
 struct KnownShortcutsFilter {
-  TShortCut primary = 0;      // the primary hot-key edit
-  TShortCut secondary = 0;    // the secondary hot-key edit
-  std::string text;           // the description edit, untrimmed
+  TShortCut primary = 0;  // the primary hot-key edit
+  TShortCut secondary = 0;  // the secondary hot-key edit
+  std::string text;  // the description edit, untrimmed
   bool regularExpression = false;
   bool caseSensitive = false;
   bool conflictsOnly = false;  // "Filter out non-conflicting options"
@@ -73,8 +73,8 @@ public:
   std::string DetailsText(int group, int index) const;
 
   // Recomputes every node's visibility from the filter. An invalid regular expression, or one that reaches its
-  // match limit on an item, raises platform::regex::ERegularExpressionError and nothing changes. Builds the conflict table first when the
-  // conflicts filter is on and there is none yet.
+  // match limit on an item, raises platform::regex::ERegularExpressionError and nothing changes. Builds the conflict
+  // table first when the conflicts filter is on and there is none yet.
   void FilterShortCuts(const KnownShortcutsFilter& filter);
   // Group nodes are always visible.
   bool IsVisible(int group, int index) const;

@@ -21,9 +21,10 @@ ModuleDetailsNode BindingNode(const repository::TModuleDetail& detail) {
 
   ModuleDetailsNode advance = Leaf(ModuleDetailsRow::Advance, "Advance", {});
   constexpr ModuleDetailsRow kAdvanceRows[] = {ModuleDetailsRow::KeyProc, ModuleDetailsRow::Context,
-                                                ModuleDetailsRow::Next, ModuleDetailsRow::Reserved};
+                                               ModuleDetailsRow::Next, ModuleDetailsRow::Reserved};
   const auto rows = KeyBindingRows(detail.KeyBindingRec);
-  for (std::size_t i = 0; i < rows.size(); ++i) advance.children.push_back(Leaf(kAdvanceRows[i], rows[i].attribute, rows[i].value));
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    advance.children.push_back(Leaf(kAdvanceRows[i], rows[i].attribute, rows[i].value));
   binding.children.push_back(std::move(advance));
 
   // A failed read or a resource without text fields gives no File Information row at all.

@@ -10,15 +10,26 @@
 namespace quarn::shortcut::view {
 
 // What a row stands for, so that a renderer can pick rows without matching their captions.
-enum class ModuleDetailsRow { Binding, Module, Path, Advance, FileInformation, KeyProc, Context, Next, Reserved, Field };
+enum class ModuleDetailsRow {
+  Binding,
+  Module,
+  Path,
+  Advance,
+  FileInformation,
+  KeyProc,
+  Context,
+  Next,
+  Reserved,
+  Field
+};
 
 struct ModuleDetailsNode {
   ModuleDetailsRow row = ModuleDetailsRow::Binding;
   std::string attribute;  // the "Attribute" column
-  std::string value;      // the "Value" column
+  std::string value;  // the "Value" column
   std::vector<ModuleDetailsNode> children;
   const ModuleDetailsNode* parent = nullptr;  // none for a binding row
-  int index = 0;                               // among its siblings
+  int index = 0;  // among its siblings
 };
 
 class ModuleDetailsTree {

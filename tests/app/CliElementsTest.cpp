@@ -119,7 +119,8 @@ TEST(CliElements, OnATerminalALongReasonWrapsUnderTheNames) {
   ASSERT_EQ(r.code, 0) << r;
   for (const auto& line : r.OutLines()) {
     EXPECT_LE(DisplayWidth(line), 80) << line;
-    EXPECT_TRUE(line.starts_with("usable      ") || line.starts_with("not usable  ") || line.starts_with("            "))
+    EXPECT_TRUE(line.starts_with("usable      ") || line.starts_with("not usable  ") ||
+                line.starts_with("            "))
         << line;
   }
   EXPECT_THAT(r.out, HasSubstr("(TDelphiEditorVisualStudioElement):\n            the active editor keymap is"));
@@ -133,16 +134,18 @@ TEST(CliElements, KeymapReasonsFollowTheEditorOptions) {
     const char* what;
     std::string registry;
     const char* usableKeymap;  // "" for none
-    std::string reason;        // of Delphi Editor : Default, when it is not usable
+    std::string reason;  // of Delphi Editor : Default, when it is not usable
   };
   const Case cases[] = {
       {"Visual Studio active",
-       base + "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] 1\n\"Editor SpeedSetting\"=\"Borland.VisualStudio\"\n",
+       base + "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] 1\n\"Editor "
+              "SpeedSetting\"=\"Borland.VisualStudio\"\n",
        "TDelphiEditorVisualStudioElement", "the active editor keymap is Borland.VisualStudio"},
-      {"none set", base + "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] 1\n\"Block Indent\"=\"2\"\n", "",
-       "no editor keymap is set"},
+      {"none set", base + "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] 1\n\"Block Indent\"=\"2\"\n",
+       "", "no editor keymap is set"},
       {"no options key", base, "",
-       "the IDE's editor options key HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options does not exist"},
+       "the IDE's editor options key HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options does not "
+       "exist"},
   };
   for (const Case& c : cases) {
     const fs::path file = vindra.Write("keymap.reg", "WINE REGISTRY Version 2\n\n" + c.registry);

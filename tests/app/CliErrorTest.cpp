@@ -8,9 +8,9 @@ namespace {
 
 struct WrongType {
   const char* element;
-  const char* key;    // below HKEY_CURRENT_USER
+  const char* key;  // below HKEY_CURRENT_USER
   const char* value;  // the value's name
-  const char* line;   // the value as a Wine registry line, of the wrong type
+  const char* line;  // the value as a Wine registry line, of the wrong type
 };
 
 const WrongType kWrongTypes[] = {
@@ -36,13 +36,14 @@ TEST(CliErrors, AWrongTypedValueNamesTheElementTheKeyAndTheValue) {
   Vindra vindra;
   for (const WrongType& c : kWrongTypes) {
     SCOPED_TRACE(std::string(c.element) + ": " + c.value);
-    const fs::path override = vindra.Write("override.reg", std::string("WINE REGISTRY Version 2\n\n[") + WineKey(c.key) +
-                                                               "] 1700000000\n" + c.line + "\n");
+    const fs::path override = vindra.Write("override.reg", std::string("WINE REGISTRY Version 2\n\n[") +
+                                                               WineKey(c.key) + "] 1700000000\n" + c.line + "\n");
     const auto args = Concat(SampleEnvironmentArgs(), {"--reg", override.string()});
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"list"}, {"list", "--json"}, {"list", "--conflicts"}, {"lookup", "Ctrl+K"}}) {
       const CliResult r = vindra(Concat(args, command));
-      ExpectOneLineError(r, 1, {std::string("vindra: ") + c.element + ": ", c.value, std::string("HKEY_CURRENT_USER\\") + c.key});
+      ExpectOneLineError(
+          r, 1, {std::string("vindra: ") + c.element + ": ", c.value, std::string("HKEY_CURRENT_USER\\") + c.key});
     }
     // What does not read the value is not hurt by it.
     const CliResult query = vindra(Concat(args, {"reg", "query", "Software"}));
@@ -63,9 +64,10 @@ TEST(CliErrors, TheSampleNamedFileByFileListsCleanly) {
 // A keymap whose option cannot be read is shown as unusable with the reason, and `elements` still succeeds.
 TEST(CliErrors, ElementsReportsUnreadableSettingsAsTheReason) {
   Vindra vindra;
-  const fs::path override = vindra.Write(
-      "override.reg",
-      "WINE REGISTRY Version 2\n\n[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] 1\n\"Editor SpeedSetting\"=dword:00000001\n");
+  const fs::path override =
+      vindra.Write("override.reg",
+                   "WINE REGISTRY Version 2\n\n[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\Editor\\\\Options] "
+                   "1\n\"Editor SpeedSetting\"=dword:00000001\n");
   const CliResult r = vindra(Concat(SampleEnvironmentArgs(), {"--reg", override.string(), "elements", "--json"}));
   ASSERT_EQ(r.code, 0) << r;
   const auto doc = r.Json();

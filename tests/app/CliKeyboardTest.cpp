@@ -98,13 +98,18 @@ TEST_F(CliKeyboardTest, EveryExaminedKeyOfEveryLayerAgreesWithTheListAndTheClash
     EXPECT_EQ(layer.tableStates.size(), layer.tableOwners.size());
   }
   // The sample holds one-owner keys, clashes and two-key commands; its OS hot keys need a display.
-  for (const char* state : {"free", "taken", "clash", "prefix", "unexamined"}) EXPECT_TRUE(statesSeen.contains(state)) << state;
+  for (const char* state : {"free", "taken", "clash", "prefix", "unexamined"})
+    EXPECT_TRUE(statesSeen.contains(state)) << state;
   // The header's counts are those of all 872 combinations.
   EXPECT_THAT(html, HasSubstr(std::to_string(examined.size() * 8) + " combinations"));
-  for (const auto& [state, label] : std::vector<std::pair<std::string, std::string>>{
-           {"free", "free"}, {"taken", "one owner"}, {"clash", "clash"}, {"os", "OS hot key"},
-           {"prefix", "first key of two-key commands"}}) {
-    const std::string count = "<span class=\"count " + state + "\">" + std::to_string(counts[state]) + " " + label + "</span>";
+  for (const auto& [state, label] :
+       std::vector<std::pair<std::string, std::string>>{{"free", "free"},
+                                                        {"taken", "one owner"},
+                                                        {"clash", "clash"},
+                                                        {"os", "OS hot key"},
+                                                        {"prefix", "first key of two-key commands"}}) {
+    const std::string count =
+        "<span class=\"count " + state + "\">" + std::to_string(counts[state]) + " " + label + "</span>";
     EXPECT_NE(html.find(count), std::string::npos) << count;
   }
   // The header names the environment; the page fetches and runs nothing.
@@ -128,8 +133,9 @@ TEST_F(CliKeyboardTest, BothLayoutsDrawEveryCapInEveryLayer) {
       for (std::size_t c = 0; c < caps.size(); ++c) EXPECT_EQ(layer.caps[c].virtualKey, caps[c].virtualKey);
     }
     // The key beside the left Shift is ISO's alone, drawn and marked as not examined.
-    const bool extraKey = std::any_of(layers[0].caps.begin(), layers[0].caps.end(),
-                                      [](const test::PageCap& cap) { return cap.virtualKey == 0xE2 && cap.state == "unexamined"; });
+    const bool extraKey = std::any_of(layers[0].caps.begin(), layers[0].caps.end(), [](const test::PageCap& cap) {
+      return cap.virtualKey == 0xE2 && cap.state == "unexamined";
+    });
     EXPECT_EQ(extraKey, std::string(name) == "iso");
   }
 }

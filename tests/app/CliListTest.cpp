@@ -31,8 +31,8 @@ std::vector<Item> Items(const nlohmann::json& doc) {
   std::vector<Item> items;
   for (const auto& element : doc["elements"]) {
     for (const auto& i : element["items"]) {
-      items.push_back({element["name"], i["details"], i["primary"], i["primaryText"], i["secondary"], i["secondaryText"],
-                       i["description"]});
+      items.push_back({element["name"], i["details"], i["primary"], i["primaryText"], i["secondary"],
+                       i["secondaryText"], i["description"]});
     }
   }
   return items;
@@ -87,12 +87,14 @@ TEST_F(CliList, SampleGroupsSortedByNameWithTheKeymapAndTheMenu) {
     groups[element["name"]] = &element;
   }
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << "ordinal order";
-  for (const char* expected : {"Castalia v2014", "DDevExtensions v2", "Delphi Editor : Default", "Delphi Menu",
-                               "Document Insight 3", "Parnassus OU Bookmarks", "Smart Inspect IDE Plug-in", "XE Plus Pack"}) {
+  for (const char* expected :
+       {"Castalia v2014", "DDevExtensions v2", "Delphi Editor : Default", "Delphi Menu", "Document Insight 3",
+        "Parnassus OU Bookmarks", "Smart Inspect IDE Plug-in", "XE Plus Pack"}) {
     ASSERT_TRUE(groups.count(expected)) << expected;
     EXPECT_FALSE((*groups[expected])["items"].empty()) << expected;
   }
-  for (const char* absent : {"Delphi Editor : Brief", "Delphi Editor : Visual Studio"}) EXPECT_FALSE(groups.count(absent));
+  for (const char* absent : {"Delphi Editor : Brief", "Delphi Editor : Visual Studio"})
+    EXPECT_FALSE(groups.count(absent));
 
   // "Use CtrlAlt Keys" is True in the sample: the Ctrl+Alt rows are kept.
   const auto& keymap = (*groups["Delphi Editor : Default"])["items"];
@@ -151,31 +153,41 @@ TEST_F(CliList, FiltersKeepExactlyTheMatchingItems) {
       {{"--primary", "Shift+Ctrl+S"}, [](const Item& i) { return i.primary == (kCtrl | kShift | 'S'); }},
       {{"--secondary", "B"}, [](const Item& i) { return (i.secondary & ~kModifiers) == 'B'; }},
       {{"--secondary", "Ctrl"}, [](const Item& i) { return (i.secondary & kCtrl) != 0; }},
-      {{"--primary", "Ctrl+K", "--secondary", "B"}, [](const Item& i) {
-         return i.primary == (kCtrl | 'K') && i.secondary == 'B';
+      {{"--primary", "Ctrl+K", "--secondary", "B"},
+       [](const Item& i) { return i.primary == (kCtrl | 'K') && i.secondary == 'B'; }},
+      {{"--text", "goto"},
+       [](const Item& i) {
+         return Lower(i.details).find("goto") != std::string::npos ||
+                Lower(i.description).find("goto") != std::string::npos;
        }},
-      {{"--text", "goto"}, [](const Item& i) {
-         return Lower(i.details).find("goto") != std::string::npos || Lower(i.description).find("goto") != std::string::npos;
-       }},
-      {{"--text", "Goto", "--case-sensitive"}, [](const Item& i) {
+      {{"--text", "Goto", "--case-sensitive"},
+       [](const Item& i) {
          return i.details.find("Goto") != std::string::npos || i.description.find("Goto") != std::string::npos;
        }},
-      {{"--text", "goto", "--case-sensitive"}, [](const Item& i) {
+      {{"--text", "goto", "--case-sensitive"},
+       [](const Item& i) {
          return i.details.find("goto") != std::string::npos || i.description.find("goto") != std::string::npos;
        }},
-      {{"--text", "^Find", "--regex"}, [](const Item& i) {
+      {{"--text", "^Find", "--regex"},
+       [](const Item& i) {
          return SomeLineStartsWith(i.details, "Find") || SomeLineStartsWith(i.description, "Find");
        }},
-      {{"--text", "^Find", "--regex", "--case-sensitive"}, [](const Item& i) {
+      {{"--text", "^Find", "--regex", "--case-sensitive"},
+       [](const Item& i) {
          return i.details.rfind("Find", 0) == 0 || i.description.rfind("Find", 0) == 0 ||
                 i.details.find("\nFind") != std::string::npos || i.description.find("\nFind") != std::string::npos;
        }},
-      {{"--text", "Find", "--primary", "Ctrl"}, [](const Item& i) {
+      {{"--text", "Find", "--primary", "Ctrl"},
+       [](const Item& i) {
          return (i.primary & kCtrl) && (Lower(i.details).find("find") != std::string::npos ||
                                         Lower(i.description).find("find") != std::string::npos);
        }},
-      {{"--conflicts"}, [&pairs](const Item& i) { return pairs[{i.primary, i.secondary}] > 1; }},
-      {{"--conflicts", "--primary", "Ctrl"}, [&pairs](const Item& i) {
+      {{"--conflicts"},
+       [&pairs](const Item& i) {
+         return pairs[{i.primary, i.secondary}] > 1;
+       }},
+      {{"--conflicts", "--primary", "Ctrl"},
+       [&pairs](const Item& i) {
          return (i.primary & kCtrl) && pairs[{i.primary, i.secondary}] > 1;
        }},
       {{"--text", "   "}, [](const Item&) { return true; }},
@@ -261,7 +273,8 @@ TEST_F(CliList, TextFormShowsGroupsWithCountsAndHidesEmptyGroupsWhenFiltered) {
   EXPECT_EQ(r.err, "");
   EXPECT_THAT(r.out, HasSubstr("Delphi Editor : Default  (285 of 285)\n"));
   EXPECT_THAT(r.out, HasSubstr("File -> Save All"));
-  for (const auto& element : All()["elements"]) EXPECT_THAT(r.out, HasSubstr(element["name"].get<std::string>() + "  ("));
+  for (const auto& element : All()["elements"])
+    EXPECT_THAT(r.out, HasSubstr(element["name"].get<std::string>() + "  ("));
 
   const CliResult f5 = vindra_({"list", "--primary", "F5"});
   ASSERT_EQ(f5.code, 0) << f5;
@@ -297,8 +310,9 @@ TEST_F(CliList, NarrowTerminalWrapsWithinItsWidthAndLosesNothing) {
     ASSERT_EQ(piped.code, 0) << piped;
     for (const std::string& line : narrow.OutLines()) EXPECT_LE(columns(line), 80) << line;
     const auto pipedLines = piped.OutLines();
-    EXPECT_TRUE(std::any_of(pipedLines.begin(), pipedLines.end(), [&](const std::string& l) { return columns(l) > 80; }))
-        << "the sample has texts longer than a line";
+    EXPECT_TRUE(std::any_of(pipedLines.begin(), pipedLines.end(), [&](const std::string& l) {
+      return columns(l) > 80;
+    })) << "the sample has texts longer than a line";
     EXPECT_EQ(squeezed(narrow.out), squeezed(piped.out));
   }
 }

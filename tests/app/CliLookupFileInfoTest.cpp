@@ -16,7 +16,8 @@ std::vector<std::pair<std::string, std::string>> ModuleStrings(const std::string
   const auto ordered = nlohmann::ordered_json::parse(in);
   for (const auto& file : ordered["files"]) {
     const std::string output = file["output"];
-    if (output.size() >= fileName.size() && output.compare(output.size() - fileName.size(), fileName.size(), fileName) == 0) {
+    if (output.size() >= fileName.size() &&
+        output.compare(output.size() - fileName.size(), fileName.size(), fileName) == 0) {
       std::vector<std::pair<std::string, std::string>> strings;
       for (const auto& [kind, value] : file["strings"].items()) strings.emplace_back(kind, value);
       return strings;
@@ -132,9 +133,10 @@ TEST(CliLookup, AnUnboundKeyHasNoBindings) {
   EXPECT_EQ(json.Json()["clashes"], nlohmann::json::array());
   EXPECT_EQ(json.Json()["systemHotKey"], false);
   const CliResult text = vindra({"lookup", "Ctrl+Alt+F10"});
-  EXPECT_EQ(text.out, "Ctrl+Alt+F10: 0 known shortcuts, 0 clashes, 0 IDE key bindings\n\n"
-                      "System-wide hot key: none found on Ctrl+Alt+F10\n\n"
-                      "Ctrl+Alt+F10: no IDE key binding\n");
+  EXPECT_EQ(text.out,
+            "Ctrl+Alt+F10: 0 known shortcuts, 0 clashes, 0 IDE key bindings\n\n"
+            "System-wide hot key: none found on Ctrl+Alt+F10\n\n"
+            "Ctrl+Alt+F10: no IDE key binding\n");
 }
 
 TEST(CliLookup, ATwoKeyCommandNamesItsItemsAndTheBindingsOfItsFirstKey) {
@@ -154,7 +156,8 @@ TEST(CliLookup, ATwoKeyCommandNamesItsItemsAndTheBindingsOfItsFirstKey) {
   }
   const CliResult text = vindra({"lookup", "Ctrl+K,B"});
   EXPECT_THAT(text.out, ::testing::StartsWith("Ctrl+K, B: 1 known shortcut, "));
-  EXPECT_THAT(text.out, HasSubstr("Delphi Editor : Default\n  Ctrl+K            B               Marks beginning of a block\n"));
+  EXPECT_THAT(text.out,
+              HasSubstr("Delphi Editor : Default\n  Ctrl+K            B               Marks beginning of a block\n"));
 }
 
 TEST(CliLookup, AKeyIsRequired) {
@@ -170,8 +173,9 @@ TEST(CliFileInfo, ASampleModuleByItsWindowsPath) {
   Vindra vindra;
   const auto strings = ModuleStrings("coreide260.bpl");
   // Letter case does not matter on a Windows path.
-  for (const std::string& path : {std::string(kBin) + "coreide260.bpl",
-                                 std::string("c:\\program files (x86)\\embarcadero\\studio\\20.0\\bin\\CoreIDE260.BPL")}) {
+  for (const std::string& path :
+       {std::string(kBin) + "coreide260.bpl",
+        std::string("c:\\program files (x86)\\embarcadero\\studio\\20.0\\bin\\CoreIDE260.BPL")}) {
     SCOPED_TRACE(path);
     const CliResult r = vindra({"fileinfo", path, "--json"});
     ASSERT_EQ(r.code, 0) << r;

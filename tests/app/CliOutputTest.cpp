@@ -72,12 +72,12 @@ TEST(CliOutput, StrayBytesOfANameAreEscapedLosslessly) {
   };
   const Case cases[] = {
       {"plain.csv", "\"plain.csv\""},
-      {"caf\xE9.csv", "\"caf\\udce9.csv\""},                          // Latin-1, not UTF-8
-      {"caf\xC3\xA9.csv", "\"caf\xC3\xA9.csv\""},                     // UTF-8 stays as it is
-      {"\xC3", "\"\\udcc3\""},                                        // a sequence cut short
-      {"\xC0\xAF", "\"\\udcc0\\udcaf\""},                             // an overlong '/'
-      {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},                  // an encoded surrogate
-      {"\xFF\"\\\n\x01", "\"\\udcff\\\"\\\\\\n\\u0001\""},            // with the characters JSON escapes
+      {"caf\xE9.csv", "\"caf\\udce9.csv\""},  // Latin-1, not UTF-8
+      {"caf\xC3\xA9.csv", "\"caf\xC3\xA9.csv\""},  // UTF-8 stays as it is
+      {"\xC3", "\"\\udcc3\""},  // a sequence cut short
+      {"\xC0\xAF", "\"\\udcc0\\udcaf\""},  // an overlong '/'
+      {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},  // an encoded surrogate
+      {"\xFF\"\\\n\x01", "\"\\udcff\\\"\\\\\\n\\u0001\""},  // with the characters JSON escapes
       {"\xF0\x9F\x98\x80\xF0\x9F", "\"\xF0\x9F\x98\x80\\udcf0\\udc9f\""},  // a whole and a broken emoji
   };
   for (const Case& c : cases) EXPECT_EQ(JsonStringLiteral(c.bytes), c.literal) << c.bytes;
@@ -89,8 +89,9 @@ TEST(CliOutput, StrayBytesOfANameAreEscapedLosslessly) {
   nlohmann::json stray = valid;
   stray["a"][1] = "\xFFx";
   stray["\xFE"] = nullptr;
-  EXPECT_EQ(JsonText(stray, 2), "{\n  \"a\": [\n    1,\n    \"\\udcffx\",\n    {},\n    []\n  ],\n  \"b\": true,\n"
-                  "  \"\\udcfe\": null\n}");
+  EXPECT_EQ(JsonText(stray, 2),
+            "{\n  \"a\": [\n    1,\n    \"\\udcffx\",\n    {},\n    []\n  ],\n  \"b\": true,\n"
+            "  \"\\udcfe\": null\n}");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ const fs::path kModuleInSample = "Program Files (x86)/Embarcadero/Studio/20.0/bi
 
 // The DDevExtensions settings file with the Find Unit/Use Unit hot key it gives.
 std::string DDevSettings(int findUseUnitHotKey) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DDevExtensions>\n  <UnitSelector>\n    <FindUseUnitHotKey Value=\"" +
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DDevExtensions>\n  <UnitSelector>\n    <FindUseUnitHotKey "
+         "Value=\"" +
          std::to_string(findUseUnitHotKey) + "\"/>\n  </UnitSelector>\n</DDevExtensions>\n";
 }
 
@@ -86,7 +87,8 @@ TEST_F(CliPrefix, ThePrefixRegistryIsUsedAndTheSampleHostStandsIn) {
   EXPECT_FALSE(groups.count("Castalia v2014"));
   EXPECT_EQ(FindUseUnitKey(list), "Ctrl+Alt+U") << "read from the AppData folder the prefix's Shell Folders name";
 
-  const CliResult reg = vindra_({"--prefix", prefix_.string(), "reg", "query", "Software\\Embarcadero\\BDS\\20.0\\Editor\\Options"});
+  const CliResult reg =
+      vindra_({"--prefix", prefix_.string(), "reg", "query", "Software\\Embarcadero\\BDS\\20.0\\Editor\\Options"});
   ASSERT_EQ(reg.code, 0) << reg;
   EXPECT_THAT(reg.out, HasSubstr("Editor SpeedSetting    REG_SZ    Borland.VisualStudio\n"));
   EXPECT_THAT(reg.out, ::testing::Not(HasSubstr("Borland.Default")));
@@ -105,8 +107,9 @@ TEST_F(CliPrefix, TheDrivesAreThePrefixsNotTheSamples) {
   const CliResult missing = vindra_({"--prefix", prefix_.string(), "fileinfo", coreide, "--json"});
   EXPECT_EQ(missing.code, 1) << missing;
   EXPECT_EQ(missing.err, "vindra: " + coreide + ": no such file\n");
-  EXPECT_EQ(vindra_({"--prefix", prefix_.string(), "fileinfo", "C:\\Program Files (x86)\\DDevExtensions\\DDevExtensions26.dll",
-                     "--json"}).Json()["ok"],
+  EXPECT_EQ(vindra_({"--prefix", prefix_.string(), "fileinfo",
+                     "C:\\Program Files (x86)\\DDevExtensions\\DDevExtensions26.dll", "--json"})
+                .Json()["ok"],
             true);
 }
 
@@ -181,13 +184,15 @@ TEST_F(CliPrefix, DriveAndAppDataOptionsOverrideThePrefix) {
   const CliResult appData = vindra_({"--prefix", prefix_.string(), "--appdata", other.string(), "list", "--json"});
   ASSERT_EQ(appData.code, 0) << appData;
   EXPECT_EQ(FindUseUnitKey(appData), "Shift+Ctrl+Y");
-  const CliResult appDataAfter = vindra_({"--prefix", prefix_.string(), "list", "--json", "--appdata", other.string() + "/"});
+  const CliResult appDataAfter =
+      vindra_({"--prefix", prefix_.string(), "list", "--json", "--appdata", other.string() + "/"});
   EXPECT_EQ(FindUseUnitKey(appDataAfter), "Shift+Ctrl+Y") << "after the command, with a trailing slash";
 
   // --drive C=: an empty drive instead of the prefix's: the expert's DLL is gone.
   const fs::path empty = vindra_.Dir() / "emptydrive";
   fs::create_directories(empty);
-  const CliResult drive = vindra_({"--prefix", prefix_.string(), "--drive", "C=" + empty.string(), "elements", "--json"});
+  const CliResult drive =
+      vindra_({"--prefix", prefix_.string(), "--drive", "C=" + empty.string(), "elements", "--json"});
   ASSERT_EQ(drive.code, 0) << drive;
   const auto doc = drive.Json();
   for (const auto& entry : doc["elements"]) {
@@ -196,28 +201,31 @@ TEST_F(CliPrefix, DriveAndAppDataOptionsOverrideThePrefix) {
     }
   }
   // --drive on top of the sample's files: a module read through a new letter.
-  const CliResult extra = vindra_({"--drive", "x=" + (fs::path(SampleDriveC()) / kModuleInSample).parent_path().string(),
-                                   "fileinfo", "X:\\coreide260.bpl", "--json"});
+  const CliResult extra =
+      vindra_({"--drive", "x=" + (fs::path(SampleDriveC()) / kModuleInSample).parent_path().string(), "fileinfo",
+               "X:\\coreide260.bpl", "--json"});
   ASSERT_EQ(extra.code, 0) << extra;
   EXPECT_EQ(extra.Json()["ok"], true);
 }
 
 TEST_F(CliPrefix, AHostProfileGivesTheIde) {
-  const fs::path host = vindra_.Write(
-      "host.json",
-      R"({"baseKey": "Software\\Embarcadero\\BDS\\20.0",
+  const fs::path host = vindra_.Write("host.json",
+                                      R"({"baseKey": "Software\\Embarcadero\\BDS\\20.0",
           "menu": [{"name": "ToolsMenu", "caption": "&Tools", "items": [
                      {"name": "ToolsFrobItem", "caption": "&Frobnicate", "shortcut": "Ctrl+Alt+F9"}]}],
           "keyboards": [{"name": "Default", "bindings": [{"shortcut": "Ctrl+K", "code": "0x00001000"}]}]})");
-  const CliResult list = vindra_({"--prefix", prefix_.string(), "--host", host.string(), "list", "--primary", "Ctrl+Alt+F9", "--json"});
+  const CliResult list =
+      vindra_({"--prefix", prefix_.string(), "--host", host.string(), "list", "--primary", "Ctrl+Alt+F9", "--json"});
   ASSERT_EQ(list.code, 0) << list;
   bool found = false;
   const auto doc = list.Json();
   for (const auto& element : doc["elements"]) {
-    for (const auto& item : element["items"]) found = found || (element["name"] == "Delphi Menu" && item["details"] == "Frobnicate");
+    for (const auto& item : element["items"])
+      found = found || (element["name"] == "Delphi Menu" && item["details"] == "Frobnicate");
   }
   EXPECT_TRUE(found) << list.out;
-  const CliResult lookup = vindra_({"--host", host.string(), "--prefix", prefix_.string(), "lookup", "Ctrl+K", "--json"});
+  const CliResult lookup =
+      vindra_({"--host", host.string(), "--prefix", prefix_.string(), "lookup", "Ctrl+K", "--json"});
   ASSERT_EQ(lookup.code, 0) << lookup;
   EXPECT_EQ(lookup.Json()["bindings"].size(), 1u);
 }
@@ -238,8 +246,14 @@ TEST_F(CliPrefix, BadInputIsOneLineNamingTheFile) {
        {host, "menu[0].items[0].shortcut"}},
       {"host: misspelt field", R"({"baseKey": "x", "colour": 1})", {}, {host, "colour"}},
       {"host: not JSON", "{\"baseKey\": ", {}, {host, "line"}},
-      {"host: missing", "", {"--host", (vindra_.Dir() / "nohost.json").string()}, {(vindra_.Dir() / "nohost.json").string()}},
-      {"prefix: not a folder", "", {"--prefix", (vindra_.Dir() / "nowhere").string()}, {(vindra_.Dir() / "nowhere").string()}},
+      {"host: missing",
+       "",
+       {"--host", (vindra_.Dir() / "nohost.json").string()},
+       {(vindra_.Dir() / "nohost.json").string()}},
+      {"prefix: not a folder",
+       "",
+       {"--prefix", (vindra_.Dir() / "nowhere").string()},
+       {(vindra_.Dir() / "nowhere").string()}},
       {"prefix: no user.reg", "", {"--prefix", vindra_.Dir().string() + "/prefix/drive_c"}, {"user.reg"}},
   };
   for (const Case& c : cases) {
@@ -249,8 +263,10 @@ TEST_F(CliPrefix, BadInputIsOneLineNamingTheFile) {
       vindra_.Write("host.json", c.hostText);
       args = {"--host", host};
     }
-    if (std::find(args.begin(), args.end(), "--prefix") == args.end()) args.insert(args.end(), {"--prefix", prefix_.string()});
-    for (const char* command : {"list", "elements"}) ExpectOneLineError(vindra_(Concat(args, {command})), 1, c.mentions);
+    if (std::find(args.begin(), args.end(), "--prefix") == args.end())
+      args.insert(args.end(), {"--prefix", prefix_.string()});
+    for (const char* command : {"list", "elements"})
+      ExpectOneLineError(vindra_(Concat(args, {command})), 1, c.mentions);
   }
 }
 

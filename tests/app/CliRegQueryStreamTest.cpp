@@ -24,8 +24,8 @@ std::string WholeDocument(const std::vector<std::string>& regFiles, const std::s
   for (const reg::KeySnapshot& k : reg::QueryKeys(*environment->registry, key, true)) {
     nlohmann::json values = nlohmann::json::array();
     for (const reg::ValueSnapshot& v : k.values) {
-      nlohmann::json entry = {{"name", v.name}, {"type", v.type}, {"typeName", reg::TypeName(v.type)},
-                              {"data", reg::HexBytes(v.data, "")}};
+      nlohmann::json entry = {
+          {"name", v.name}, {"type", v.type}, {"typeName", reg::TypeName(v.type)}, {"data", reg::HexBytes(v.data, "")}};
       std::uint64_t n = 0;
       for (std::size_t i = v.data.size(); i-- > 0;) n = (n << 8) | v.data[i];
       if (v.type == platform::REG_SZ || v.type == platform::REG_EXPAND_SZ) entry["text"] = reg::DecodeText(v.data);
@@ -76,11 +76,13 @@ std::string GeneratedHive() {
 TEST(CliRegQueryStream, JsonIsExactlyTheWholeDocumentsDump) {
   Vindra vindra;
   const std::string hive = vindra.Write("user.reg", GeneratedHive()).string();
-  const std::string settings = vindra.Write("mine.reg",
-      "WINE REGISTRY Version 2\n" + std::string(platform::registry::kSettingsMark) +
-      "\n;; All keys relative to HKEY_CURRENT_USER\n\n"
-      "[Software\\\\Gen\\\\Group 1\\\\Key 1] 1\n\"d\"=dword:00000007\n\"CTL\"=\"ours\"\n"
-      "[Software\\\\Gen\\\\Ours\\\\Only] 1\n\"x\"=\"y\"\n").string();
+  const std::string settings =
+      vindra
+          .Write("mine.reg", "WINE REGISTRY Version 2\n" + std::string(platform::registry::kSettingsMark) +
+                                 "\n;; All keys relative to HKEY_CURRENT_USER\n\n"
+                                 "[Software\\\\Gen\\\\Group 1\\\\Key 1] 1\n\"d\"=dword:00000007\n\"CTL\"=\"ours\"\n"
+                                 "[Software\\\\Gen\\\\Ours\\\\Only] 1\n\"x\"=\"y\"\n")
+          .string();
   struct Case {
     const char* what;
     std::vector<std::string> files;
@@ -107,9 +109,12 @@ TEST(CliRegQueryStream, JsonIsExactlyTheWholeDocumentsDump) {
 
 TEST(CliRegQueryStream, ADamagedValueIsNamedWithFileAndLineWhenItsKeyIsRead) {
   Vindra vindra;
-  const std::string file = vindra.Write("user.reg",
-      "WINE REGISTRY Version 2\n\n[Software\\\\Good] 1\n\"a\"=\"fine\"\n\n[Software\\\\Bad] 1\n\"b\"=dword:nope\n"
-      "\n[Software\\\\Zed] 1\n\"z\"=\"fine\"\n").string();
+  const std::string file = vindra
+                               .Write("user.reg",
+                                      "WINE REGISTRY Version 2\n\n[Software\\\\Good] "
+                                      "1\n\"a\"=\"fine\"\n\n[Software\\\\Bad] 1\n\"b\"=dword:nope\n"
+                                      "\n[Software\\\\Zed] 1\n\"z\"=\"fine\"\n")
+                               .string();
   const CliResult good = vindra({"--reg", file, "reg", "query", "Software\\Good", "--json"});
   ASSERT_EQ(good.code, 0) << good;
   EXPECT_EQ(good.Json()["keys"][0]["values"][0]["text"], "fine");
@@ -128,7 +133,8 @@ TEST(CliRegQueryStream, AnEndlesslyNestedKeyIsOneLineNamingFileAndLine) {
   Vindra vindra;
   std::string path = "a";
   for (int i = 1; i < 100000; ++i) path += "\\\\a";
-  const std::string file = vindra.Write("deep.reg", "WINE REGISTRY Version 2\n\n[" + path + "] 1\n\"v\"=\"x\"\n").string();
+  const std::string file =
+      vindra.Write("deep.reg", "WINE REGISTRY Version 2\n\n[" + path + "] 1\n\"v\"=\"x\"\n").string();
   ExpectOneLineError(vindra({"--reg", file, "reg", "query", "", "--recurse", "--json"}), 1, {file + ":3:", "512"});
 }
 

@@ -29,8 +29,8 @@ struct RealFileCase {
   const char* file;  // below the real-data folder
   const char* key;
   const char* value;
-  const char* text;      // expected REG_SZ text, or nullptr
-  long long integer;     // expected REG_DWORD, when text is nullptr
+  const char* text;  // expected REG_SZ text, or nullptr
+  long long integer;  // expected REG_DWORD, when text is nullptr
 };
 
 const RealFileCase kRealFiles[] = {
@@ -43,18 +43,21 @@ const RealFileCase kRealFiles[] = {
     {"regedit/rruz_default_5.reg", "Software\\Borland\\Delphi\\5.0\\Editor\\Highlight\\Assembler", "Background Color",
      nullptr, 15},
     {"regedit/rruz_default_7.reg", "Software\\Borland\\Delphi\\7.0\\Editor\\Options", "Font Size", nullptr, 10},
-    {"regedit/rruz_default_2005.reg", "Software\\Borland\\BDS\\3.0\\Editor\\Highlight\\Assembler", "Foreground Color New",
+    {"regedit/rruz_default_2005.reg", "Software\\Borland\\BDS\\3.0\\Editor\\Highlight\\Assembler",
+     "Foreground Color New", "clBlack", 0},
+    {"regedit/rruz_default_2009.reg",
+     "Software\\CodeGear\\BDS\\6.0\\Editor\\Highlight\\Additional search match highlight", "Foreground Color New",
      "clBlack", 0},
-    {"regedit/rruz_default_2009.reg", "Software\\CodeGear\\BDS\\6.0\\Editor\\Highlight\\Additional search match highlight",
-     "Foreground Color New", "clBlack", 0},
-    {"regedit/rruz_default_XE.reg", "Software\\Embarcadero\\BDS\\8.0\\Editor\\Highlight\\Additional search match highlight",
-     "Foreground Color New", "clBlack", 0},
+    {"regedit/rruz_default_XE.reg",
+     "Software\\Embarcadero\\BDS\\8.0\\Editor\\Highlight\\Additional search match highlight", "Foreground Color New",
+     "clBlack", 0},
     {"regedit/rruz_default_RAD_Studio_12.0.reg",
      "Software\\Embarcadero\\BDS\\23.0\\Editor\\Highlight\\Additional search match highlight", "Bold", "False", 0},
     {"regedit/rruz_default_RAD_Studio_13.0.reg",
      "Software\\Embarcadero\\BDS\\37.0\\Editor\\Highlight\\Additional search match highlight", "Bold", "False", 0},
-    {"regedit/wallacesw11_hi.reg", "Software\\Embarcadero\\BDS\\23.0\\Editor\\Highlight\\Additional search match highlight",
-     "Foreground Color New", "$00FFFEFA", 0},
+    {"regedit/wallacesw11_hi.reg",
+     "Software\\Embarcadero\\BDS\\23.0\\Editor\\Highlight\\Additional search match highlight", "Foreground Color New",
+     "$00FFFEFA", 0},
     {"regedit/wallacesw11_delphi-highlight.reg",
      "Software\\Embarcadero\\BDS\\23.0\\Editor\\Highlight\\Additional search match highlight", "Background Color New",
      "$00774B35", 0},
@@ -98,7 +101,8 @@ TEST(CliRegQuery, RealFilesLoadAndShowTheirValues) {
     const std::string shown = c.text ? c.text : "";
     const std::string line = std::string("    ") + c.value + "    " + (c.text ? "REG_SZ" : "REG_DWORD") + "    ";
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.rfind(line, 0) == 0 && (c.text ? l == line + shown : l.find("(" + std::to_string(c.integer) + ")") != std::string::npos);
+      return l.rfind(line, 0) == 0 &&
+             (c.text ? l == line + shown : l.find("(" + std::to_string(c.integer) + ")") != std::string::npos);
     })) << text;
   }
 }
@@ -141,7 +145,8 @@ TEST(CliRegQuery, SurrogateEscapedKeyNameIsDecodedInTextAndJson) {
   const std::string globes = "\U0001F30E\U0001F30F\U0001F30D";
   const CliResult r = vindra({"--reg", file, "reg", "query", "Control Panel\\International", "--recurse"});
   ASSERT_EQ(r.code, 0) << r;
-  EXPECT_THAT(r.out, HasSubstr("HKEY_CURRENT_USER\\Control Panel\\International\\" + globes + "\n    Currencies    REG_SZ    USD\n"));
+  EXPECT_THAT(r.out, HasSubstr("HKEY_CURRENT_USER\\Control Panel\\International\\" + globes +
+                               "\n    Currencies    REG_SZ    USD\n"));
   EXPECT_THAT(r.out, ::testing::Not(HasSubstr("\\xd83c")));
   const CliResult json = vindra({"--reg", file, "reg", "query", "Control Panel\\International", "--recurse", "--json"});
   ASSERT_EQ(json.code, 0) << json;
@@ -241,10 +246,10 @@ TEST(CliRegQuery, JsonFieldsPerValueType) {
 TEST(CliRegQuery, WineHiveAndRegeditExportOfTheSameKeysGiveTheSameOutput) {
   Vindra vindra;
   const fs::path data = SourceDir() / "tests/data/registry";
-  const CliResult wine = vindra({"--reg", (data / "sample_user.reg").string(), "reg", "query", "Software\\Vindra Test",
-                                 "--recurse", "--json"});
-  const CliResult regedit = vindra({"--reg", (data / "sample_export.reg").string(), "reg", "query",
-                                    "Software\\Vindra Test", "--recurse", "--json"});
+  const CliResult wine = vindra(
+      {"--reg", (data / "sample_user.reg").string(), "reg", "query", "Software\\Vindra Test", "--recurse", "--json"});
+  const CliResult regedit = vindra(
+      {"--reg", (data / "sample_export.reg").string(), "reg", "query", "Software\\Vindra Test", "--recurse", "--json"});
   ASSERT_EQ(wine.code, 0) << wine;
   ASSERT_EQ(regedit.code, 0) << regedit;
   EXPECT_GE(wine.Json()["keys"].size(), 4u);
@@ -253,8 +258,11 @@ TEST(CliRegQuery, WineHiveAndRegeditExportOfTheSameKeysGiveTheSameOutput) {
 
 TEST(CliRegQuery, EnvironmentOptionsStandBeforeOrAfterTheCommand) {
   Vindra vindra;
-  const std::string first = vindra.Write("first.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\V]\n\"a\"=\"first\"\n\"b\"=\"first\"\n").string();
-  const std::string second = vindra.Write("second.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\V]\n\"b\"=\"second\"\n").string();
+  const std::string first =
+      vindra.Write("first.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\V]\n\"a\"=\"first\"\n\"b\"=\"first\"\n")
+          .string();
+  const std::string second =
+      vindra.Write("second.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\V]\n\"b\"=\"second\"\n").string();
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -321,7 +329,9 @@ TEST(CliRegQuery, UsageErrorsAreOneLineAndExitTwo) {
       {"no key", {"--reg", file, "reg", "query"}, "KEY"},
       {"no subcommand of reg", {"--reg", file, "reg"}, ""},
       {"another root", {"--reg", file, "reg", "query", "HKEY_LOCAL_MACHINE\\Software"}, "HKEY_LOCAL_MACHINE"},
-      {"another root, lower case", {"--reg", file, "reg", "query", "hkey_local_machine\\Software"}, "hkey_local_machine"},
+      {"another root, lower case",
+       {"--reg", file, "reg", "query", "hkey_local_machine\\Software"},
+       "hkey_local_machine"},
       {"another root, short form", {"--reg", file, "reg", "query", "HKLM\\Software"}, "only HKEY_CURRENT_USER"},
       {"another root, short form alone", {"--reg", file, "reg", "query", "hku"}, "only HKEY_CURRENT_USER"},
       {"unknown option", {"--reg", file, "reg", "query", "Software", "--bogus"}, "--bogus"},

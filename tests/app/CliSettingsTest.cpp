@@ -22,8 +22,9 @@ std::vector<std::string> Entries(const fs::path& dir) {
 
 TEST(CliSettings, NoCommandWritesOrMovesTheSettingsFile) {
   const std::string marked = "WINE REGISTRY Version 2\n" + std::string(platform::registry::kSettingsMark) + "\n";
-  const std::string wineSystem = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
-                                 "[Software\\\\Wine] 1\n\"Version\"=\"wine-9.0\"\n";
+  const std::string wineSystem =
+      "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+      "[Software\\\\Wine] 1\n\"Version\"=\"wine-9.0\"\n";
   const struct {
     const char* what;
     std::string bytes;

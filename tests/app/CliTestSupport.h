@@ -41,7 +41,8 @@ struct CliResult {
 
 inline std::ostream& operator<<(std::ostream& os, const CliResult& r) {
   return os << "exit " << r.code << "\n--- stdout (" << r.out.size() << " bytes)\n"
-            << r.out.substr(0, 4000) << "\n--- stderr\n" << r.err;
+            << r.out.substr(0, 4000) << "\n--- stderr\n"
+            << r.err;
 }
 
 class Vindra {

@@ -13,7 +13,9 @@ namespace {
 using platform::registry::Registry;
 using platform::registry::testing::TempDir;
 
-void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void Write(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST(EnvironmentRegistryTest, PrefixHiveFirstThenRegFilesInOrderThenOverlay) {
   TempDir dir("env");

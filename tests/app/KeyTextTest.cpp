@@ -11,9 +11,9 @@ TEST(KeyTextTest, FilterTextsAsTheHotKeyEditsGiveThem) {
     const char* text;
     platform::TShortCut value;
   };
-  const Case cases[] = {{"", 0},          {"  ", 0},          {"Ctrl", 0x4000},     {"ctrl+shift", 0x6000},
-                        {"Ctrl+", 0x4000}, {"Alt", 0x8000},    {"F5", 0x74},         {"Ctrl+F5", 0x4074},
-                        {"Ctrl+Shift+K", 0x604B}, {"shift+ctrl+alt+a", 0xE041}};
+  const Case cases[] = {
+      {"", 0},         {"  ", 0},    {"Ctrl", 0x4000},    {"ctrl+shift", 0x6000},   {"Ctrl+", 0x4000},
+      {"Alt", 0x8000}, {"F5", 0x74}, {"Ctrl+F5", 0x4074}, {"Ctrl+Shift+K", 0x604B}, {"shift+ctrl+alt+a", 0xE041}};
   for (const Case& c : cases) EXPECT_EQ(ParseKeyFilterText(c.text, "--primary"), c.value) << c.text;
 }
 
@@ -36,11 +36,17 @@ TEST(KeyTextTest, OneCombinationOrTwoInARow) {
     platform::TShortCut primary, secondary;
   };
   const Case cases[] = {
-      {"Ctrl+K", 0x404B, 0},         {" Ctrl+K,B ", 0x404B, 0x42},  {"Ctrl+K B", 0x404B, 0x42},
-      {"ctrl+k, ctrl+b", 0x404B, 0x4042}, {"Ctrl+K  ,  B", 0x404B, 0x42},
+      {"Ctrl+K", 0x404B, 0},
+      {" Ctrl+K,B ", 0x404B, 0x42},
+      {"Ctrl+K B", 0x404B, 0x42},
+      {"ctrl+k, ctrl+b", 0x404B, 0x4042},
+      {"Ctrl+K  ,  B", 0x404B, 0x42},
       // A punctuation key is one combination, not a separator.
-      {"Ctrl+,", 0x40BC, 0},         {"Ctrl+,,B", 0x40BC, 0x42},    {"Ctrl+, B", 0x40BC, 0x42},
-      {"Ctrl+K,,", 0x404B, 0xBC},    {"Shift+Ctrl+Alt+F12", 0xE07B, 0},
+      {"Ctrl+,", 0x40BC, 0},
+      {"Ctrl+,,B", 0x40BC, 0x42},
+      {"Ctrl+, B", 0x40BC, 0x42},
+      {"Ctrl+K,,", 0x404B, 0xBC},
+      {"Shift+Ctrl+Alt+F12", 0xE07B, 0},
   };
   for (const Case& c : cases) {
     const KeyChord chord = ParseChordText(c.text, "KEY");

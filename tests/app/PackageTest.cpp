@@ -15,20 +15,29 @@ std::vector<std::string> RegisteredElementClasses() {
 
 TEST(PackageTest, StartupRegistersTheElementsInPackageOrderThenCsvAndHtml) {
   Startup();
-  const std::vector<std::string> expected = {
-      "TCastalia2014Element",          "TCnWizards",
-      "TDDevExtensions2Element",       "TDelphiEditorBriefElement",
-      "TDelphiEditorClassicElement",   "TDelphiEditorDefaultElement",
-      "TDelphiEditorEpsilonElement",   "TDelphiEditorVisualBasicElement",
-      "TDelphiEditorVisualStudioElement", "TDelphiMenuElement",
-      "TDocumentInsight3Element",      "TGExperts137Element",
-      "TMMX10Element",                 "TMMX11Element",
-      "TMMX111Element",                "TOSRegisteredHotKeysElement",
-      "TParnassusOUBookmarks",         "TSmartInspectElement",
-      "TXExPlusPackElement"};
+  const std::vector<std::string> expected = {"TCastalia2014Element",
+                                             "TCnWizards",
+                                             "TDDevExtensions2Element",
+                                             "TDelphiEditorBriefElement",
+                                             "TDelphiEditorClassicElement",
+                                             "TDelphiEditorDefaultElement",
+                                             "TDelphiEditorEpsilonElement",
+                                             "TDelphiEditorVisualBasicElement",
+                                             "TDelphiEditorVisualStudioElement",
+                                             "TDelphiMenuElement",
+                                             "TDocumentInsight3Element",
+                                             "TGExperts137Element",
+                                             "TMMX10Element",
+                                             "TMMX11Element",
+                                             "TMMX111Element",
+                                             "TOSRegisteredHotKeysElement",
+                                             "TParnassusOUBookmarks",
+                                             "TSmartInspectElement",
+                                             "TXExPlusPackElement"};
   EXPECT_EQ(RegisteredElementClasses(), expected);
   std::vector<std::string> formats;
-  for (const auto& format : exports::GetShortcutExportRepository()->ExportsList()) formats.push_back(format.ExportName());
+  for (const auto& format : exports::GetShortcutExportRepository()->ExportsList())
+    formats.push_back(format.ExportName());
   EXPECT_EQ(formats, (std::vector<std::string>{"CSV", "HTML"}));
 
   // Unloading releases both registries, so that loading again registers each class once.

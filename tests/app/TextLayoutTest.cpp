@@ -46,12 +46,12 @@ TEST(TextLayoutTest, WideCharactersTakeTwoColumns) {
     int width;
   } cases[] = {
       {"abc", 3},
-      {"\xC3\xA9t\xC3\xA9", 3},                 // é, t, é
-      {"\xE4\xB8\xAD\xE6\x96\x87", 4},          // 中文
-      {"e\xCC\x81", 1},                      // e and a combining acute accent
-      {"\xEF\xBC\xA1", 2},                      // fullwidth A
-      {"\xF0\x9F\x98\x80", 2},                  // an emoji
-      {"\xFF", 1},                            // a stray byte still takes its column
+      {"\xC3\xA9t\xC3\xA9", 3},  // é, t, é
+      {"\xE4\xB8\xAD\xE6\x96\x87", 4},  // 中文
+      {"e\xCC\x81", 1},  // e and a combining acute accent
+      {"\xEF\xBC\xA1", 2},  // fullwidth A
+      {"\xF0\x9F\x98\x80", 2},  // an emoji
+      {"\xFF", 1},  // a stray byte still takes its column
   };
   for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.text), c.width) << c.text;
 

@@ -42,7 +42,7 @@ struct ProcessResult {
 
 // Runs the program with the arguments, no shell in between; stdout is collected, stderr goes to a file.
 inline ProcessResult RunProcess(const std::vector<std::string>& AArguments, const fs::path& AErrorLog,
-                         std::chrono::seconds ATimeout) {
+                                std::chrono::seconds ATimeout) {
   ProcessResult result;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
@@ -70,7 +70,8 @@ inline ProcessResult RunProcess(const std::vector<std::string>& AArguments, cons
   const auto deadline = std::chrono::steady_clock::now() + ATimeout;
   char buffer[65536];
   auto drain = [&] {
-    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+      result.out.append(buffer, static_cast<std::size_t>(n));
   };
   for (;;) {
     pollfd p{pipeFds[0], POLLIN, 0};
@@ -99,8 +100,8 @@ inline std::string Replace(std::string text, std::string_view what, std::string_
 }
 
 inline std::string HtmlUnescape(std::string text) {
-  for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""},
-                                  {"&amp;", "&"}}) {
+  for (const auto& [entity, c] :
+       {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
     text = Replace(std::move(text), entity, c);
   }
   return text;

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 using test::browser::FindChromium;
 using test::browser::HtmlUnescape;
 using test::browser::ProcessResult;
-using test::browser::RunProcess;
 using test::browser::Replace;
+using test::browser::RunProcess;
 using test::exports::ReadWholeFile;
 using test::exports::WriteWholeFile;
 
@@ -149,9 +149,11 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
   }
   ASSERT_FALSE(dump.timedOut) << ReadWholeFile(folder.Path() / "chromium-dom.log");
   const std::size_t start = dump.out.find("<pre id=\"vindra-results\">");
-  ASSERT_NE(start, std::string::npos) << "no results; chromium said:\n" << ReadWholeFile(folder.Path() / "chromium-dom.log");
+  ASSERT_NE(start, std::string::npos) << "no results; chromium said:\n"
+                                      << ReadWholeFile(folder.Path() / "chromium-dom.log");
   const std::size_t textStart = dump.out.find('>', start) + 1;
-  const auto results = nlohmann::json::parse(HtmlUnescape(dump.out.substr(textStart, dump.out.find("</pre>", textStart) - textStart)));
+  const auto results =
+      nlohmann::json::parse(HtmlUnescape(dump.out.substr(textStart, dump.out.find("</pre>", textStart) - textStart)));
 
   EXPECT_EQ(results["tables"], 1);
   // Ten header copies (the corner cell among them, laid out as a header cell) and one key copy per row.
@@ -171,7 +173,8 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
     return std::abs(copy[axis].get<int>() - cell[axis].get<int>()) <= kTableBorder;
   };
   for (int axis : {0, 1}) {
-    EXPECT_TRUE(near(results["unscrolled"]["header"], results["unscrolled"]["headerCell"], axis)) << results["unscrolled"];
+    EXPECT_TRUE(near(results["unscrolled"]["header"], results["unscrolled"]["headerCell"], axis))
+        << results["unscrolled"];
     EXPECT_TRUE(near(results["unscrolled"]["key"], results["unscrolled"]["keyCell"], axis)) << results["unscrolled"];
   }
 
@@ -203,7 +206,9 @@ TEST_F(HtmlBrowserTest, HeaderRowStaysAtTheTopAndKeyColumnAtTheLeftWhileScrollin
   // Headless screenshots of a scrolled window come out blank; a frame that scrolls inside an unscrolled
   // window is captured as it shows.
   const fs::path framePath = folder.Path() / "frame.htm";
-  WriteWholeFile(framePath, R"(<html><body style="margin:0"><iframe src="page.htm" style="border:0;width:1024px;height:768px"></iframe></body></html>)");
+  WriteWholeFile(
+      framePath,
+      R"(<html><body style="margin:0"><iframe src="page.htm" style="border:0;width:1024px;height:768px"></iframe></body></html>)");
   ProcessResult taken;
   for (int attempt = 1; attempt <= 3; ++attempt) {
     auto shot = BrowserArguments(folder.Path() / ("profile-shot-" + std::to_string(attempt)));

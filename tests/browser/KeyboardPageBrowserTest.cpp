@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::browser::HtmlUnescape;
 using test::browser::ProcessResult;
-using test::browser::RunProcess;
 using test::browser::Replace;
+using test::browser::RunProcess;
 using test::exports::ReadWholeFile;
 using test::exports::WriteWholeFile;
 
@@ -30,12 +30,19 @@ ClashItem Item(const std::string& primary, const std::string& secondary, const s
 // Every state in the layers shown: Ctrl has all five, the plain layer a few.
 ClashAnalysis Fixture() {
   return ClashAnalysis({
-      {"OS Registered Hot Keys", SourceRole::OsHotKeys, {Item("Ctrl+Alt+F12", "", "Ctrl+Alt+F12"), Item("Ctrl+Q", "", "Ctrl+Q")}},
-      {"Delphi Menu", SourceRole::MainMenu, {Item("Ctrl+S", "", "Save"), Item("F9", "", "Run"), Item("Ctrl+F9", "", "Compile")}},
-      {"Delphi Editor : Default", SourceRole::EditorKeymap,
+      {"OS Registered Hot Keys",
+       SourceRole::OsHotKeys,
+       {Item("Ctrl+Alt+F12", "", "Ctrl+Alt+F12"), Item("Ctrl+Q", "", "Ctrl+Q")}},
+      {"Delphi Menu",
+       SourceRole::MainMenu,
+       {Item("Ctrl+S", "", "Save"), Item("F9", "", "Run"), Item("Ctrl+F9", "", "Compile")}},
+      {"Delphi Editor : Default",
+       SourceRole::EditorKeymap,
        {Item("Ctrl+S", "", "Save file"), Item("Ctrl+K", "B", "Mark block"), Item("Ctrl+K", "K", "Mark end"),
         Item("Ctrl+C", "", "Copy"), Item("Ctrl+V", "", "Paste"), Item("Ctrl+Z", "", "Undo"), Item("F1", "", "Help")}},
-      {"MMX", SourceRole::AddOn, {Item("F9", "", "Compile unit"), Item("Ctrl+Alt+F12", "", "Explorer"), Item("Ctrl+V", "", "Paste special")}},
+      {"MMX",
+       SourceRole::AddOn,
+       {Item("F9", "", "Compile unit"), Item("Ctrl+Alt+F12", "", "Explorer"), Item("Ctrl+V", "", "Paste special")}},
   });
 }
 
@@ -70,9 +77,10 @@ protected:
     }
     const ClashAnalysis analysis = Fixture();
     const KeyboardMap map(analysis);
-    const auto lines = KeyboardMapPageLines(map, KeyboardLayout::Ansi,
-                                            {"BDS 20 (package version 26)", "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0",
-                                             "Delphi Editor : Default", "2026-12-22"});
+    const auto lines =
+        KeyboardMapPageLines(map, KeyboardLayout::Ansi,
+                             {"BDS 20 (package version 26)", "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0",
+                              "Delphi Editor : Default", "2026-12-22"});
     page_ = folder_.Path() / "page.htm";
     ASSERT_TRUE(WriteKeyboardMapPage(page_.string(), lines));
     html_ = ReadWholeFile(page_);
@@ -83,8 +91,8 @@ protected:
                        const std::string& name) {
     ProcessResult result;
     for (int attempt = 1; attempt <= 3; ++attempt) {
-      auto args = test::browser::BrowserArguments(*chromium_, folder_.Path() / ("profile-" + name + std::to_string(attempt)),
-                                                  windowSize);
+      auto args = test::browser::BrowserArguments(
+          *chromium_, folder_.Path() / ("profile-" + name + std::to_string(attempt)), windowSize);
       args.insert(args.end(), extra.begin(), extra.end());
       args.push_back(url);
       result = RunProcess(args, folder_.Path() / (name + ".log"), std::chrono::seconds(60));
@@ -139,7 +147,8 @@ TEST_F(KeyboardPageBrowserTest, TheAddressPicksTheLayerWithoutScript) {
   EXPECT_EQ(plain, none) << "without a layer in the address the first is not the one shown";
 
   EXPECT_EQ(Check(html_, "#layer-ctrl", "check-ctrl")["shown"], nlohmann::json::array({"layer-ctrl"}));
-  EXPECT_EQ(Check(html_, "#layer-ctrl-alt-shift", "check-last")["shown"], nlohmann::json::array({"layer-ctrl-alt-shift"}));
+  EXPECT_EQ(Check(html_, "#layer-ctrl-alt-shift", "check-last")["shown"],
+            nlohmann::json::array({"layer-ctrl-alt-shift"}));
   const nlohmann::json first = Check(html_, "", "check-first");
   EXPECT_EQ(first["shown"], nlohmann::json::array({"layer-none"}));
   // Each state its own colour; clash, OS hot key and chord prefix a pattern besides.
@@ -147,7 +156,8 @@ TEST_F(KeyboardPageBrowserTest, TheAddressPicksTheLayerWithoutScript) {
   for (const auto& [state, fill] : first["fills"].items()) fills.insert(fill.get<std::string>());
   EXPECT_EQ(fills.size(), 6u) << first["fills"];
   for (const char* state : {"clash", "os", "prefix"})
-    EXPECT_NE(first["patterns"][state].get<std::string>().find("url("), std::string::npos) << state << first["patterns"];
+    EXPECT_NE(first["patterns"][state].get<std::string>().find("url("), std::string::npos)
+        << state << first["patterns"];
   EXPECT_EQ(first["patterns"]["free"], "none");
 }
 

@@ -270,11 +270,11 @@ TEST_F(BuildTest, IniKeyIsDecodedOnlyWhenFileSectionAndKeyExist) {
         ->WithShortCutIniFileName(file)
         ->WithShortCutSection("Keys")
         ->WithShortCutIniKey("Hotkey")
-        ->WithShortCutIniDecoder([&](const repository::IIniFileRepositoryPtr& ini, const std::string& section,
-                                     const std::string& key) {
-          ++decoded;
-          return IniShortCut(ini, section, key);
-        })
+        ->WithShortCutIniDecoder(
+            [&](const repository::IIniFileRepositoryPtr& ini, const std::string& section, const std::string& key) {
+              ++decoded;
+              return IniShortCut(ini, section, key);
+            })
         ->Build();
     testing::Mock::VerifyAndClearExpectations(iniFile.get());
     testing::Mock::VerifyAndClearExpectations(system.get());

@@ -9,35 +9,76 @@
 namespace quarn::shortcut::builder {
 namespace {
 
-template <class S> concept OffersWithDetail = requires(S& s) { s.WithDetail(""); };
-template <class S> concept OffersWithDescription = requires(S& s) { s.WithDescription(""); };
-template <class S> concept OffersWithShortCut = requires(S& s) { s.WithShortCut(TShortCut{0x20}); };
-template <class S> concept OffersBuild = requires(S& s) { s.Build(); };
-template <class S> concept OffersWithActiveState = requires(S& s) { s.WithActiveState(true); };
-template <class S> concept OffersWithParentActiveState = requires(S& s) { s.WithParentActiveState(true); };
-template <class S> concept OffersShortCutStorage = requires(S& s) {
+template <class S>
+concept OffersWithDetail = requires(S& s) {
+  s.WithDetail("");
+};
+template <class S>
+concept OffersWithDescription = requires(S& s) {
+  s.WithDescription("");
+};
+template <class S>
+concept OffersWithShortCut = requires(S& s) {
+  s.WithShortCut(TShortCut{0x20});
+};
+template <class S>
+concept OffersBuild = requires(S& s) {
+  s.Build();
+};
+template <class S>
+concept OffersWithActiveState = requires(S& s) {
+  s.WithActiveState(true);
+};
+template <class S>
+concept OffersWithParentActiveState = requires(S& s) {
+  s.WithParentActiveState(true);
+};
+template <class S>
+concept OffersShortCutStorage = requires(S& s) {
   s.IsShortCutRegistry();
   s.IsShortCutINIFile();
   s.IsShortCutXMLFile();
 };
-template <class S> concept OffersActiveStorage = requires(S& s) {
+template <class S>
+concept OffersActiveStorage = requires(S& s) {
   s.IsActiveRegistry();
   s.IsActiveINIFile();
   s.IsActiveXMLFile();
 };
-template <class S> concept OffersParentActiveStorage = requires(S& s) {
+template <class S>
+concept OffersParentActiveStorage = requires(S& s) {
   s.IsParentActiveRegistry();
   s.IsParentActiveINIFile();
   s.IsParentActiveXMLFile();
 };
-template <class S> concept OffersShortCutRegistryPath = requires(S& s) { s.WithShortCutRegistryPath(""); };
-template <class S> concept OffersShortCutRegistryKey = requires(S& s) { s.WithShortCutRegistryKey(""); };
-template <class S> concept OffersShortCutRegistryDecoder =
-    requires(S& s) { s.WithShortCutRegistryDecoder(TRegistryDecoder<TShortCut>{}); };
-template <class S> concept OffersShortCutSection = requires(S& s) { s.WithShortCutSection(""); };
-template <class S> concept OffersShortCutIniKey = requires(S& s) { s.WithShortCutIniKey(""); };
-template <class S> concept OffersShortCutXmlPath = requires(S& s) { s.WithShortCutXmlPath({"Root"}); };
-template <class S> concept OffersActiveRegistryKey = requires(S& s) { s.WithActiveRegistryKey(""); };
+template <class S>
+concept OffersShortCutRegistryPath = requires(S& s) {
+  s.WithShortCutRegistryPath("");
+};
+template <class S>
+concept OffersShortCutRegistryKey = requires(S& s) {
+  s.WithShortCutRegistryKey("");
+};
+template <class S>
+concept OffersShortCutRegistryDecoder = requires(S& s) {
+  s.WithShortCutRegistryDecoder(TRegistryDecoder<TShortCut>{});
+};
+template <class S>
+concept OffersShortCutSection = requires(S& s) {
+  s.WithShortCutSection("");
+};
+template <class S>
+concept OffersShortCutIniKey = requires(S& s) {
+  s.WithShortCutIniKey("");
+};
+template <class S>
+concept OffersShortCutXmlPath = requires(S& s) {
+  s.WithShortCutXmlPath({"Root"});
+};
+template <class S>
+concept OffersActiveRegistryKey = requires(S& s) {
+  s.WithActiveRegistryKey("");
+};
 
 // The main stages.
 static_assert(OffersWithDetail<IShortCutItemBuilder>);
@@ -89,7 +130,8 @@ static_assert(!OffersShortCutXmlPath<IBuildXmlShortCutFileName>, "no node path b
 
 // Each branch names only its own setting.
 static_assert(OffersActiveRegistryKey<IBuildRegistryActiveKey>);
-static_assert(!OffersActiveRegistryKey<IBuildRegistryShortCutKey> && !OffersShortCutRegistryKey<IBuildRegistryActiveKey>);
+static_assert(!OffersActiveRegistryKey<IBuildRegistryShortCutKey> &&
+              !OffersShortCutRegistryKey<IBuildRegistryActiveKey>);
 
 // Where each branch's last step leads.
 static_assert(std::is_same_v<decltype(std::declval<IBuildRegistryShortCutDecoder&>().WithShortCutRegistryDecoder({})),
@@ -104,16 +146,17 @@ static_assert(std::is_same_v<decltype(std::declval<IBuildIniActiveDecoder&>().Wi
                              IBuildParentActiveStatePtr>);
 static_assert(std::is_same_v<decltype(std::declval<IBuildXmlActiveDecoder&>().WithActiveXmlDecoder({})),
                              IBuildParentActiveStatePtr>);
-static_assert(std::is_same_v<
-              decltype(std::declval<IBuildRegistryParentActiveDecoder&>().WithParentActiveRegistryDecoder({})),
-              IBuildShortCutPtr>);
+static_assert(
+    std::is_same_v<decltype(std::declval<IBuildRegistryParentActiveDecoder&>().WithParentActiveRegistryDecoder({})),
+                   IBuildShortCutPtr>);
 static_assert(std::is_same_v<decltype(std::declval<IBuildIniParentActiveDecoder&>().WithParentActiveIniDecoder({})),
                              IBuildShortCutPtr>);
 static_assert(std::is_same_v<decltype(std::declval<IBuildXmlParentActiveDecoder&>().WithParentActiveXmlDecoder({})),
                              IBuildShortCutPtr>);
 
 // Whole sentences, as an element writes them.
-template <class B> concept FullSentence = requires(B b) {
+template <class B>
+concept FullSentence = requires(B b) {
   b->WithDetail("Caption")
       ->WithDescription("What it does")
       ->WithShortCut(0x4057)
@@ -134,12 +177,20 @@ template <class B> concept FullSentence = requires(B b) {
       ->WithParentActiveXmlDecoder(TXmlDecoder<bool>{})
       ->Build();
 };
-template <class B> concept ShortestSentence = requires(B b) { b->WithDetail("Caption")->WithShortCut(0x20)->Build(); };
-template <class B> concept SkipsCaption = requires(B b) { b->WithShortCut(0x20)->Build(); };
-template <class B> concept KeyBeforePath = requires(B b) {
+template <class B>
+concept ShortestSentence = requires(B b) {
+  b->WithDetail("Caption")->WithShortCut(0x20)->Build();
+};
+template <class B>
+concept SkipsCaption = requires(B b) {
+  b->WithShortCut(0x20)->Build();
+};
+template <class B>
+concept KeyBeforePath = requires(B b) {
   b->WithDetail("Caption")->WithShortCut(0x20)->IsShortCutRegistry()->WithShortCutRegistryKey("Hotkey");
 };
-template <class B> concept SkipsDecoder = requires(B b) {
+template <class B>
+concept SkipsDecoder = requires(B b) {
   b->WithDetail("Caption")
       ->WithShortCut(0x20)
       ->IsShortCutRegistry()
@@ -147,13 +198,16 @@ template <class B> concept SkipsDecoder = requires(B b) {
       ->WithShortCutRegistryKey("Hotkey")
       ->Build();
 };
-template <class B> concept ParentBeforeActiveStorage = requires(B b) {
+template <class B>
+concept ParentBeforeActiveStorage = requires(B b) {
   b->WithDetail("Caption")->WithShortCut(0x20)->WithActiveState(true)->WithParentActiveState(true);
 };
-template <class B> concept ParentWithoutActive = requires(B b) {
+template <class B>
+concept ParentWithoutActive = requires(B b) {
   b->WithDetail("Caption")->WithShortCut(0x20)->WithParentActiveState(true);
 };
-template <class B> concept ActiveDefaultWithoutStorage = requires(B b) {
+template <class B>
+concept ActiveDefaultWithoutStorage = requires(B b) {
   b->WithDetail("Caption")->WithShortCut(0x20)->WithActiveState(false)->Build();
 };
 

@@ -6,7 +6,6 @@
 namespace quarn::shortcut::builder::test {
 namespace {
 
-
 using StageTest = BuilderFixture;
 
 std::shared_ptr<TShortCutItemBuilder> Concrete(const IShortCutItemBuilderPtr& ABuilder) {

@@ -29,7 +29,8 @@ protected:
 };
 
 struct ShortCutListTest : testing::Test {
-  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory = std::make_shared<NiceMock<test::MockRepositoryFactory>>();
+  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory =
+      std::make_shared<NiceMock<test::MockRepositoryFactory>>();
   TestElement element{factory};
 };
 

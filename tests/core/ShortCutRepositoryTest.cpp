@@ -42,7 +42,8 @@ TShortCutListClass ClassFor(Journal& journal, std::string name) {
 }
 
 struct ShortCutRepositoryTest : testing::Test {
-  std::shared_ptr<test::MockRepositoryFactory> factory = std::make_shared<testing::NiceMock<test::MockRepositoryFactory>>();
+  std::shared_ptr<test::MockRepositoryFactory> factory =
+      std::make_shared<testing::NiceMock<test::MockRepositoryFactory>>();
   TShortCutRepository registry{factory};
 };
 

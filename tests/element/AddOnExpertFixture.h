@@ -16,8 +16,8 @@
 
 #include "core/ShortCutList.h"
 #include "element/keymaps/KeyNotation.h"
-#include "platform/text/Text.h"
 #include "platform/keys/ShortCutText.h"
+#include "platform/text/Text.h"
 #include "support/FakeIde.h"
 #include "support/ItemRows.h"
 
@@ -55,7 +55,7 @@ struct ExpertIde {
   int& packageVersion = toolsApi->packageVersion;
   std::optional<std::string>& ideName = toolsApi->ideName;
   std::set<std::string>& loadedPackages = toolsApi->loadedPackages;  // folded
-  std::set<std::string>& existingFiles = system->files;              // folded
+  std::set<std::string>& existingFiles = system->files;  // folded
 
   ExpertIde() {
     appData = kAppData;

@@ -36,12 +36,13 @@ TEST(AddOnExpertRegistrationTest, RegisteredKindsMakeTheirElementsInPackageOrder
 
   std::vector<std::string> classNames;
   for (const auto& c : registry.Classes()) classNames.push_back(c.ClassName);
-  EXPECT_EQ(classNames, (std::vector<std::string>{"TCastalia2014Element", "TDDevExtensions2Element",
-                                                  "TDocumentInsight3Element", "TParnassusOUBookmarks",
-                                                  "TSmartInspectElement", "TXExPlusPackElement"}));
+  EXPECT_EQ(classNames,
+            (std::vector<std::string>{"TCastalia2014Element", "TDDevExtensions2Element", "TDocumentInsight3Element",
+                                      "TParnassusOUBookmarks", "TSmartInspectElement", "TXExPlusPackElement"}));
 
   std::vector<std::pair<std::string, int>> collected;
-  for (const auto& element : registry.GetShortCutElements()) collected.emplace_back(element->GetName(), element->Count());
+  for (const auto& element : registry.GetShortCutElements())
+    collected.emplace_back(element->GetName(), element->Count());
   EXPECT_EQ(collected, (std::vector<std::pair<std::string, int>>{{"Castalia v2014", 19},
                                                                  {"DDevExtensions v2", 5},
                                                                  {"Document Insight 3", 4},

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "element/Castalia2014.h"
 #include "element/AddOnExpertFixture.h"
+#include "element/Castalia2014.h"
 
 namespace quarn::shortcut::element {
 namespace {
 
-using test::experts::ExpertIde;
 using test::Item;
 using test::Items;
+using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::KeyOf;
 using test::experts::RegValue;
@@ -157,8 +157,9 @@ TEST_F(Castalia2014Test, ValueOfWrongTypeEndsPopulationWithTheRegistryError) {
 TEST_F(Castalia2014Test, NameAndDescription) {
   TCastalia2014Element element(factory);
   EXPECT_EQ(element.GetName(), "Castalia v2014");
-  EXPECT_TRUE(element.GetDescription().starts_with("Castalia is for any programmer using the Delphi programming "
-                                                   "language."));
+  EXPECT_TRUE(
+      element.GetDescription().starts_with("Castalia is for any programmer using the Delphi programming "
+                                           "language."));
   EXPECT_NE(element.GetDescription().find("cutting-edge tool.\r\n\r\nhttp"), std::string::npos);
 }
 

@@ -58,7 +58,7 @@ inline std::shared_ptr<XmlNode> Document(const std::string& rootName, std::share
 struct Installation {
   FakeRegistry registry;
   std::shared_ptr<FakeFiles> xml = std::make_shared<FakeFiles>();
-  std::set<std::string> files;        // existing files, compared without case
+  std::set<std::string> files;  // existing files, compared without case
   std::set<std::string> directories;  // existing folders, with their trailing delimiter
   std::map<std::string, std::string> modules;  // lower-case module name -> full path
   std::optional<std::string> appData = std::string(kAppData);

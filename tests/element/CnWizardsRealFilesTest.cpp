@@ -68,11 +68,11 @@ struct RealInstallation {
 
 TEST(CnWizardsRealFilesTest, ShippedCodeWrapTemplatesWithKeys) {
   const std::vector<Item> expected = {
-      {"Surround With:begin..end", 0xA042},         // Shift+Alt+B
-      {"Surround With:if begin..end", 0xA049},      // Shift+Alt+I
-      {"Surround With:with begin..end", 0xA057},    // Shift+Alt+W
+      {"Surround With:begin..end", 0xA042},  // Shift+Alt+B
+      {"Surround With:if begin..end", 0xA049},  // Shift+Alt+I
+      {"Surround With:with begin..end", 0xA057},  // Shift+Alt+W
       {"Surround With:try..finally..end", 0xA054},  // Shift+Alt+T
-      {"Surround With:try..except..end", 0xA045},   // Shift+Alt+E
+      {"Surround With:try..except..end", 0xA045},  // Shift+Alt+E
   };
   for (const char* file : {"CodeWrap.xml", "history/CodeWrap.ad53c5c.xml"}) {
     RealInstallation real;

@@ -17,25 +17,25 @@ namespace {
 using shortcut::element::TCnWizards;
 
 const std::vector<Item> kDefaultRows = {
-    {"Copy Component's Name", 0xC04E},        // Ctrl+Alt+N
-    {"Open File...", 0xC04F},                 // Ctrl+Alt+O
-    {"Toggle Uses/Include", 0xC055},          // Ctrl+Alt+U
-    {"Toggle Var Field", 0x6056},             // Ctrl+Shift+V
-    {"Previous Message Line", 0x80BC},        // Alt+,
-    {"Next Message Line", 0x80BE},            // Alt+.
-    {"Jump to Matched Keyword", 0x40BC},      // Ctrl+,
+    {"Copy Component's Name", 0xC04E},  // Ctrl+Alt+N
+    {"Open File...", 0xC04F},  // Ctrl+Alt+O
+    {"Toggle Uses/Include", 0xC055},  // Ctrl+Alt+U
+    {"Toggle Var Field", 0x6056},  // Ctrl+Shift+V
+    {"Previous Message Line", 0x80BC},  // Alt+,
+    {"Next Message Line", 0x80BE},  // Alt+.
+    {"Jump to Matched Keyword", 0x40BC},  // Ctrl+,
     {"Jump to Previous Identifier", 0xC026},  // Ctrl+Alt+Up
-    {"Jump to Next Identifier", 0xC028},      // Ctrl+Alt+Down
+    {"Jump to Next Identifier", 0xC028},  // Ctrl+Alt+Down
     {"All Components of Current Form", 0x40BB},  // Ctrl+=
-    {"Comment Block", 0x60BC},                // Ctrl+Shift+,
-    {"Comment Block 2", 0x60BE},              // Ctrl+Shift+.
-    {"MSDN Help...", 0x8070},                 // Alt+F1
-    {"MSDN Search...", 0x2070},               // Shift+F1
-    {"Browse Output Dir...", 0x40DC},         // Ctrl+backslash
-    {"List Units...", 0x4055},                // Ctrl+U
-    {"Create a Snapshot...", 0x6057},         // Ctrl+Shift+W
-    {"Open Historical Files...", 0x604F},     // Ctrl+Shift+O
-    {"Procedure List...", 0x4044},            // Ctrl+D
+    {"Comment Block", 0x60BC},  // Ctrl+Shift+,
+    {"Comment Block 2", 0x60BE},  // Ctrl+Shift+.
+    {"MSDN Help...", 0x8070},  // Alt+F1
+    {"MSDN Search...", 0x2070},  // Shift+F1
+    {"Browse Output Dir...", 0x40DC},  // Ctrl+backslash
+    {"List Units...", 0x4055},  // Ctrl+U
+    {"Create a Snapshot...", 0x6057},  // Ctrl+Shift+W
+    {"Open Historical Files...", 0x604F},  // Ctrl+Shift+O
+    {"Procedure List...", 0x4044},  // Ctrl+D
 };
 
 const std::vector<Item> kEditorMenuRows = {
@@ -172,7 +172,8 @@ TEST(CnWizardsTest, DescriptionsJoinSummaryMenuPathAndCaption) {
   EXPECT_EQ(DescriptionOf(*element, "Toggle Comment"),
             "Toggle Comment Selected Code Block\r\n\r\n"
             "Activate: Editor RMC -> CnPack Editor Menu -> Comment -> Toggle Comment");
-  EXPECT_EQ(DescriptionOf(*element, "Duplicate line"), "Activate: Editor RMC -> CnPack Editor Menu -> Edit -> Duplicate");
+  EXPECT_EQ(DescriptionOf(*element, "Duplicate line"),
+            "Activate: Editor RMC -> CnPack Editor Menu -> Edit -> Duplicate");
 }
 
 TEST(CnWizardsTest, DisabledParentWizardHidesAllItsCommandsWhateverTheirOwnFlags) {
@@ -194,8 +195,7 @@ TEST(CnWizardsTest, ActiveFlagIsAWholeNumberWhoseLowByteDecides) {
     bool reported;
   };
   const Case cases[] = {
-      {"1", true}, {"2", true}, {"-1", true}, {"$1", true}, {"0", false},
-      {"", false}, {"True", false}, {"256", false},
+      {"1", true}, {"2", true}, {"-1", true}, {"$1", true}, {"0", false}, {"", false}, {"True", false}, {"256", false},
   };
   for (const Case& c : cases) {
     const std::string shown = std::get<std::string>(c.flag);
@@ -203,13 +203,15 @@ TEST(CnWizardsTest, ActiveFlagIsAWholeNumberWhoseLowByteDecides) {
       // A command without a parent wizard: its own flag alone decides.
       Installation installation;
       installation.Active("CnProcListWizard", c.flag);
-      EXPECT_EQ(RowOf(*Populate(installation), "Procedure List...").has_value(), c.reported) << "own \"" << shown << "\"";
+      EXPECT_EQ(RowOf(*Populate(installation), "Procedure List...").has_value(), c.reported)
+          << "own \"" << shown << "\"";
     }
     {
       // The same decoding for the parent wizard's flag.
       Installation installation;
       installation.Active("CnProjectExtWizard", c.flag);
-      EXPECT_EQ(RowOf(*Populate(installation), "List Units...").has_value(), c.reported) << "parent \"" << shown << "\"";
+      EXPECT_EQ(RowOf(*Populate(installation), "List Units...").has_value(), c.reported)
+          << "parent \"" << shown << "\"";
     }
   }
 }
@@ -225,9 +227,10 @@ TEST(CnWizardsTest, OwnFlagHidesOnlyThatCommand) {
 
 TEST(CnWizardsTest, StoredKeyReplacesTheDefaultAndOnlyItsLowWordCounts) {
   Installation installation;
-  installation.ShortCut("CnProcListWizard", 0)               // stored 0: dropped despite its default
-      .ShortCut("CnEditorOpenFile", 0x6078)                  // Ctrl+Shift+F9 instead of Ctrl+Alt+O
-      .ShortCut("CnAsciiChart", 0x7FFF0000 | 0x4041)         // no default; high word ignored
+  installation
+      .ShortCut("CnProcListWizard", 0)  // stored 0: dropped despite its default
+      .ShortCut("CnEditorOpenFile", 0x6078)  // Ctrl+Shift+F9 instead of Ctrl+Alt+O
+      .ShortCut("CnAsciiChart", 0x7FFF0000 | 0x4041)  // no default; high word ignored
       .ShortCut("CnWizAboutAbout", static_cast<std::int32_t>(0xFFFF0000u));  // low word 0: nothing
   const auto element = Populate(installation);
   EXPECT_FALSE(RowOf(*element, "Procedure List..."));
@@ -273,8 +276,8 @@ TEST(CnWizardsTest, WrongTypedValueRaisesTheRegistryErrorAfterClosingTheKey) {
   const Case cases[] = {
       {"key stored as text", [](Installation& i) { i.ShortCut("CnEditorOpenFile", "16463"); }, "CnEditorOpenFile"},
       {"flag stored as integer", [](Installation& i) { i.Active("CnEditorWizard", 1); }, "CnEditorWizard"},
-      {"custom folder switch as integer",
-       [](Installation& i) { i.Loaded().Option("UseCustomUserDir", 1); }, "UseCustomUserDir"},
+      {"custom folder switch as integer", [](Installation& i) { i.Loaded().Option("UseCustomUserDir", 1); },
+       "UseCustomUserDir"},
   };
   for (const Case& c : cases) {
     Installation installation;
@@ -338,9 +341,9 @@ TEST(CnWizardsTest, TheThreeFilesInOrderWithTheirPrefixes) {
                                                    {"Web Search:Google Search", 0x4047}}));
   EXPECT_EQ(DescriptionOf(*element, "Web Search:Google Search"),
             "Activate: Editor RMC -> CnPack Editor Menu -> Web Search -> Google Search");
-  EXPECT_EQ(installation.xml->XmlCounts().opened, (std::vector<std::string>{kDataFolder + "CodeWrap.xml",
-                                                                kDataFolder + "GroupReplace.xml",
-                                                                kDataFolder + "WebSearch_ENU.xml"}));
+  EXPECT_EQ(installation.xml->XmlCounts().opened,
+            (std::vector<std::string>{kDataFolder + "CodeWrap.xml", kDataFolder + "GroupReplace.xml",
+                                      kDataFolder + "WebSearch_ENU.xml"}));
 }
 
 TEST(CnWizardsTest, EntryKeysAsNumbersOrAsKeyTexts) {
@@ -349,8 +352,8 @@ TEST(CnWizardsTest, EntryKeysAsNumbersOrAsKeyTexts) {
     platform::TShortCut key;  // 0: no item
   };
   const Case cases[] = {
-      {"16471", 0x4057}, {"Ctrl+W", 0x4057}, {"$4057", 0x4057}, {"82007", 0x4057},  // 0x14057: low word
-      {"Ctrl+Shift+W", 0x6057}, {"0", 0}, {"", 0}, {"Hyper+Q", 0},
+      {"16471", 0x4057},        {"Ctrl+W", 0x4057}, {"$4057", 0x4057}, {"82007", 0x4057},  // 0x14057: low word
+      {"Ctrl+Shift+W", 0x6057}, {"0", 0},           {"", 0},           {"Hyper+Q", 0},
   };
   for (const Case& c : cases) {
     std::shared_ptr<XmlNode> root;
@@ -374,8 +377,8 @@ TEST(CnWizardsTest, OnlyTopLevelEntriesWithBothFieldsCount) {
   // Nested items carry fields of their own, and would give a key if they were taken for entries.
   auto items = entry->Add("Items");
   Entry(items, {{"Caption", "Nested"}, {"ShortCut", "16462"}, {"Source", "Read"}, {"Dest", "Write"}});
-  Entry(root, {{"ShortCut", "16464"}});     // no caption
-  Entry(root, {{"Caption", "No key"}});     // no shortcut
+  Entry(root, {{"ShortCut", "16464"}});  // no caption
+  Entry(root, {{"Caption", "No key"}});  // no shortcut
   root->Comment(" a comment among the entries ");
   Entry(root, {{"Caption", "Last"}, {"ShortCut", "16460"}});
   Installation installation;

@@ -6,9 +6,9 @@
 namespace quarn::shortcut::element {
 namespace {
 
-using test::experts::ExpertIde;
 using test::Item;
 using test::Items;
+using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::KeyOf;
 using test::experts::RegValue;
@@ -38,7 +38,7 @@ TEST_F(DDevExtensions2Test, OnlyMajorVersionTwoIsUsable) {
     platform::tagVS_FIXEDFILEINFO version;
     bool useable;
   } cases[] = {
-      {Version(2, 0, 0, 0), true}, {Version(2, 9, 65535, 17), true}, {Version(3, 0, 0, 0), false},
+      {Version(2, 0, 0, 0), true},   {Version(2, 9, 65535, 17), true}, {Version(3, 0, 0, 0), false},
       {Version(1, 99, 0, 0), false}, {Version(0, 2, 0, 0), false},
   };
   for (const auto& c : cases) {
@@ -113,8 +113,8 @@ TEST_F(DDevExtensions2Test, SwitchValuesAreTruthWordsInAnyCaseOrNumbers) {
     std::optional<std::string> value;  // nullopt: node without a Value attribute
     bool on;
   };
-  const Case cases[] = {{"True", true}, {"tRUE", true}, {"1", true}, {"-1", true}, {"False", false},
-                        {"FALSE", false}, {"0", false}, {"yes", false}, {"", false}, {std::nullopt, false}};
+  const Case cases[] = {{"True", true},   {"tRUE", true}, {"1", true},    {"-1", true}, {"False", false},
+                        {"FALSE", false}, {"0", false},   {"yes", false}, {"", false},  {std::nullopt, false}};
   for (const Case& c : cases) {
     DDevIde ide;
     auto node = ide.Settings()->Child("KeyBindings")->Child("ExtendedCtrlLeftRight");

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "EditorOptionsFixture.h"
 #include "core/ShortCutRepository.h"
 #include "element/DelphiEditorBase.h"
 #include "element/DelphiEditorDefault.h"
 #include "element/EditorKeymapRegistration.h"
-#include "EditorOptionsFixture.h"
 #include "support/ItemRows.h"
 
 namespace quarn::shortcut::element {
@@ -79,7 +79,8 @@ TEST(DelphiEditorBase, UnusableKeymapSaysWhy) {
       {"missing", Opts().Speed(std::nullopt), "no editor keymap is set"},
       {"no base key", Opts().Speed("Borland.Default").NoBaseKey(), "the IDE names no base registry key"},
       {"no editor options key", Opts().Speed("Borland.Default").NoOptionsKey(),
-       "the IDE's editor options key HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options does not exist"},
+       "the IDE's editor options key HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0\\Editor\\Options does not "
+       "exist"},
   };
   for (const auto& c : cases) {
     TDelphiEditorDefaultElement element(EditorOptionsIde(c.options));
@@ -95,9 +96,9 @@ TEST(DelphiEditorBase, UseCtrlAltKeysOption) {
     bool inUse;
   };
   const Case cases[] = {
-      {"True", true},   {"true", true},    {"TRUE", true},   {"1", true},      {"-1", true},    {"$10", true},
-      {"False", false}, {"false", false},  {"0", false},     {"", false},      {std::nullopt, false},
-      {"yes", false},   {"1 ", false},     {"True ", false}, {"0x0", false},
+      {"True", true},        {"true", true},   {"TRUE", true},   {"1", true},      {"-1", true},
+      {"$10", true},         {"False", false}, {"false", false}, {"0", false},     {"", false},
+      {std::nullopt, false}, {"yes", false},   {"1 ", false},    {"True ", false}, {"0x0", false},
   };
   for (const auto& c : cases) {
     const std::string what = c.value ? '"' + *c.value + '"' : "missing";
@@ -161,9 +162,15 @@ TEST(DelphiEditorBase, CtrlAltFilterLooksAtThePrimaryOnly) {
     bool keptWhenOff;
   };
   const Case cases[] = {
-      {"Ctrl+Alt+X", "", false},       {"Ctrl+Shift+Alt+X", "", false}, {"Ctrl+Alt+F12", "", false},
-      {"Shift+Alt+X", "", true},       {"Alt+X", "", true},             {"Ctrl+X", "", true},
-      {"Ctrl+Shift+X", "", true},      {"X", "", true},                 {"Ctrl+K", "Ctrl+Alt+X", true},
+      {"Ctrl+Alt+X", "", false},
+      {"Ctrl+Shift+Alt+X", "", false},
+      {"Ctrl+Alt+F12", "", false},
+      {"Shift+Alt+X", "", true},
+      {"Alt+X", "", true},
+      {"Ctrl+X", "", true},
+      {"Ctrl+Shift+X", "", true},
+      {"X", "", true},
+      {"Ctrl+K", "Ctrl+Alt+X", true},
       {"Ctrl+K", "Ctrl+Shift+Alt+X", true},
   };
   // Each row's details name its keys, so the kept items show which rows survived.

@@ -19,7 +19,8 @@ using platform::ide::TMenuItemPtr;
 using testing::NiceMock;
 using testing::Return;
 
-TMenuItemPtr Item(std::string caption, platform::TShortCut shortCut = 0, std::initializer_list<TMenuItemPtr> children = {}) {
+TMenuItemPtr Item(std::string caption, platform::TShortCut shortCut = 0,
+                  std::initializer_list<TMenuItemPtr> children = {}) {
   auto item = std::make_shared<TMenuItem>();
   item->Caption = std::move(caption);
   item->ShortCut = shortCut;
@@ -37,8 +38,10 @@ using test::Row;
 using test::Rows;
 
 struct DelphiMenuTest : testing::Test {
-  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory = std::make_shared<NiceMock<test::MockRepositoryFactory>>();
-  std::shared_ptr<NiceMock<test::MockToolsApiRepository>> toolsApi = std::make_shared<NiceMock<test::MockToolsApiRepository>>();
+  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory =
+      std::make_shared<NiceMock<test::MockRepositoryFactory>>();
+  std::shared_ptr<NiceMock<test::MockToolsApiRepository>> toolsApi =
+      std::make_shared<NiceMock<test::MockToolsApiRepository>>();
 
   DelphiMenuTest() { ON_CALL(*factory, ToolsApiRepository()).WillByDefault(Return(toolsApi)); }
 

@@ -6,9 +6,9 @@
 namespace quarn::shortcut::element {
 namespace {
 
-using test::experts::ExpertIde;
 using test::Item;
 using test::Items;
+using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::Version;
 
@@ -32,8 +32,11 @@ TEST_F(DocumentInsight3Test, OnlyVersionThreeOneIsUsable) {
   const struct {
     platform::tagVS_FIXEDFILEINFO version;
     bool useable;
-  } cases[] = {{Version(3, 1, 5, 2), true}, {Version(3, 1, 0, 0), true}, {Version(3, 0, 0, 0), false},
-               {Version(3, 2, 0, 0), false}, {Version(4, 1, 0, 0), false}};
+  } cases[] = {{Version(3, 1, 5, 2), true},
+               {Version(3, 1, 0, 0), true},
+               {Version(3, 0, 0, 0), false},
+               {Version(3, 2, 0, 0), false},
+               {Version(4, 1, 0, 0), false}};
   for (const auto& c : cases) {
     ExpertIde ide;
     ide.InstallDll("Documentation Insight", kDll, c.version);
@@ -71,7 +74,8 @@ TEST_F(DocumentInsight3Test, WithoutAnAppDataFolderNothingIsReported) {
 }
 
 TEST(DocumentInsightSettingsStoreTest, TheStoreNameKeepsItsStreamSuffix) {
-  EXPECT_EQ(DocumentInsightSettingsStore("C:\\AppData\\"), "C:\\AppData\\DevJet\\DocInsight\\3.0\\Settings.ini:HotKeys#");
+  EXPECT_EQ(DocumentInsightSettingsStore("C:\\AppData\\"),
+            "C:\\AppData\\DevJet\\DocInsight\\3.0\\Settings.ini:HotKeys#");
 }
 
 }  // namespace

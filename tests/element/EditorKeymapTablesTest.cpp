@@ -23,20 +23,21 @@ struct Keymap {
   const char* speedSetting;
   const char* page;
   std::span<const keymaps::TKeymapRow> rows;
-  int items;              // with the IDE's Ctrl+Alt keys on
+  int items;  // with the IDE's Ctrl+Alt keys on
   int itemsWithoutCtrlAlt;
   int withSecondKey;
 };
 
 // In registration order.
 const Keymap kKeymaps[] = {
-    {"TDelphiEditorBriefElement", "Brief", "Borland.Brief", "Brief_Keyboard_Shortcuts", keymaps::BriefTable(), 48, 48, 2},
+    {"TDelphiEditorBriefElement", "Brief", "Borland.Brief", "Brief_Keyboard_Shortcuts", keymaps::BriefTable(), 48, 48,
+     2},
     {"TDelphiEditorClassicElement", "Classic", "Borland.Classic", "IDE_Classic_Keyboard_Shortcuts",
      keymaps::ClassicTable(), 75, 69, 5},
-    {"TDelphiEditorDefaultElement", "Default", "Borland.Default", "Default_Keyboard_Shortcuts",
-     keymaps::DefaultTable(), 285, 257, 79},
-    {"TDelphiEditorEpsilonElement", "Epsilon", "Borland.Epsilon", "Epsilon_Keyboard_Shortcuts",
-     keymaps::EpsilonTable(), 60, 56, 24},
+    {"TDelphiEditorDefaultElement", "Default", "Borland.Default", "Default_Keyboard_Shortcuts", keymaps::DefaultTable(),
+     285, 257, 79},
+    {"TDelphiEditorEpsilonElement", "Epsilon", "Borland.Epsilon", "Epsilon_Keyboard_Shortcuts", keymaps::EpsilonTable(),
+     60, 56, 24},
     {"TDelphiEditorVisualBasicElement", "Visual Basic", "Borland.VisualBasic", "Visual_Basic_Keyboard_Shortcuts",
      keymaps::VisualBasicTable(), 62, 56, 8},
     {"TDelphiEditorVisualStudioElement", "Visual Studio", "Borland.VisualStudio", "Visual_Studio_Keyboard_Shortcuts",
@@ -148,7 +149,8 @@ struct Row {
 
 TEST(EditorKeymaps, SpotChecks) {
   const std::string nbsp = "\xC2\xA0";
-  const std::string comment = "Adds or removes" + nbsp + "//" + nbsp + "to each line in the selected code block to comment the code.";
+  const std::string comment =
+      "Adds or removes" + nbsp + "//" + nbsp + "to each line in the selected code block to comment the code.";
   const std::string delimiter = "(cursor must be on \")\", \"}\" or \"]\")";
   const Row rows[] = {
       {"Brief", 0, 0x8041, 0, "Marks a non-inclusive block", ""},
@@ -238,7 +240,8 @@ TEST(EditorKeymaps, DefaultSecondKeysAndDescriptions) {
       const auto item = element->GetShortCut(i);
       const std::string n = std::to_string(digit);
       found += (item->Primary() == (0x6000 | key) && item->Details() == "Creates/remove bookmark " + n) +
-               (item->Primary() == 0x404B && item->Secondary() == key && item->Details() == "Creates/removes bookmark " + n) +
+               (item->Primary() == 0x404B && item->Secondary() == key &&
+                item->Details() == "Creates/removes bookmark " + n) +
                (item->Primary() == (0x4000 | key) && item->Details() == "Goto/Jumps to bookmark " + n) +
                (item->Primary() == 0x4051 && item->Secondary() == key && item->Details() == "Go to bookmark " + n);
     }

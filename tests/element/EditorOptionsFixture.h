@@ -13,16 +13,31 @@ inline constexpr const char* kEditorOptionsKey = "Software\\Embarcadero\\BDS\\20
 
 struct EditorOptions {
   std::optional<std::string> speedSetting;  // "Editor SpeedSetting"; nullopt: the value is missing
-  std::optional<std::string> ctrlAltKeys;   // "Use CtrlAlt Keys"; nullopt: the value is missing
+  std::optional<std::string> ctrlAltKeys;  // "Use CtrlAlt Keys"; nullopt: the value is missing
   bool hasBaseKey = true;
   bool keyExists = true;
   std::string failingValue;  // this value is stored as a number, so that reading it as text raises
 
-  EditorOptions& Speed(std::optional<std::string> value) { speedSetting = std::move(value); return *this; }
-  EditorOptions& CtrlAlt(std::optional<std::string> value) { ctrlAltKeys = std::move(value); return *this; }
-  EditorOptions& NoBaseKey() { hasBaseKey = false; return *this; }
-  EditorOptions& NoOptionsKey() { keyExists = false; return *this; }
-  EditorOptions& FailReading(std::string name) { failingValue = std::move(name); return *this; }
+  EditorOptions& Speed(std::optional<std::string> value) {
+    speedSetting = std::move(value);
+    return *this;
+  }
+  EditorOptions& CtrlAlt(std::optional<std::string> value) {
+    ctrlAltKeys = std::move(value);
+    return *this;
+  }
+  EditorOptions& NoBaseKey() {
+    hasBaseKey = false;
+    return *this;
+  }
+  EditorOptions& NoOptionsKey() {
+    keyExists = false;
+    return *this;
+  }
+  EditorOptions& FailReading(std::string name) {
+    failingValue = std::move(name);
+    return *this;
+  }
 };
 
 inline std::shared_ptr<FakeIde> EditorOptionsIde(const EditorOptions& options) {

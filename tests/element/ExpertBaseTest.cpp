@@ -18,7 +18,9 @@ public:
   using TDLLExpertBaseElement::TDLLExpertBaseElement;
   std::string GetName() const override { return "Major two"; }
   bool IsUseable() override { return CheckForExpertDLL("SomeExpert"); }
-  bool IsVersionAllowed(const platform::tagVS_FIXEDFILEINFO& info) override { return (info.dwFileVersionMS >> 16) == 2; }
+  bool IsVersionAllowed(const platform::tagVS_FIXEDFILEINFO& info) override {
+    return (info.dwFileVersionMS >> 16) == 2;
+  }
 
 protected:
   void PopulateShortCuts() override {}
@@ -35,16 +37,21 @@ protected:
 };
 
 struct Fixture {
-  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory = std::make_shared<NiceMock<test::MockRepositoryFactory>>();
-  std::shared_ptr<NiceMock<test::MockToolsApiRepository>> toolsApi = std::make_shared<NiceMock<test::MockToolsApiRepository>>();
-  std::shared_ptr<NiceMock<test::MockRegistryRepository>> registry = std::make_shared<NiceMock<test::MockRegistryRepository>>();
-  std::shared_ptr<NiceMock<test::MockSystemRepository>> system = std::make_shared<NiceMock<test::MockSystemRepository>>();
+  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory =
+      std::make_shared<NiceMock<test::MockRepositoryFactory>>();
+  std::shared_ptr<NiceMock<test::MockToolsApiRepository>> toolsApi =
+      std::make_shared<NiceMock<test::MockToolsApiRepository>>();
+  std::shared_ptr<NiceMock<test::MockRegistryRepository>> registry =
+      std::make_shared<NiceMock<test::MockRegistryRepository>>();
+  std::shared_ptr<NiceMock<test::MockSystemRepository>> system =
+      std::make_shared<NiceMock<test::MockSystemRepository>>();
 
   Fixture() {
     ON_CALL(*factory, ToolsApiRepository()).WillByDefault(Return(toolsApi));
     ON_CALL(*factory, RegistryRepository()).WillByDefault(Return(registry));
     ON_CALL(*factory, SystemRepository()).WillByDefault(Return(system));
-    ON_CALL(*toolsApi, GetBaseRegistryKey(_)).WillByDefault(DoAll(SetArgReferee<0>("Software\\Embarcadero\\BDS\\20.0"), Return(true)));
+    ON_CALL(*toolsApi, GetBaseRegistryKey(_))
+        .WillByDefault(DoAll(SetArgReferee<0>("Software\\Embarcadero\\BDS\\20.0"), Return(true)));
     ON_CALL(*registry, OpenKeyReadOnly("Software\\Embarcadero\\BDS\\20.0\\Experts\\")).WillByDefault(Return(true));
     ON_CALL(*registry, ReadString("SomeExpert")).WillByDefault(Return("C:\\Experts\\Some.dll"));
     ON_CALL(*system, FileExists("C:\\Experts\\Some.dll", true)).WillByDefault(Return(true));
@@ -75,10 +82,14 @@ TEST_F(ExpertBaseTest, EachFailedTestMakesItUnusableWithItsReason) {
     const char* reasonPart;
   };
   const Case cases[] = {
-      {"no base key", [](Fixture& t) { ON_CALL(*t.toolsApi, GetBaseRegistryKey(_)).WillByDefault(Return(false)); }, "base registry key"},
-      {"no Experts key", [](Fixture& t) { ON_CALL(*t.registry, OpenKeyReadOnly(_)).WillByDefault(Return(false)); }, "Experts"},
-      {"empty path", [](Fixture& t) { ON_CALL(*t.registry, ReadString("SomeExpert")).WillByDefault(Return("")); }, "no \"SomeExpert\" entry"},
-      {"file missing", [](Fixture& t) { ON_CALL(*t.system, FileExists(_, true)).WillByDefault(Return(false)); }, "DLL not found at C:\\Experts\\Some.dll"},
+      {"no base key", [](Fixture& t) { ON_CALL(*t.toolsApi, GetBaseRegistryKey(_)).WillByDefault(Return(false)); },
+       "base registry key"},
+      {"no Experts key", [](Fixture& t) { ON_CALL(*t.registry, OpenKeyReadOnly(_)).WillByDefault(Return(false)); },
+       "Experts"},
+      {"empty path", [](Fixture& t) { ON_CALL(*t.registry, ReadString("SomeExpert")).WillByDefault(Return("")); },
+       "no \"SomeExpert\" entry"},
+      {"file missing", [](Fixture& t) { ON_CALL(*t.system, FileExists(_, true)).WillByDefault(Return(false)); },
+       "DLL not found at C:\\Experts\\Some.dll"},
       {"no version resource", [](Fixture&) {}, "no version resource"},
       {"version refused", [](Fixture& t) { t.GiveVersion(0x00030000, 0); }, "version 3.0.0.0"},
   };
@@ -87,12 +98,14 @@ TEST_F(ExpertBaseTest, EachFailedTestMakesItUnusableWithItsReason) {
     c.arrange(t);
     MajorTwoExpert element(t.factory);
     EXPECT_FALSE(element.IsUseable()) << c.name;
-    EXPECT_NE(element.UnusableReason().find(c.reasonPart), std::string::npos) << c.name << ": " << element.UnusableReason();
+    EXPECT_NE(element.UnusableReason().find(c.reasonPart), std::string::npos)
+        << c.name << ": " << element.UnusableReason();
   }
 }
 
 TEST_F(ExpertBaseTest, KeyIsClosedWhenReadingRaises) {
-  ON_CALL(*registry, ReadString("SomeExpert")).WillByDefault(testing::Throw(repository::ERegistryException("wrong type", "SomeExpert")));
+  ON_CALL(*registry, ReadString("SomeExpert"))
+      .WillByDefault(testing::Throw(repository::ERegistryException("wrong type", "SomeExpert")));
   EXPECT_CALL(*registry, CloseKey()).Times(1);
   MajorTwoExpert element(factory);
   EXPECT_THROW(element.IsUseable(), repository::ERegistryException);

@@ -8,9 +8,9 @@
 namespace quarn::shortcut::element {
 namespace {
 
-using test::experts::ExpertIde;
 using test::Item;
 using test::Items;
+using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::RegValue;
 using test::experts::Version;
@@ -64,7 +64,8 @@ TEST(ParnassusOUBookmarksTest, NotUsableWithoutItsDll) {
        [](ExpertIde& ide) {
          ide.registry.Set(std::string(test::experts::kBaseKey) + "\\Experts", "ParnassusBookmarks", RegValue::Sz(""));
        }},
-      {"no version resource", [](ExpertIde& ide) { ide.InstallDll("ParnassusBookmarks", kParnassusDll, std::nullopt); }},
+      {"no version resource",
+       [](ExpertIde& ide) { ide.InstallDll("ParnassusBookmarks", kParnassusDll, std::nullopt); }},
   };
   for (const auto& c : cases) {
     ExpertIde ide;

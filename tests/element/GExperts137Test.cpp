@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/ShortCutRepository.h"
-#include "element/GExperts137.h"
 #include "element/DllExpertFixture.h"
+#include "element/GExperts137.h"
 #include "platform/Environment.h"
 #include "platform/files/RegularFile.h"
 #include "repository/XmlFile.h"
@@ -19,11 +19,11 @@ namespace quarn::shortcut::element {
 namespace {
 
 using test::DetailsOf;
+using test::Row;
+using test::Rows;
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
-using test::Row;
-using test::Rows;
 using test::dllexpert::VersionMS;
 
 constexpr const char* kDll = "C:\\Program Files (x86)\\GExperts\\GExpertsRS103.dll";
@@ -81,12 +81,8 @@ TEST_F(GExpertsTest, UsableOnlyWithMajorVersionOne) {
     std::uint32_t ls;
     bool usable;
   } cases[] = {
-      {VersionMS(1, 37), 0x00000000, true},
-      {VersionMS(1, 0), 0xFFFFFFFF, true},
-      {VersionMS(1, 3), 0x000C0001, true},
-      {VersionMS(0, 99), 0, false},
-      {VersionMS(2, 0), 0, false},
-      {VersionMS(137, 1), 0, false},
+      {VersionMS(1, 37), 0x00000000, true}, {VersionMS(1, 0), 0xFFFFFFFF, true}, {VersionMS(1, 3), 0x000C0001, true},
+      {VersionMS(0, 99), 0, false},         {VersionMS(2, 0), 0, false},         {VersionMS(137, 1), 0, false},
   };
   for (const auto& c : cases) {
     InstallDll("GExperts", kDll, c.ms, c.ls);
@@ -144,7 +140,7 @@ TEST_F(GExpertsTest, MenuPlacementPrefixesMenuAndEditorDescriptionsButNotMacros)
   const struct {
     const char* text;
     bool prefixed;
-  } cases[] = {{"1", true}, {"257", true}, {"-1", true}, {"$10", true},
+  } cases[] = {{"1", true},  {"257", true},  {"-1", true},   {"$10", true},
                {"0", false}, {"256", false}, {"yes", false}, {"", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -174,7 +170,7 @@ TEST_F(GExpertsTest, StoredKeysAndSwitchesOfMenuExperts) {
   hive.Set(G("ExpertShortcuts"), "ProcedureList", std::int32_t{0});  // key removed by the user
   hive.Set(G("ExpertShortcuts"), "MessageDialog", std::int32_t{0x7FFF0000 | kCtrl | 'M'});  // only 16 bits count
   hive.Set(G("EnabledExperts"), "MacroLibrary", std::string("256"));  // lowest byte 0: off
-  hive.Set(G("EnabledExperts"), "GrepResults", std::string("on"));    // not a number: off
+  hive.Set(G("EnabledExperts"), "GrepResults", std::string("on"));  // not a number: off
   hive.Set(G("EnabledExperts"), "RenameComponents", std::string("1"));
 
   std::vector<Row> menu;
@@ -296,16 +292,21 @@ TEST_F(GExpertsTest, MissingOrBrokenMacroFilesAddNoMacros) {
     const char* name;
     std::function<void(GExpertsTest&)> arrange;
   } cases[] = {
-      {"no ConfigPath value", [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string("0")); }},
+      {"no ConfigPath value",
+       [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "PlaceGxMainMenuInToolsMenu", std::string("0")); }},
       {"file missing", [](GExpertsTest& t) { t.hive.Set(t.G("Misc"), "ConfigPath", std::string("C:\\nowhere\\")); }},
-      {"malformed file", [](GExpertsTest& t) {
+      {"malformed file",
+       [](GExpertsTest& t) {
          t.MacroTemplates()->Element("Template", {{"Name", "a"}, {"Shortcut", "16449"}});
          t.factory->files->BrokenXml(kMacroFile);
        }},
-      {"no Templates element", [](GExpertsTest& t) {
+      {"no Templates element",
+       [](GExpertsTest& t) {
          t.hive.Set(t.G("Misc"), "ConfigPath", std::string("C:\\GX\\"));
          t.AddFile("C:\\GX\\MacroTemplates.xml");
-         t.factory->files->Xml("C:\\GX\\MacroTemplates.xml")->Element("Macros")->Element("Template", {{"Shortcut", "16449"}});
+         t.factory->files->Xml("C:\\GX\\MacroTemplates.xml")
+             ->Element("Macros")
+             ->Element("Template", {{"Shortcut", "16449"}});
        }},
       {"Templates without children", [](GExpertsTest& t) { t.MacroTemplates(); }},
   };

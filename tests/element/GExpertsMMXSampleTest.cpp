@@ -23,11 +23,11 @@ namespace quarn::shortcut::element {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Row;
+using test::Rows;
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
-using test::Row;
-using test::Rows;
 using testing::_;
 using testing::Invoke;
 using testing::Return;
@@ -43,7 +43,8 @@ struct SampleTest : testing::Test {
       std::make_shared<testing::NiceMock<test::MockToolsApiRepository>>();
 
   void SetUp() override {
-    if (!fs::exists(kDriveC)) GTEST_SKIP() << "the sample drive C: is not assembled: build the sample_environment target";
+    if (!fs::exists(kDriveC))
+      GTEST_SKIP() << "the sample drive C: is not assembled: build the sample_environment target";
     auto registry = std::make_shared<platform::registry::RegistryStore>();
     registry->ImportFile((kSamples / "user.reg").string());
     std::vector<fs::path> files;

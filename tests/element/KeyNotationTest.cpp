@@ -13,11 +13,11 @@ using platform::TShiftState;
 
 TEST(KeyNotation, EveryKeyNameHasItsVirtualKeyCode) {
   const std::pair<std::string, std::uint16_t> named[] = {
-      {"BkSp", 0x08}, {"Tab", 0x09},  {"Enter", 0x0D}, {"Esc", 0x1B},   {"Space", 0x20}, {"PgUp", 0x21},
-      {"PgDn", 0x22}, {"End", 0x23},  {"Home", 0x24},  {"Left", 0x25},  {"Up", 0x26},    {"Right", 0x27},
-      {"Down", 0x28}, {"Ins", 0x2D},  {"Del", 0x2E},   {"=", 0xBB},     {",", 0xBC},     {"-", 0xBD},
-      {".", 0xBE},    {"/", 0xBF},    {"[", 0xDB},     {"\\", 0xDC},    {"]", 0xDD},     {"$29", 0x29},
-      {"$3F", 0x3F},  {"$5F", 0x5F},  {"F1", 0x70},    {"F9", 0x78},    {"F10", 0x79},   {"F12", 0x7B},
+      {"BkSp", 0x08}, {"Tab", 0x09}, {"Enter", 0x0D}, {"Esc", 0x1B},  {"Space", 0x20}, {"PgUp", 0x21},
+      {"PgDn", 0x22}, {"End", 0x23}, {"Home", 0x24},  {"Left", 0x25}, {"Up", 0x26},    {"Right", 0x27},
+      {"Down", 0x28}, {"Ins", 0x2D}, {"Del", 0x2E},   {"=", 0xBB},    {",", 0xBC},     {"-", 0xBD},
+      {".", 0xBE},    {"/", 0xBF},   {"[", 0xDB},     {"\\", 0xDC},   {"]", 0xDD},     {"$29", 0x29},
+      {"$3F", 0x3F},  {"$5F", 0x5F}, {"F1", 0x70},    {"F9", 0x78},   {"F10", 0x79},   {"F12", 0x7B},
   };
   for (const auto& [name, code] : named) EXPECT_EQ(KeyNameToVirtualKey(name), code) << name;
   for (char c = 'A'; c <= 'Z'; ++c) EXPECT_EQ(KeyNameToVirtualKey(std::string(1, c)), c);
@@ -40,9 +40,26 @@ TEST(KeyNotation, ModifiersInTableOrder) {
 }
 
 TEST(KeyNotation, RejectsWhatTheTablesDoNotWrite) {
-  for (const char* bad : {"", "Ctrl+", "Ctrl", "ctrl+A", "Ctrl+a", "Shift+Ctrl+A", "Alt+Shift+A", "Ctrl+Ctrl+A",
-                          "Ctrl+K, then B", "F0", "F13", "$30", "$3f", "Esc ", " Esc", "PageUp", "+", "Ctrl++",
-                          "AB", "Ctrl+Shift+Alt+"}) {
+  for (const char* bad : {"",
+                          "Ctrl+",
+                          "Ctrl",
+                          "ctrl+A",
+                          "Ctrl+a",
+                          "Shift+Ctrl+A",
+                          "Alt+Shift+A",
+                          "Ctrl+Ctrl+A",
+                          "Ctrl+K, then B",
+                          "F0",
+                          "F13",
+                          "$30",
+                          "$3f",
+                          "Esc ",
+                          " Esc",
+                          "PageUp",
+                          "+",
+                          "Ctrl++",
+                          "AB",
+                          "Ctrl+Shift+Alt+"}) {
     EXPECT_EQ(ParseKeyNotation(bad), std::nullopt) << '"' << bad << '"';
   }
 }
@@ -50,8 +67,8 @@ TEST(KeyNotation, RejectsWhatTheTablesDoNotWrite) {
 // A typo in any table fails here rather than at population in the IDE.
 TEST(KeyNotation, EveryRowOfEveryTableParses) {
   const std::pair<const char*, std::span<const TKeymapRow>> tables[] = {
-      {"Brief", BriefTable()},         {"Classic", ClassicTable()},          {"Default", DefaultTable()},
-      {"Epsilon", EpsilonTable()},     {"Visual Basic", VisualBasicTable()}, {"Visual Studio", VisualStudioTable()},
+      {"Brief", BriefTable()},     {"Classic", ClassicTable()},          {"Default", DefaultTable()},
+      {"Epsilon", EpsilonTable()}, {"Visual Basic", VisualBasicTable()}, {"Visual Studio", VisualStudioTable()},
   };
   for (const auto& [name, rows] : tables) {
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "core/ShortCutRepository.h"
-#include "element/MMX11.h"
 #include "element/DllExpertFixture.h"
+#include "element/MMX11.h"
 
 namespace quarn::shortcut::element {
 namespace {
 
+using platform::TShortCut;
+using test::Row;
+using test::Rows;
 using test::dllexpert::kAlt;
 using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
-using test::Row;
-using test::Rows;
 using test::dllexpert::VersionMS;
-using platform::TShortCut;
 
 constexpr const char* kDll = "C:\\Program Files (x86)\\ModelMaker\\MMX\\MMX_D26.dll";
 constexpr const char* kKey11 = "\\Software\\ModelMaker\\MideX\\11.0\\KeyBindingsEx\\BDS 20";
@@ -69,7 +69,7 @@ TEST_F(MMXTest, OnlyTheElementOfTheDllsVersionIsUsable) {
     std::uint16_t major, minor, build;
     std::vector<bool> usable;  // 10.0, 11.0, 11.1
   } cases[] = {
-      {10, 0, 3, {true, false, false}}, {11, 0, 0, {false, true, false}}, {11, 1, 9, {false, false, true}},
+      {10, 0, 3, {true, false, false}},  {11, 0, 0, {false, true, false}},  {11, 1, 9, {false, false, true}},
       {11, 2, 0, {false, false, false}}, {10, 1, 0, {false, false, false}}, {12, 0, 0, {false, false, false}},
       {1, 11, 0, {false, false, false}}, {0, 0, 0, {false, false, false}},
   };
@@ -106,8 +106,10 @@ TEST_F(MMXTest, ValueTextDecoding) {
       {"24646;", 4646},  // without its leading character the first digit is lost
       {"_$6046;", ctrlShiftF},
       {"_90182;", static_cast<TShortCut>(90182 & 0xFFFF)},
-      {"\xC3\xA9" "24646;", ctrlShiftF},  // the skipped character may be more than one byte
-      {"_24646", 0},                    // no semicolon
+      {"\xC3\xA9"
+       "24646;",
+       ctrlShiftF},  // the skipped character may be more than one byte
+      {"_24646", 0},  // no semicolon
       {"", 0},
       {";24646", 0},
       {"_;", 0},
@@ -126,7 +128,8 @@ TEST_F(MMXTest, EveryStoredActionGivesOneItemIn114Or115Rows) {
   for (std::size_t i = 0; i < elements.size(); ++i) {
     const auto rows = Populate(*elements[i]);
     ASSERT_EQ(rows.size(), expected[i]) << elements[i]->GetName();
-    EXPECT_EQ(rows[0], (Row{"ModelMaker Code Explorer", kCtrl | kAlt | 0x30, 0, "MMX -> Code Explorer -> ModelMaker Code Explorer"}));
+    EXPECT_EQ(rows[0], (Row{"ModelMaker Code Explorer", kCtrl | kAlt | 0x30, 0,
+                            "MMX -> Code Explorer -> ModelMaker Code Explorer"}));
     EXPECT_EQ(rows[34], (Row{"Edit Entity", kCtrl | kAlt | (0x30 + 34), 0, "MMX -> Edit Entity..."}));
     EXPECT_EQ(rows[112].description, "MMX -> MMX Popup Menu");
     EXPECT_EQ(rows[113], (Row{"Properties", kCtrl | kAlt | (0x30 + 113 % 40), 0, "MMX -> Properties..."}));
@@ -134,7 +137,8 @@ TEST_F(MMXTest, EveryStoredActionGivesOneItemIn114Or115Rows) {
   // The 11.1 element reads the 11.0 key and ends with its own action.
   EXPECT_EQ(Rows(*elements[2]).back(),
             (Row{"Reverse Lines", kCtrl | kShift | kAlt | 'R', 0, "MMX -> Text Tools -> Reverse Lines"}));
-  EXPECT_EQ(std::set<std::string>(hive.Counts().openedKeys.begin(), hive.Counts().openedKeys.end()), (std::set<std::string>{kKey10, kKey11}));
+  EXPECT_EQ(std::set<std::string>(hive.Counts().openedKeys.begin(), hive.Counts().openedKeys.end()),
+            (std::set<std::string>{kKey10, kKey11}));
 }
 
 TEST_F(MMXTest, TheTableHoldsEachValueNameOnce) {
@@ -153,7 +157,8 @@ TEST_F(MMXTest, OnlyStoredNonzeroKeysGiveItems) {
   hive.Set(kKey11, "MMXUndoLastAction", std::string("no semicolon"));
   hive.Set(kKey11, "MMXSortTextAction", std::string("_sort;"));
   const auto element = std::make_shared<TMMX11Element>(factory);
-  EXPECT_EQ(Populate(*element), (std::vector<Row>{{"Duplicate Lines", kCtrl | 'D', 0, "MMX -> Text Tools -> Duplicate Lines"}}));
+  EXPECT_EQ(Populate(*element),
+            (std::vector<Row>{{"Duplicate Lines", kCtrl | 'D', 0, "MMX -> Text Tools -> Duplicate Lines"}}));
 }
 
 // "Enabled" governs every action at once; missing, it counts as on.

@@ -39,7 +39,7 @@ public:
 
   std::set<std::pair<std::uint32_t, std::uint32_t>> taken;  // (modifiers, key) held by other programs
   std::vector<Probe> probes;
-  std::optional<std::size_t> failAtProbe;                    // raise on this probe (0-based)
+  std::optional<std::size_t> failAtProbe;  // raise on this probe (0-based)
   std::map<std::string, int> atomCounts;
   std::map<std::uint16_t, std::string> atomNames;
   std::uint16_t nextAtom = 0xC123;
@@ -115,7 +115,8 @@ constexpr std::uint32_t kAlt = 1, kCtrl = 2, kShift = 4;
 constexpr char kAtomName[] = "OS Registered Hot Keys";
 
 struct OSRegisteredHotKeysTest : testing::Test {
-  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory = std::make_shared<NiceMock<test::MockRepositoryFactory>>();
+  std::shared_ptr<NiceMock<test::MockRepositoryFactory>> factory =
+      std::make_shared<NiceMock<test::MockRepositoryFactory>>();
   std::shared_ptr<NiceMock<FakeSystem>> system = std::make_shared<NiceMock<FakeSystem>>();
 
   OSRegisteredHotKeysTest() { ON_CALL(*factory, SystemRepository()).WillByDefault(Return(system)); }
@@ -200,7 +201,10 @@ TEST_F(OSRegisteredHotKeysTest, AKeyWithoutAPlatformNameIsSpelledWithItsConstant
       {kCtrl | kShift, 0x1C, "", {"Shift+Ctrl+VK_CONVERT", 0x601C, 0, "IME convert"}},
       {kAlt | kCtrl | kShift, 0x1C, "", {"Shift+Ctrl+Alt+VK_CONVERT", 0xE01C, 0, "IME convert"}},
       {0, 0x0C, "", {"VK_CLEAR", 0x000C, 0, "CLEAR key"}},
-      {kAlt, 0xC0, " \t", {"Alt+VK_OEM_3", 0x80C0, 0, std::string(quarn::platform::keys::TVirtualKeys[194].Description)}},
+      {kAlt,
+       0xC0,
+       " \t",
+       {"Alt+VK_OEM_3", 0x80C0, 0, std::string(quarn::platform::keys::TVirtualKeys[194].Description)}},
       // Digits and letters have no constant name; their code is the character.
       {kCtrl, '7', "", {"Ctrl+7", 0x4037, 0, "7 key"}},
   };

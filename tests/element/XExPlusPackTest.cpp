@@ -6,8 +6,8 @@
 namespace quarn::shortcut::element {
 namespace {
 
-using test::experts::ExpertIde;
 using test::Items;
+using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::KeyOf;
 using test::experts::RegValue;
@@ -20,7 +20,8 @@ const std::string kPlusPack = kJed + "XE12 Plus Pack\\";
 struct PlusPackIde : ExpertIde {
   PlusPackIde() { InstallDll("JED Software - XE12 Plus Pack", kDll, Version(1, 2, 0, 0)); }
   void Enabled(const std::string& flags) { registry.Set(kPlusPack, "enabled", RegValue::Sz(flags)); }
-  void Structure(const std::string& keyCode, const std::string& shift, const std::string& ctrl, const std::string& alt) {
+  void Structure(const std::string& keyCode, const std::string& shift, const std::string& ctrl,
+                 const std::string& alt) {
     const std::string key = kPlusPack + "Structure View";
     registry.Set(key, "KeyCode", RegValue::Sz(keyCode));
     registry.Set(key, "Shift", RegValue::Sz(shift));
@@ -87,7 +88,8 @@ TEST_F(XExPlusPackTest, FlagStringSwitchesFeaturesByPosition) {
     ide.Enabled(c.flags);
     const auto element = ide.Collect<TXExPlusPackElement>();
     EXPECT_EQ(element->Count(), c.count) << c.flags;
-    for (const auto& details : c.absent) EXPECT_EQ(KeyOf(*element, details), std::nullopt) << c.flags << ": " << details;
+    for (const auto& details : c.absent)
+      EXPECT_EQ(KeyOf(*element, details), std::nullopt) << c.flags << ": " << details;
   }
 }
 
@@ -132,7 +134,8 @@ TEST_F(XExPlusPackTest, StructureKeyWithoutKeyCodeKeepsTheDefault) {
 TEST_F(XExPlusPackTest, ValuesOfWrongTypeEndThePopulation) {
   const struct {
     std::string key, name;
-  } cases[] = {{kPlusPack, "enabled"}, {kJed + "Activate Project\\Keys", "Create Preview"},
+  } cases[] = {{kPlusPack, "enabled"},
+               {kJed + "Activate Project\\Keys", "Create Preview"},
                {kPlusPack + "Structure View", "Alt"}};
   for (const auto& c : cases) {
     PlusPackIde ide;

@@ -3,6 +3,7 @@
 // repository double with the real key arithmetic.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unistd.h>
 
 #include "platform/keys/VirtualKeys.h"
 #include "repository/System.h"

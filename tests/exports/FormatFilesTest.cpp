@@ -24,7 +24,7 @@ struct Row {
 
 // One run: the header texts, then the rows; each cell's entries in order.
 void RunFormat(IShortcutExport& AFormat, const std::string& AFileName, const std::vector<std::string>& AHeaders,
-         const std::vector<Row>& ARows) {
+               const std::vector<Row>& ARows) {
   TExportDataPtr data;
   ASSERT_TRUE(AFormat.InitialiseExport(AFileName, data));
   AFormat.StartHeader(*data);
@@ -63,11 +63,17 @@ TEST_F(FormatFilesTest, CsvWholeFile) {
   const std::string expected =
       "Value/Constant,Description,,Shift\r\n"
       // empty cell; one entry with a space (quoted twice); two entries; one empty entry (six quotes)
-      R"(VK_BACK,"BACKSPACE key",,"""OS Hotkey""","""OS Hotkey"",""Delphi IDE"",GExperts","""""")" "\r\n"
+      R"(VK_BACK,"BACKSPACE key",,"""OS Hotkey""","""OS Hotkey"",""Delphi IDE"",GExperts","""""")"
+      "\r\n"
       // the entry kind makes no difference; inner quotes doubled at each level; "?" outside Windows-1252
       R"($41,"A key","""OS Hotkey""","""Say """"hi"""", <b>&amp;co""",""")"
-      "\xDCn\xEF" "c\xF6" "d\xE9 \x80" R"("",??")" "\r\n"
-      R"(VK_OEM_7,"Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the 'single-quote/double-quote' key",it's)" "\r\n";
+      "\xDCn\xEF"
+      "c\xF6"
+      "d\xE9 \x80"
+      R"("",??")"
+      "\r\n"
+      R"(VK_OEM_7,"Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the 'single-quote/double-quote' key",it's)"
+      "\r\n";
   EXPECT_EQ(ReadWholeFile(name), expected);
 }
 
@@ -122,7 +128,8 @@ constexpr std::string_view kExpectedStyle =
     "</head>\r\n"
     "<body onload='TableLock(\"scrollTable\", \"locked_column\", \"locked_row\", \"locked_row_column\");'>\r\n"
     "<div>\r\n"
-    "<table border=\"2\" cellpadding=\"2\" cellspacing=\"0\" width=\"100%\" class=\"scrollTable\" id=\"scrollTable\">\r\n"
+    "<table border=\"2\" cellpadding=\"2\" cellspacing=\"0\" width=\"100%\" class=\"scrollTable\" "
+    "id=\"scrollTable\">\r\n"
     "\r\n";
 
 TEST_F(FormatFilesTest, HtmlWholeFile) {
@@ -143,21 +150,36 @@ TEST_F(FormatFilesTest, HtmlWholeFile) {
   const std::string font = R"(<font color="FF0000">OS Hotkey</font>)";
   const std::string expectedBody =
       "<thead>\r\n<tr>\r\n"
-      R"(<th style="background: #C96;" class="locked_row_column" id="locked_row_column">Value/Constant</th>)" "\r\n" +
-      th + "Description</th>\r\n" + th + "</th>\r\n" + th + "Shift</th>\r\n"
+      R"(<th style="background: #C96;" class="locked_row_column" id="locked_row_column">Value/Constant</th>)"
+      "\r\n" +
+      th + "Description</th>\r\n" + th + "</th>\r\n" + th +
+      "Shift</th>\r\n"
       "</tr>\r\n</thead>\r\n<tbody>\r\n\r\n"
-      "<tr>\r\n" + keyCell + "VK_BACK</td>\r\n<td>BACKSPACE key</td>\r\n"
-      "<td>\r\n</td>\r\n"                                   // no entry
-      "<td>\r\n" + font + "\r\n</td>\r\n"                   // one entry, no list
-      "<td>\r\n<ol>\r\n<li>" + font + "</li>\r\n<li>Delphi IDE</li>\r\n<li>GExperts</li>\r\n</ol>\r\n</td>\r\n"
-      "<td>\r\n\r\n</td>\r\n"                               // one empty entry
+      "<tr>\r\n" +
+      keyCell +
+      "VK_BACK</td>\r\n<td>BACKSPACE key</td>\r\n"
+      "<td>\r\n</td>\r\n"  // no entry
+      "<td>\r\n" +
+      font +
+      "\r\n</td>\r\n"  // one entry, no list
+      "<td>\r\n<ol>\r\n<li>" +
+      font +
+      "</li>\r\n<li>Delphi IDE</li>\r\n<li>GExperts</li>\r\n</ol>\r\n</td>\r\n"
+      "<td>\r\n\r\n</td>\r\n"  // one empty entry
       "</tr>\r\n\r\n"
-      "<tr>\r\n" + keyCell + "$41</td>\r\n<td>A key</td>\r\n"
-      "<td>\r\nOS Hotkey\r\n</td>\r\n"                      // an IDE entry is never red
+      "<tr>\r\n" +
+      keyCell +
+      "$41</td>\r\n<td>A key</td>\r\n"
+      "<td>\r\nOS Hotkey\r\n</td>\r\n"  // an IDE entry is never red
       "<td>\r\nSay &quot;hi&quot;, &lt;b&gt;&amp;amp;co\r\n</td>\r\n"
-      "<td>\r\n<ol>\r\n<li>\xDCn\xEF" "c\xF6" "d\xE9 \x80</li>\r\n<li>?" "?</li>\r\n</ol>\r\n</td>\r\n"
+      "<td>\r\n<ol>\r\n<li>\xDCn\xEF"
+      "c\xF6"
+      "d\xE9 \x80</li>\r\n<li>?"
+      "?</li>\r\n</ol>\r\n</td>\r\n"
       "</tr>\r\n\r\n"
-      "<tr>\r\n" + keyCell + "VK_OEM_7</td>\r\n"
+      "<tr>\r\n" +
+      keyCell +
+      "VK_OEM_7</td>\r\n"
       "<td>Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the "
       "'single-quote/double-quote' key</td>\r\n"
       "<td>\r\nit's\r\n</td>\r\n"
@@ -176,10 +198,11 @@ TEST(HtmlHeadTest, ScriptCarriesTheTableLockAndStripingFunctions) {
   std::string head;
   for (auto line : THtmlShortcutExport::HeadLines()) head += std::string(line) + "\n";
   for (const char* needle :
-       {"function removeClassName(elem, className)", "function addCSSClass(elem, className)",
-        "function stripedTable()", "var TL_tables", "function TL_settings(table_id, left_class_name, headline_class_name, lock_class_name)",
-        "function TL_struct(node, oldnode, xpos, ypos)", "function TableLock(table_id,", "function TableLock_resize(settings)",
-        "function TableLock_update()", "function TL_getPos(oElement)", "TableLock can't find table ", "2000", "1000)"})
+       {"function removeClassName(elem, className)", "function addCSSClass(elem, className)", "function stripedTable()",
+        "var TL_tables", "function TL_settings(table_id, left_class_name, headline_class_name, lock_class_name)",
+        "function TL_struct(node, oldnode, xpos, ypos)", "function TableLock(table_id,",
+        "function TableLock_resize(settings)", "function TableLock_update()", "function TL_getPos(oElement)",
+        "TableLock can't find table ", "2000", "1000)"})
     EXPECT_NE(head.find(needle), std::string::npos) << needle;
   // Nothing in the script may end the script element or the comment that hides it early.
   const std::size_t open = head.find("<!--\n") + 5;

@@ -51,7 +51,9 @@ public:
   void EndKey(TExportData& d) override { Log(d, "EndKey"); }
   void StartKeyWithModifier(TExportData& d) override { Log(d, "StartCell"); }
   void AddKeyWithModifierDetails(TExportData& d, const std::string& ADetails, TDetailsType AType) override {
-    Log(d, std::string(AType == TDetailsType::OperatingSystem ? "OS " : AType == TDetailsType::IDE ? "IDE " : "None ") +
+    Log(d, std::string(AType == TDetailsType::OperatingSystem ? "OS "
+                       : AType == TDetailsType::IDE           ? "IDE "
+                                                              : "None ") +
                ADetails);
   }
   void EndKeyWithModifier(TExportData& d) override { Log(d, "EndCell"); }
@@ -102,8 +104,10 @@ protected:
   std::vector<std::vector<std::string>> CellsOf(const std::string& name) const {
     std::vector<std::vector<std::string>> cells;
     for (const auto& entry : RowOf(name)) {
-      if (entry == "StartCell") cells.emplace_back();
-      else if (entry != "EndCell") cells.back().push_back(entry);
+      if (entry == "StartCell")
+        cells.emplace_back();
+      else if (entry != "EndCell")
+        cells.back().push_back(entry);
     }
     return cells;
   }
@@ -178,19 +182,21 @@ TEST_F(MatrixExportTest, CellListsTheOperatingSystemFirstThenEachIdeBindingInOrd
   const std::uint32_t ctrlShift = platform::MOD_CONTROL | platform::MOD_SHIFT;
   system->taken = {{ctrlShift, 0x41}, {platform::MOD_ALT, 0x41}};
   tools->bindings[0x6041] = {"Delphi IDE", "GExperts"};  // Ctrl+Shift+A
-  tools->bindings[0x0041] = {"Default keymap"};          // plain A, no modifier
+  tools->bindings[0x0041] = {"Default keymap"};  // plain A, no modifier
 
   EXPECT_CALL(*system, IsHotKeyRegisteredByTheOperatingSystem(kWindow, FakeSystem::kAtom, _, _)).Times(872);
   exporter.ExecuteTo(&format, "f", Options());
 
   const auto cells = CellsOf("A");
   const std::vector<std::vector<std::string>> expected = {
-      {"IDE Default keymap"},                        // none
-      {},                                            // Shift
-      {},                                            // Ctrl
+      {"IDE Default keymap"},  // none
+      {},  // Shift
+      {},  // Ctrl
       {"OS OS Hotkey", "IDE Delphi IDE", "IDE GExperts"},  // Ctrl+Shift
-      {"OS OS Hotkey"},                              // Alt
-      {}, {}, {}};
+      {"OS OS Hotkey"},  // Alt
+      {},
+      {},
+      {}};
   EXPECT_EQ(cells, expected);
 }
 
@@ -221,15 +227,17 @@ TEST_F(MatrixExportTest, FailingLookUpStillDeletesTheAtomHidesTheProgressAndFina
   EXPECT_THROW(exporter.ExecuteTo(&format, "f", Options(true)), std::runtime_error);
 
   EXPECT_EQ(log.back(), "FinaliseExport");
-  EXPECT_EQ(RowOf("A"), (std::vector<std::string>{"StartCell", "EndCell", "StartCell", "EndCell", "StartCell",
-                                                  "Progress 0..257 at 68", "Progress 0..257 at 68 hidden",
-                                                  "FinaliseExport"}));
+  EXPECT_EQ(RowOf("A"),
+            (std::vector<std::string>{"StartCell", "EndCell", "StartCell", "EndCell", "StartCell",
+                                      "Progress 0..257 at 68", "Progress 0..257 at 68 hidden", "FinaliseExport"}));
   // Row 67 of the table is the one that failed: its step is counted before the bar is hidden.
   EXPECT_TRUE(Matching("StartKey B").empty());
 }
 
 TEST_F(MatrixExportTest, FailingHeaderTextIsCleanedUpTheSameWay) {
-  ON_CALL(*system, ModifiersToString(2)).WillByDefault(Invoke([](int) -> std::string { throw std::runtime_error("no resources"); }));
+  ON_CALL(*system, ModifiersToString(2)).WillByDefault(Invoke([](int) -> std::string {
+    throw std::runtime_error("no resources");
+  }));
   EXPECT_CALL(*system, GlobalDeleteAtom(FakeSystem::kAtom)).Times(1);
   EXPECT_THROW(exporter.ExecuteTo(&format, "f", Options()), std::runtime_error);
   EXPECT_EQ(Matching("FinaliseExport").size(), 1u);
@@ -316,7 +324,11 @@ TEST_F(MatrixExportTest, CsvFileOfAWholeRun) {
   const auto a = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("$41,", 0) == 0; });
   ASSERT_NE(a, lines.end());
   EXPECT_EQ(*a, R"($41,"A key",,,"""OS Hotkey"",""Delphi IDE""",,,,,)");
-  EXPECT_EQ(lines[109].rfind(R"(VK_OEM_7,"Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the 'single-quote/double-quote' key",)", 0), 0u);
+  EXPECT_EQ(
+      lines[109].rfind(
+          R"(VK_OEM_7,"Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the 'single-quote/double-quote' key",)",
+          0),
+      0u);
 }
 
 }  // namespace

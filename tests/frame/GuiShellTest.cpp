@@ -51,7 +51,8 @@ class GuiShellTest : public QObject {
 private slots:
   void ToolsOptionsOpensTheOptionsDialog() {
     quarn::app::TIdeShellWindow window(HostWithMenu(
-        {MenuItem("ToolsMenu", "&Tools", {MenuItem("ToolsOptionsItem", "&Options..."), MenuItem("ToolsGetItItem", "&GetIt...")})}));
+        {MenuItem("ToolsMenu", "&Tools",
+                  {MenuItem("ToolsOptionsItem", "&Options..."), MenuItem("ToolsGetItItem", "&GetIt...")})}));
     QAction* options = FindAction(*window.menuBar(), "&Tools", "&Options...");
     QVERIFY(options != nullptr);
     QCOMPARE(ModalTitleOf(options), QStringLiteral("Options"));
@@ -59,7 +60,8 @@ private slots:
   }
 
   void AMenuWithoutToolsOptionsKeepsItUnderHost() {
-    quarn::app::TIdeShellWindow window(HostWithMenu({MenuItem("FileMenu", "&File", {MenuItem("FileExitItem", "E&xit")})}));
+    quarn::app::TIdeShellWindow window(
+        HostWithMenu({MenuItem("FileMenu", "&File", {MenuItem("FileExitItem", "E&xit")})}));
     QAction* options = FindAction(*window.menuBar(), "&Host", "&Options...");
     QVERIFY(options != nullptr);
     QCOMPARE(ModalTitleOf(options), QStringLiteral("Options"));

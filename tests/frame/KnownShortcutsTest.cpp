@@ -8,14 +8,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "frame/FrameFixtures.h"
 #include "frame/HotKeyEdit.h"
 #include "frame/KnownShortcuts.h"
-#include "frame/FrameFixtures.h"
 
 using namespace quarn::test;
+using core::NewShortCut;
 using quarn::shortcut::frame::TfrmKnownShortcuts;
 using quarn::shortcut::frame::THotKeyEdit;
-using core::NewShortCut;
 
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
@@ -31,12 +31,11 @@ std::shared_ptr<FixedRegistry> SampleRegistry() {
                                               NewShortCut("Kill too", Ctrl | K, 0, "")}),
       std::make_shared<FixedElement>(
           "Menu", "see https://example.invalid/menu, or www.example.invalid.",
-          std::vector<core::IShortCutItemPtr>{NewShortCut("Shift run", Shift | F5, 0, ""),
-                                              NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
-                                              NewShortCut("Kill", Ctrl | K, 0, "Find at start"),
-                                              NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
-                                              NewShortCut("Everything J", Alt | Ctrl | Shift | J, 0, ""),
-                                              NewShortCut("Secondary only", 0, Shift | J, "")}),
+          std::vector<core::IShortCutItemPtr>{
+              NewShortCut("Shift run", Shift | F5, 0, ""), NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
+              NewShortCut("Kill", Ctrl | K, 0, "Find at start"), NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
+              NewShortCut("Everything J", Alt | Ctrl | Shift | J, 0, ""),
+              NewShortCut("Secondary only", 0, Shift | J, "")}),
   };
   return registry;
 }
@@ -63,8 +62,9 @@ QAction* ButtonOf(THotKeyEdit& edit, const QString& text) {
 
 void ClickHeader(TfrmKnownShortcuts& frame, int section) {
   QHeaderView* header = frame.vtAssignments->header();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                    QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
+  QTest::mouseClick(
+      header->viewport(), Qt::LeftButton, {},
+      QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2));
 }
 
 }  // namespace
@@ -103,8 +103,8 @@ private slots:
     QTest::newRow("second combination replaces the first")
         << QList<int>{Qt::Key_K, int(Qt::ControlModifier), Qt::Key_J, int(Qt::ControlModifier)} << int(Ctrl | J)
         << "Ctrl+J";
-    QTest::newRow("shifted digit is the digit key") << QList<int>{Qt::Key_Exclam, int(Qt::ShiftModifier)}
-                                                    << int(Shift | 0x31) << "Shift+1";
+    QTest::newRow("shifted digit is the digit key")
+        << QList<int>{Qt::Key_Exclam, int(Qt::ShiftModifier)} << int(Shift | 0x31) << "Shift+1";
     QTest::newRow("punctuation") << QList<int>{Qt::Key_Semicolon, int(Qt::ControlModifier)} << int(Ctrl | 0xBA)
                                  << "Ctrl+;";
     QTest::newRow("keypad digit") << QList<int>{Qt::Key_5, int(Qt::KeypadModifier)} << 0x65 << "Num 5";
@@ -113,13 +113,14 @@ private slots:
     QTest::newRow("Delete") << QList<int>{Qt::Key_Delete, 0} << 0x2E << "Del";
     QTest::newRow("Esc") << QList<int>{Qt::Key_Escape, 0} << 0x1B << "Esc";
     QTest::newRow("Tab") << QList<int>{Qt::Key_Tab, 0} << 0x09 << "Tab";
-    QTest::newRow("Shift+Tab") << QList<int>{Qt::Key_Backtab, int(Qt::ShiftModifier)} << int(Shift | 0x09) << "Shift+Tab";
-    QTest::newRow("Ctrl+Backspace is a combination") << QList<int>{Qt::Key_Backspace, int(Qt::ControlModifier)}
-                                                     << int(Ctrl | 0x08) << "Ctrl+BkSp";
-    QTest::newRow("Ctrl+Tab is a combination") << QList<int>{Qt::Key_Tab, int(Qt::ControlModifier)}
-                                               << int(Ctrl | 0x09) << "Ctrl+Tab";
-    QTest::newRow("a key without a code changes nothing") << QList<int>{Qt::Key_F5, 0, Qt::Key_LaunchMail, 0}
-                                                          << int(F5) << "F5";
+    QTest::newRow("Shift+Tab") << QList<int>{Qt::Key_Backtab, int(Qt::ShiftModifier)} << int(Shift | 0x09)
+                               << "Shift+Tab";
+    QTest::newRow("Ctrl+Backspace is a combination")
+        << QList<int>{Qt::Key_Backspace, int(Qt::ControlModifier)} << int(Ctrl | 0x08) << "Ctrl+BkSp";
+    QTest::newRow("Ctrl+Tab is a combination")
+        << QList<int>{Qt::Key_Tab, int(Qt::ControlModifier)} << int(Ctrl | 0x09) << "Ctrl+Tab";
+    QTest::newRow("a key without a code changes nothing")
+        << QList<int>{Qt::Key_F5, 0, Qt::Key_LaunchMail, 0} << int(F5) << "F5";
   }
   void hotKeyEditTakesOneCombination() {
     QFETCH(QList<int>, keys);
@@ -166,15 +167,19 @@ private slots:
     QTest::addColumn<bool>("invalid");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("combination") << "Ctrl+Alt+Del" << int(Qt::Key_Return) << false << int(Ctrl | Alt | 0x2E) << "Ctrl+Alt+Del";
+    QTest::newRow("combination") << "Ctrl+Alt+Del" << int(Qt::Key_Return) << false << int(Ctrl | Alt | 0x2E)
+                                 << "Ctrl+Alt+Del";
     QTest::newRow("any case") << "shift+esc" << int(Qt::Key_Return) << false << int(Shift | 0x1B) << "Shift+Esc";
-    QTest::newRow("blanks around the parts") << " Ctrl + K " << int(Qt::Key_Return) << false << int(Ctrl | K) << "Ctrl+K";
-    QTest::newRow("modifiers alone") << "Ctrl+Shift" << int(Qt::Key_Return) << false << int(Ctrl | Shift) << "Shift+Ctrl+";
+    QTest::newRow("blanks around the parts")
+        << " Ctrl + K " << int(Qt::Key_Return) << false << int(Ctrl | K) << "Ctrl+K";
+    QTest::newRow("modifiers alone") << "Ctrl+Shift" << int(Qt::Key_Return) << false << int(Ctrl | Shift)
+                                     << "Shift+Ctrl+";
     QTest::newRow("long key names") << "Alt+Escape" << int(Qt::Key_Return) << false << int(Alt | 0x1B) << "Alt+Esc";
-    QTest::newRow("a key with a blank in its name") << "Ctrl+Num +" << int(Qt::Key_Return) << false << int(Ctrl | 0x6B)
-                                                    << "Ctrl+Num +";
+    QTest::newRow("a key with a blank in its name")
+        << "Ctrl+Num +" << int(Qt::Key_Return) << false << int(Ctrl | 0x6B) << "Ctrl+Num +";
     QTest::newRow("nothing empties") << "" << int(Qt::Key_Return) << false << 0 << "";
-    QTest::newRow("no such key: the value from before") << "Ctrl+Nope" << int(Qt::Key_Return) << true << int(F5) << "F5";
+    QTest::newRow("no such key: the value from before")
+        << "Ctrl+Nope" << int(Qt::Key_Return) << true << int(F5) << "F5";
     QTest::newRow("Esc cancels") << "Ctrl+K" << int(Qt::Key_Escape) << false << int(F5) << "F5";
     QTest::newRow("leaving ends it") << "Ctrl+K" << int(Qt::Key_Tab) << false << int(Ctrl | K) << "Ctrl+K";
   }
@@ -214,16 +219,19 @@ private slots:
     registry->elements = {std::make_shared<FixedElement>(
         "Keys", "",
         std::vector<core::IShortCutItemPtr>{NewShortCut("Pick up", 0x1B, 0, ""), NewShortCut("Indent", 0x09, 0, ""),
-                                            NewShortCut("Unindent", Shift | 0x09, 0, ""), NewShortCut("Back", 0x08, 0, ""),
-                                            NewShortCut("Erase", 0x2E, 0, ""), NewShortCut("Run", F5, 0, "")})};
+                                            NewShortCut("Unindent", Shift | 0x09, 0, ""),
+                                            NewShortCut("Back", 0x08, 0, ""), NewShortCut("Erase", 0x2E, 0, ""),
+                                            NewShortCut("Run", F5, 0, "")})};
     QDialog dialog;
     auto* view = new TfrmKnownShortcuts(&dialog, factory, registry);
     dialog.resize(600, 500);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QList<std::pair<std::pair<Qt::Key, Qt::KeyboardModifiers>, QString>> cases{
-        {{Qt::Key_Escape, {}}, "Pick up"}, {{Qt::Key_Backtab, Qt::ShiftModifier}, "Unindent"},
-        {{Qt::Key_Backspace, {}}, "Back"}, {{Qt::Key_Delete, {}}, "Erase"}};
+        {{Qt::Key_Escape, {}}, "Pick up"},
+        {{Qt::Key_Backtab, Qt::ShiftModifier}, "Unindent"},
+        {{Qt::Key_Backspace, {}}, "Back"},
+        {{Qt::Key_Delete, {}}, "Erase"}};
     for (const auto& [key, item] : cases) {
       QTest::keyClick(view->hkPrimary, key.first, key.second);
       QCOMPARE(Rows(*view), (QStringList{"[Keys]", item}));
@@ -270,7 +278,7 @@ private slots:
   }
 
   void filters_data() {
-    QTest::addColumn<QList<int>>("primaryKeys");    // key, modifiers pairs typed into Primary
+    QTest::addColumn<QList<int>>("primaryKeys");  // key, modifiers pairs typed into Primary
     QTest::addColumn<QList<int>>("secondaryKeys");  // the same for Secondary
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("regExp");
@@ -278,38 +286,38 @@ private slots:
     QTest::addColumn<QStringList>("rows");
     const QList<int> none;
     QTest::newRow("no filter") << none << none << "" << false << false
-                               << QStringList{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J",
-                                              "Secondary only", "[editor]", "GoTo line", "Run", "Kill too"};
+                               << QStringList{"[Menu]",    "Shift run",    "Ctrl run",       "Kill",
+                                              "Two keys",  "Everything J", "Secondary only", "[editor]",
+                                              "GoTo line", "Run",          "Kill too"};
     QTest::newRow("Ctrl alone: every primary holding Ctrl")
         << QList<int>{Qt::Key_Control, int(Qt::ControlModifier)} << none << "" << false << false
         << QStringList{"[Menu]", "Ctrl run", "Kill", "Two keys", "Everything J", "[editor]", "GoTo line", "Kill too"};
-    QTest::newRow("F5 alone: with any modifiers")
-        << QList<int>{Qt::Key_F5, 0} << none << "" << false << false
-        << QStringList{"[Menu]", "Shift run", "Ctrl run", "[editor]", "Run"};
+    QTest::newRow("F5 alone: with any modifiers") << QList<int>{Qt::Key_F5, 0} << none << "" << false << false
+                                                  << QStringList{"[Menu]", "Shift run", "Ctrl run", "[editor]", "Run"};
     QTest::newRow("Ctrl+F5: exactly") << QList<int>{Qt::Key_F5, int(Qt::ControlModifier)} << none << "" << false
                                       << false << QStringList{"[Menu]", "Ctrl run", "[editor]"};
-    QTest::newRow("secondary Ctrl+J: exactly") << none << QList<int>{Qt::Key_J, int(Qt::ControlModifier)} << ""
-                                               << false << false << QStringList{"[Menu]", "Two keys", "[editor]"};
-    QTest::newRow("secondary Shift alone") << none << QList<int>{Qt::Key_Shift, int(Qt::ShiftModifier)} << ""
-                                           << false << false << QStringList{"[Menu]", "Secondary only", "[editor]"};
+    QTest::newRow("secondary Ctrl+J: exactly") << none << QList<int>{Qt::Key_J, int(Qt::ControlModifier)} << "" << false
+                                               << false << QStringList{"[Menu]", "Two keys", "[editor]"};
+    QTest::newRow("secondary Shift alone") << none << QList<int>{Qt::Key_Shift, int(Qt::ShiftModifier)} << "" << false
+                                           << false << QStringList{"[Menu]", "Secondary only", "[editor]"};
     QTest::newRow("both edits") << QList<int>{Qt::Key_K, int(Qt::ControlModifier)}
                                 << QList<int>{Qt::Key_J, int(Qt::ControlModifier)} << "" << false << false
                                 << QStringList{"[Menu]", "Two keys", "[editor]"};
     QTest::newRow("blanks only apply no text filter")
         << none << none << "   " << false << false
-        << QStringList{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J", "Secondary only",
-                       "[editor]", "GoTo line", "Run", "Kill too"};
+        << QStringList{"[Menu]",         "Shift run", "Ctrl run",  "Kill", "Two keys", "Everything J",
+                       "Secondary only", "[editor]",  "GoTo line", "Run",  "Kill too"};
     QTest::newRow("goto without case") << none << none << "goto" << false << false
                                        << QStringList{"[Menu]", "[editor]", "GoTo line"};
     QTest::newRow("goto with case") << none << none << "goto" << false << true << QStringList{"[Menu]", "[editor]"};
-    QTest::newRow("text in the description") << none << none << "at start" << false << false
-                                             << QStringList{"[Menu]", "Kill", "[editor]"};
+    QTest::newRow("text in the description")
+        << none << none << "at start" << false << false << QStringList{"[Menu]", "Kill", "[editor]"};
     QTest::newRow("regular expression at line starts")
         << none << none << "^Find" << true << false << QStringList{"[Menu]", "Kill", "[editor]", "Run"};
-    QTest::newRow("regular expression with case") << none << none << "^find" << true << true
-                                                  << QStringList{"[Menu]", "[editor]"};
-    QTest::newRow("key and text together") << QList<int>{Qt::Key_K, int(Qt::ControlModifier)} << none << "too"
-                                           << false << false << QStringList{"[Menu]", "[editor]", "Kill too"};
+    QTest::newRow("regular expression with case")
+        << none << none << "^find" << true << true << QStringList{"[Menu]", "[editor]"};
+    QTest::newRow("key and text together") << QList<int>{Qt::Key_K, int(Qt::ControlModifier)} << none << "too" << false
+                                           << false << QStringList{"[Menu]", "[editor]", "Kill too"};
   }
   void filters() {
     QFETCH(QList<int>, primaryKeys);
@@ -322,7 +330,8 @@ private slots:
     if (regExp) QTest::mouseClick(frame->chkRegExp, Qt::LeftButton);
     if (caseSensitive) QTest::mouseClick(frame->chkCaseSensitive, Qt::LeftButton);
     for (int k = 0; k + 1 < primaryKeys.size(); k += 2)
-      QTest::keyClick(frame->hkPrimary, static_cast<Qt::Key>(primaryKeys[k]), Qt::KeyboardModifiers(primaryKeys[k + 1]));
+      QTest::keyClick(frame->hkPrimary, static_cast<Qt::Key>(primaryKeys[k]),
+                      Qt::KeyboardModifiers(primaryKeys[k + 1]));
     for (int k = 0; k + 1 < secondaryKeys.size(); k += 2)
       QTest::keyClick(frame->hkSecondary, static_cast<Qt::Key>(secondaryKeys[k]),
                       Qt::KeyboardModifiers(secondaryKeys[k + 1]));
@@ -402,29 +411,34 @@ private slots:
   void headerClicksSort_data() {
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<QStringList>("rows");
-    const QStringList original{"[Menu]", "Shift run", "Ctrl run", "Kill", "Two keys", "Everything J", "Secondary only",
-                               "[editor]", "GoTo line", "Run", "Kill too"};
+    const QStringList original{"[Menu]",         "Shift run", "Ctrl run",  "Kill", "Two keys", "Everything J",
+                               "Secondary only", "[editor]",  "GoTo line", "Run",  "Kill too"};
     QTest::newRow("none") << QList<int>{} << original;
     QTest::newRow("Primary") << QList<int>{1}
-                             << QStringList{"[Menu]", "Everything J", "Kill", "Two keys", "Shift run", "Ctrl run",
-                                            "Secondary only", "[editor]", "GoTo line", "Kill too", "Run"};
+                             << QStringList{"[Menu]",   "Everything J",   "Kill",     "Two keys",  "Shift run",
+                                            "Ctrl run", "Secondary only", "[editor]", "GoTo line", "Kill too",
+                                            "Run"};
     QTest::newRow("Primary, reversed") << QList<int>{1, 1}
-                                       << QStringList{"[Menu]", "Ctrl run", "Shift run", "Kill", "Two keys", "Everything J",
-                                                      "Secondary only", "[editor]", "Run", "Kill too", "GoTo line"};
+                                       << QStringList{"[Menu]",   "Ctrl run",     "Shift run",      "Kill",
+                                                      "Two keys", "Everything J", "Secondary only", "[editor]",
+                                                      "Run",      "Kill too",     "GoTo line"};
     QTest::newRow("Primary, third click") << QList<int>{1, 1, 1} << original;
     QTest::newRow("Secondary") << QList<int>{2}
-                               << QStringList{"[Menu]", "Secondary only", "Two keys", "Shift run", "Ctrl run", "Kill",
-                                              "Everything J", "[editor]", "GoTo line", "Run", "Kill too"};
+                               << QStringList{"[Menu]",  "Secondary only", "Two keys", "Shift run", "Ctrl run",
+                                              "Kill",    "Everything J",   "[editor]", "GoTo line", "Run",
+                                              "Kill too"};
     QTest::newRow("Details: elements and items by name, without case")
         << QList<int>{0}
-        << QStringList{"[editor]", "GoTo line", "Kill too", "Run", "[Menu]", "Ctrl run", "Everything J", "Kill",
-                       "Secondary only", "Shift run", "Two keys"};
+        << QStringList{"[editor]",     "GoTo line", "Kill too",       "Run",       "[Menu]",  "Ctrl run",
+                       "Everything J", "Kill",      "Secondary only", "Shift run", "Two keys"};
     QTest::newRow("Details, reversed") << QList<int>{0, 0}
-                                       << QStringList{"[Menu]", "Two keys", "Shift run", "Secondary only", "Kill",
-                                                      "Everything J", "Ctrl run", "[editor]", "Run", "Kill too", "GoTo line"};
-    QTest::newRow("another column starts ascending") << QList<int>{0, 0, 1} << QStringList{
-        "[Menu]", "Everything J", "Kill", "Two keys", "Shift run", "Ctrl run", "Secondary only", "[editor]", "GoTo line",
-        "Kill too", "Run"};
+                                       << QStringList{"[Menu]", "Two keys",     "Shift run", "Secondary only",
+                                                      "Kill",   "Everything J", "Ctrl run",  "[editor]",
+                                                      "Run",    "Kill too",     "GoTo line"};
+    QTest::newRow("another column starts ascending")
+        << QList<int>{0, 0, 1}
+        << QStringList{"[Menu]",         "Everything J", "Kill",      "Two keys", "Shift run", "Ctrl run",
+                       "Secondary only", "[editor]",     "GoTo line", "Kill too", "Run"};
   }
   void headerClicksSort() {
     QFETCH(QList<int>, clicks);
@@ -572,7 +586,8 @@ private slots:
   // dialog writes and opens nothing, and a file that cannot be made is one message and no file.
   void keyboardMapIsSavedThenOpened() {
     Open();
-    const QString folder = QDir::tempPath() + "/vindra-keyboard-map-" + QString::number(QCoreApplication::applicationPid());
+    const QString folder =
+        QDir::tempPath() + "/vindra-keyboard-map-" + QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(folder);
     const std::string page = (folder + "/map.htm").toStdString();
     factory->system->saveFileName.reset();
@@ -587,15 +602,17 @@ private slots:
     const QByteArray html = written.readAll();
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     // Ctrl+K: the editor's and the menu's one-key bindings and the menu's two-key command starting with it.
-    QVERIFY(html.contains("<g class=\"key clash\" data-vk=\"75\" data-shortcut=\"16459\"><title>Ctrl+K: clash&#10;"
-                          "Menu: Kill (Find at start)&#10;Ctrl+K, Ctrl+J  Menu: Two keys&#10;editor: Kill too&#10;"
-                          "Clash (prefix) on Ctrl+K&#10;Clash (same) on Ctrl+K</title>"));
+    QVERIFY(
+        html.contains("<g class=\"key clash\" data-vk=\"75\" data-shortcut=\"16459\"><title>Ctrl+K: clash&#10;"
+                      "Menu: Kill (Find at start)&#10;Ctrl+K, Ctrl+J  Menu: Two keys&#10;editor: Kill too&#10;"
+                      "Clash (prefix) on Ctrl+K&#10;Clash (same) on Ctrl+K</title>"));
     QCOMPARE(factory->system->shellCalls.size(), std::size_t{1});
     QCOMPARE(factory->system->shellCalls[0].operation, std::string("open"));
     QCOMPARE(factory->system->shellCalls[0].file, page);
 
     std::vector<std::string> errors;
-    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay([&errors](QWidget*, const std::string& m) { errors.push_back(m); });
+    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay(
+        [&errors](QWidget*, const std::string& m) { errors.push_back(m); });
     factory->system->saveFileName = (folder + "/no-such-folder/map.htm").toStdString();
     QTest::mouseClick(frame->btnKeyboardMap, Qt::LeftButton);
     quarn::shortcut::frame::TBaseFrame::SetErrorDisplay({});

@@ -8,9 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QTest>
 #include <QTreeView>
 
 #include <filesystem>
@@ -103,7 +103,9 @@ class RegistrationTest : public QObject {
 private slots:
   void init() {
     host = std::make_shared<ide::IdeHost>();
-    tools = MenuItem("ToolsMenu", "&Tools", {MenuItem("mmiOptions", "&Options..."), MenuItem("", "-"), MenuItem("mmiConfigure", "&Configure Tools..."), MenuItem("", "-")});
+    tools = MenuItem("ToolsMenu", "&Tools",
+                     {MenuItem("mmiOptions", "&Options..."), MenuItem("", "-"),
+                      MenuItem("mmiConfigure", "&Configure Tools..."), MenuItem("", "-")});
     host->NTA->MainMenu->Items->Items = {MenuItem("FileMenu", "&File", {MenuItem("mmiNew", "&New")}), tools};
     factory = std::make_shared<FakeIde>();
     registry = std::make_shared<FixedRegistry>();
@@ -144,7 +146,8 @@ private slots:
   }
 
   void existingIdeToolsSubmenuIsShared() {
-    tools->Items.insert(tools->Items.begin() + 2, MenuItem("mmiIdeTools", "&IDE Tools", {MenuItem("mmiOther", "Other add-on")}));
+    tools->Items.insert(tools->Items.begin() + 2,
+                        MenuItem("mmiIdeTools", "&IDE Tools", {MenuItem("mmiOther", "Other add-on")}));
     const QString before = Shape(*tools);
     frame::RegisterPackage(host, Services());
     QCOMPARE(Shape(*tools), QString("&Options...,-,&IDE Tools[Vindra,Other add-on],&Configure Tools...,-"));
@@ -208,7 +211,8 @@ private slots:
     QApplication::processEvents();
     QCOMPARE(tabs->size(), QSize(600, 400));
     form.reset();
-    QCOMPARE(factory->registry.Integer(SettingsKeyOf("TfrmShortCutKeyAllocation"), "Width"), std::optional<std::int32_t>(600));
+    QCOMPARE(factory->registry.Integer(SettingsKeyOf("TfrmShortCutKeyAllocation"), "Width"),
+             std::optional<std::int32_t>(600));
     QVERIFY(factory->registry.HasKey(SettingsKeyOf("TfrmKnownShortcuts")));
     QVERIFY(factory->registry.HasKey(SettingsKeyOf("TfrmSearchRegisteredShortcuts")));
     form.reset(wizard->NewVindraWindow(nullptr));
@@ -251,8 +255,9 @@ private slots:
     auto environment = quarn::app::BuildEnvironment(options);
     quarn::platform::Environment::SetCurrent(environment);
     quarn::shortcut::package::Startup();
-    frame::TFrameServices services{[environment] { return quarn::shortcut::factory::TRepositoryFactory::New(environment); },
-                                   [] { return quarn::shortcut::core::GetShortCutRepository(); }};
+    frame::TFrameServices services{
+        [environment] { return quarn::shortcut::factory::TRepositoryFactory::New(environment); },
+        [] { return quarn::shortcut::core::GetShortCutRepository(); }};
     auto sampleHost = environment->ide ? environment->ide : std::make_shared<ide::IdeHost>();
     frame::RegisterPackage(sampleHost, services);
     auto* wizard = frame::VindraRegistration::Wizard();

@@ -4,27 +4,29 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "exports/ShortcutExport.h"
 #include "frame/FrameFixtures.h"
 #include "frame/SaveFileDialog.h"
-#include "exports/ShortcutExport.h"
 #include "frame/SearchRegisteredShortcuts.h"
 
 using namespace quarn::test;
-using quarn::shortcut::frame::TfrmSearchRegisteredShortcuts;
 using quarn::shortcut::frame::QtFileFilter;
+using quarn::shortcut::frame::TfrmSearchRegisteredShortcuts;
 
 namespace {
 
 class FixedVersionInformation : public quarn::shortcut::repository::IFileVersionInformation {
 public:
-  explicit FixedVersionInformation(std::vector<std::pair<std::string, std::string>> fields) : fields_(std::move(fields)) {}
+  explicit FixedVersionInformation(std::vector<std::pair<std::string, std::string>> fields)
+      : fields_(std::move(fields)) {}
   quarn::platform::tagVS_FIXEDFILEINFO GetFileVersion() override { return {}; }
   std::uint32_t GetCount() override { return static_cast<std::uint32_t>(fields_.size()); }
   std::string GetFieldName(int i) override { return fields_.at(static_cast<std::size_t>(i)).first; }
   std::string GetFieldValue(int i) override { return fields_.at(static_cast<std::size_t>(i)).second; }
   std::string GetFieldString(quarn::shortcut::repository::TVersionInformation which) override {
     for (const auto& [name, value] : fields_)
-      if (name == quarn::shortcut::repository::TVersionInformationDetails[static_cast<std::size_t>(which)]) return value;
+      if (name == quarn::shortcut::repository::TVersionInformationDetails[static_cast<std::size_t>(which)])
+        return value;
     return {};
   }
   bool HasErrored() override { return false; }
@@ -69,7 +71,9 @@ class SearchRegisteredShortcutsTest : public QObject {
 
 private slots:
   // The package registers its formats when it is loaded; these tests load the view alone.
-  void initTestCase() { quarn::shortcut::exports::RegisterExportFormats(*quarn::shortcut::exports::GetShortcutExportRepository()); }
+  void initTestCase() {
+    quarn::shortcut::exports::RegisterExportFormats(*quarn::shortcut::exports::GetShortcutExportRepository());
+  }
 
   void init() {
     factory = std::make_shared<FakeIde>();
@@ -107,8 +111,10 @@ private slots:
   void answerOfEverySourceStandsAboveTheTree() {
     auto registry = std::make_shared<FixedRegistry>();
     registry->elements = {
-        std::make_shared<FixedElement>("editor", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Kill", Ctrl | K, 0, "")}),
-        std::make_shared<FixedElement>("Expert", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Knit", Ctrl | K, 0, "")})};
+        std::make_shared<FixedElement>("editor", "",
+                                       std::vector<core::IShortCutItemPtr>{core::NewShortCut("Kill", Ctrl | K, 0, "")}),
+        std::make_shared<FixedElement>(
+            "Expert", "", std::vector<core::IShortCutItemPtr>{core::NewShortCut("Knit", Ctrl | K, 0, "")})};
     frame = std::make_unique<TfrmSearchRegisteredShortcuts>(nullptr, factory, registry);
     frame->show();
     QVERIFY(frame->lblKeyOwners->isHidden());
@@ -119,7 +125,8 @@ private slots:
     QVERIFY(!frame->lblKeyOwners->isHidden());
     QCOMPARE(frame->ItemModel().rowCount(), 2);  // the module tree as before
     QTest::keyClick(frame->hkAdvance, Qt::Key_J, Qt::ControlModifier);
-    QCOMPARE(frame->lblKeyOwners->text(), QString("Ctrl+J: no known shortcut holds it\nSystem-wide hot key: none found"));
+    QCOMPARE(frame->lblKeyOwners->text(),
+             QString("Ctrl+J: no known shortcut holds it\nSystem-wide hot key: none found"));
     QTest::keyClick(frame->hkAdvance, Qt::Key_Control, Qt::ControlModifier);
     QVERIFY(frame->lblKeyOwners->isHidden());
     QCOMPARE(registry->collections, 1);  // one scan serves every lookup
@@ -187,7 +194,8 @@ private slots:
     QVERIFY(frame->actExport->isEnabled());
     factory->system->saveFileName = QDir::tempPath().toStdString() + "/no-such-folder-of-vindra/matrix.csv";
     std::vector<std::string> errors;
-    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay([&errors](QWidget*, const std::string& m) { errors.push_back(m); });
+    quarn::shortcut::frame::TBaseFrame::SetErrorDisplay(
+        [&errors](QWidget*, const std::string& m) { errors.push_back(m); });
     frame->actExport->trigger();
     quarn::shortcut::frame::TBaseFrame::SetErrorDisplay({});
     QCOMPARE(errors.size(), std::size_t{1});
@@ -196,8 +204,10 @@ private slots:
   }
 
   void saveDialogFilterForQt() {
-    QCOMPARE(QtFileFilter("csv files (*.csv)|*.csv*|All files (*.*)|*.*"), QString("csv files (*.csv*);;All files (*)"));
-    QCOMPARE(QtFileFilter("htm files (*.htm)|*.htm*|All files (*.*)|*.*"), QString("htm files (*.htm*);;All files (*)"));
+    QCOMPARE(QtFileFilter("csv files (*.csv)|*.csv*|All files (*.*)|*.*"),
+             QString("csv files (*.csv*);;All files (*)"));
+    QCOMPARE(QtFileFilter("htm files (*.htm)|*.htm*|All files (*.*)|*.*"),
+             QString("htm files (*.htm*);;All files (*)"));
   }
 };
 

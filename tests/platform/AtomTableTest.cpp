@@ -45,7 +45,7 @@ TEST(AtomTableTest, IntegerAtomsAndInvalidNames) {
     std::string name;
     std::uint16_t expected;
   };
-  const Case cases[] = {{"#123", 123}, {"#49151", 0xBFFF}, {"#0", 0}, {"#49152", 0}, {"#99999999999", 0},
+  const Case cases[] = {{"#123", 123}, {"#49151", 0xBFFF},        {"#0", 0}, {"#49152", 0}, {"#99999999999", 0},
                         {"", 0},       {std::string(256, 'x'), 0}};
   for (const Case& c : cases) EXPECT_EQ(table.Add(c.name), c.expected) << c.name.substr(0, 20);
   EXPECT_GE(table.Add("#12a"), 0xC000);  // not a number: an ordinary name

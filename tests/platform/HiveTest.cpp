@@ -17,7 +17,7 @@ TEST(HiveTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
   EXPECT_EQ(hive.FindPath("\\software\\\\\xC3\xA4rger\\"), key);  // empty names are skipped
   EXPECT_EQ(hive.FindPath("Software\\Arger"), kNone);
   EXPECT_EQ(hive.KeyPath(key), "Software\\\xC3\x84rger");
-  EXPECT_EQ(hive.FindSubKey(Hive::Root(), "\xE2\x84\xAA"), kNone);   // KELVIN SIGN is not "Software"
+  EXPECT_EQ(hive.FindSubKey(Hive::Root(), "\xE2\x84\xAA"), kNone);  // KELVIN SIGN is not "Software"
 
   hive.SetValue(key, "\xC3\x84pfel", REG_DWORD, Data({1, 0, 0, 0}));  // Äpfel
   hive.SetValue(key, "\xC3\xA4PFEL", REG_SZ, Data(Utf16z(u"x")));

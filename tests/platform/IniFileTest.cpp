@@ -48,33 +48,38 @@ TEST(IniFileTest, ReadingRules) {
       "[general]\n"
       "Key2=added by the repeated section\n"
       "KEY1=third occurrence\n"
-      "[\xC3\x84rger]\n"                  // [Ärger]
-      "Gr\xC3\xB6\xC3\x9F" "e=gro\xC3\x9F\n"  // Größe=groß
+      "[\xC3\x84rger]\n"  // [Ärger]
+      "Gr\xC3\xB6\xC3\x9F"
+      "e=gro\xC3\x9F\n"  // Größe=groß
       "[empty]\n"
       "[broken\n"
       "y=2\n"
       "[]\n"
       "z=in the nameless section\n");
-  ExpectLookups(ini, {
-      {"General", "Key1", "value one"},
-      {"GENERAL", "kEY1", "value one"},
-      {"general", "Key2", std::nullopt},  // a repeated section is never read: its first occurrence answers
-      {"General", "a line without equals sign", std::nullopt},
-      {"General", "Empty", ""},
-      {"General", "", "nameless"},
-      {"General", "a", "b = c"},
-      {"General", ";commented", std::nullopt},
-      {"General", "quoted", "\"  kept as written  \""},
-      {"spaced section", "x", "1"},
-      {"General", "x", std::nullopt},
-      {"", "orphan", std::nullopt},
-      {"General", "orphan", std::nullopt},
-      {"\xC3\xA4RGER", "GR\xC3\x96\xC3\x9F" "E", "gro\xC3\x9F"},  // ärger / GRÖßE
-      {"empty", "y", "2"},
-      {"broken", "y", std::nullopt},
-      {"", "z", "in the nameless section"},
-      {"missing", "x", std::nullopt},
-  });
+  ExpectLookups(
+      ini, {
+               {"General", "Key1", "value one"},
+               {"GENERAL", "kEY1", "value one"},
+               {"general", "Key2", std::nullopt},  // a repeated section is never read: its first occurrence answers
+               {"General", "a line without equals sign", std::nullopt},
+               {"General", "Empty", ""},
+               {"General", "", "nameless"},
+               {"General", "a", "b = c"},
+               {"General", ";commented", std::nullopt},
+               {"General", "quoted", "\"  kept as written  \""},
+               {"spaced section", "x", "1"},
+               {"General", "x", std::nullopt},
+               {"", "orphan", std::nullopt},
+               {"General", "orphan", std::nullopt},
+               {"\xC3\xA4RGER",
+                "GR\xC3\x96\xC3\x9F"
+                "E",
+                "gro\xC3\x9F"},  // ärger / GRÖßE
+               {"empty", "y", "2"},
+               {"broken", "y", std::nullopt},
+               {"", "z", "in the nameless section"},
+               {"missing", "x", std::nullopt},
+           });
   EXPECT_EQ(ini.SectionCount(), 5u);  // General, Spaced Section, Ärger, empty, and ""
 }
 
@@ -110,21 +115,29 @@ TEST(IniFileTest, DecodesByByteOrderMarkElseWindows1252) {
     be += static_cast<char>(u >> 8), be += static_cast<char>(u & 0xFF);
   }
   const Case cases[] = {
-      {"UTF-8 with BOM", "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F" "e]\r\nKey=\xE2\x82\xAC \xE4\xB8\xAD\r\n"},
+      {"UTF-8 with BOM",
+       "\xEF\xBB\xBF[Gr\xC3\xBC\xC3\x9F"
+       "e]\r\nKey=\xE2\x82\xAC \xE4\xB8\xAD\r\n"},
       {"UTF-16LE with BOM", le},
       {"UTF-16BE with BOM", be},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectLookups(IniFile::FromBytes(c.bytes), {{"GR\xC3\x9C\xC3\x9F" "E", "key", "\xE2\x82\xAC \xE4\xB8\xAD"}});
+    ExpectLookups(IniFile::FromBytes(c.bytes), {{"GR\xC3\x9C\xC3\x9F"
+                                                 "E",
+                                                 "key", "\xE2\x82\xAC \xE4\xB8\xAD"}});
   }
 
   // Without a BOM the bytes are Windows-1252, even when they happen to be valid UTF-8.
   ExpectLookups(IniFile::FromBytes("[Caf\xE9]\nPrice=\x80 5\nText=\xC3\xA9\n"),
                 {{"CAF\xC3\x89", "price", "\xE2\x82\xAC 5"}, {"caf\xC3\xA9", "Text", "\xC3\x83\xC2\xA9"}});
 
-  EXPECT_EQ(DecodeIniText("\xEF\xBB\xBFok\xFF"), "ok\xEF\xBF\xBD");   // damaged UTF-8
-  EXPECT_EQ(DecodeIniText(std::string("\xFF\xFE" "a\0" "b", 5)), "a\xEF\xBF\xBD");  // odd trailing byte
+  EXPECT_EQ(DecodeIniText("\xEF\xBB\xBFok\xFF"), "ok\xEF\xBF\xBD");  // damaged UTF-8
+  EXPECT_EQ(DecodeIniText(std::string("\xFF\xFE"
+                                      "a\0"
+                                      "b",
+                                      5)),
+            "a\xEF\xBF\xBD");  // odd trailing byte
   EXPECT_EQ(DecodeIniText(""), "");
   std::string every;  // every byte, in runs long and short, decodes as the shared Windows-1252 table does
   for (int b = 1; b < 256; ++b) every += std::string(static_cast<std::size_t>(b % 11), static_cast<char>(b));

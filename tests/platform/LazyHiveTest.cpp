@@ -60,7 +60,8 @@ TEST(LazyHiveTest, LazyLoadingGivesWhatTheWholeLoadGives) {
   const std::string sample = ReadBytes(DataDir() / "sample_user.reg");
   inputs.push_back(sample);
   // The same key twice, a key line as the first line, indented key lines, CR LF line ends, a BOM.
-  inputs.push_back("WINE REGISTRY Version 2\n[A] 1\n\"a\"=\"1\"\n[B] 1\n\"b\"=\"2\"\n[A] 1\n\"c\"=\"3\"\n\"a\"=\"4\"\n");
+  inputs.push_back(
+      "WINE REGISTRY Version 2\n[A] 1\n\"a\"=\"1\"\n[B] 1\n\"b\"=\"2\"\n[A] 1\n\"c\"=\"3\"\n\"a\"=\"4\"\n");
   inputs.push_back("[A\\\\B] 1\n\"a\"=dword:1\n  [C] 1\n\"c\"=hex:01,\\\n  02\n");
   inputs.push_back("WINE REGISTRY Version 2\r\n[A] 1\r\n\"a\"=\"1\"\r\n\r\n[B] 1\r\n@=\"2\"\r\n");
   inputs.push_back("\xEF\xBB\xBF[A] 1\n\"a\"=\"1\"\n[B]\n");
@@ -137,9 +138,11 @@ TEST(LazyHiveTest, ADamagedValueIsReportedWithFileAndLineWhenItsKeyIsRead) {
 TEST(LazyHiveTest, LaterFilesApplyOverWhatAnIndexedFileHasPending) {
   TempDir dir("lazy-layers");
   const fs::path wine = dir.Path() / "user.reg";
-  std::ofstream(wine) << "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"1\"\n\"y\"=\"2\"\n[B] 1\n\"b\"=\"1\"\n[C\\\\D] 1\n\"d\"=\"1\"\n";
+  std::ofstream(wine)
+      << "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"1\"\n\"y\"=\"2\"\n[B] 1\n\"b\"=\"1\"\n[C\\\\D] 1\n\"d\"=\"1\"\n";
   const fs::path regedit = dir.Path() / "later.reg";
-  std::ofstream(regedit) << "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"z\"=\"3\"\n\"x\"=\"4\"\n\"y\"=-\n\n[-HKEY_CURRENT_USER\\C]\n";
+  std::ofstream(regedit)
+      << "REGEDIT4\n\n[HKEY_CURRENT_USER\\A]\n\"z\"=\"3\"\n\"x\"=\"4\"\n\"y\"=-\n\n[-HKEY_CURRENT_USER\\C]\n";
   RegistryStore store;
   store.ImportFile(wine.string());
   store.ImportFile(regedit.string());

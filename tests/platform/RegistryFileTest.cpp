@@ -64,7 +64,11 @@ TEST(RegistryFileTest, WineHiveAndRegeditExportOfTheSameKeysLoadAlike) {
       {spaces, "Quote\"d", REG_SZ, Utf16z(u"say \"hi\"")},
       {spaces, "Tabs", REG_SZ, Utf16z(u"a\tb\nc")},
       {brackets, "Raw", REG_SZ, Utf16z(u"caf\u00e9")},
-      {brackets, "\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9", REG_SZ, Utf16z(u"Gr\u00fc\u00dfe \U0001F30D")},
+      {brackets,
+       "\xC3\x9Cn\xC3\xAF"
+       "c\xC3\xB6"
+       "d\xC3\xA9",
+       REG_SZ, Utf16z(u"Gr\u00fc\u00dfe \U0001F30D")},
       {cyrillic, "", REG_DWORD, Bytes({0xff, 0xff, 0xff, 0xff})},
   };
   for (const Case& c : cases) {
@@ -80,8 +84,8 @@ TEST(RegistryFileTest, EveryRealWineHiveLoadsAndSurrogateEscapesMakeOneCharacter
     if (entry.path().extension() != ".reg") continue;
     Hive hive;
     std::vector<std::string> warnings;
-    const ImportResult result = ImportRegistryFile(entry.path().string(), hive,
-                                                   [&](const std::string& w) { warnings.push_back(w); });
+    const ImportResult result =
+        ImportRegistryFile(entry.path().string(), hive, [&](const std::string& w) { warnings.push_back(w); });
     EXPECT_EQ(result.format, FileFormat::Wine) << entry.path();
     EXPECT_GT(result.keys, 0u) << entry.path();
     if (entry.path().filename() == "honzatlusty_system.reg") {
@@ -120,7 +124,8 @@ TEST(RegistryFileTest, RealFilesGiveTheirValues) {
   ASSERT_NE(fontLink, kNone);
   const ValueView tahoma = system.Value(system.FindValue(fontLink, "Tahoma"));
   EXPECT_EQ(tahoma.type, REG_MULTI_SZ);
-  const std::u16string_view links = u"MSGOTHIC.TTC,MS UI Gothic\0MINGLIU.TTC,PMingLiU\0SIMSUN.TTC,SimSun\0GULIM.TTC,Gulim\0"sv;
+  const std::u16string_view links =
+      u"MSGOTHIC.TTC,MS UI Gothic\0MINGLIU.TTC,PMingLiU\0SIMSUN.TTC,SimSun\0GULIM.TTC,Gulim\0"sv;
   EXPECT_EQ(std::vector<std::uint8_t>(tahoma.data.begin(), tahoma.data.end()), Utf16z(links));
 
   // The header-less hive: a Wine body, read as one.
@@ -215,14 +220,14 @@ TEST(RegistryFileTest, WineEscapesDecodeAsWineWritesThem) {
       {R"(a\\b\"c)", u"a\\b\"c"},
       {R"(\n\r\t\a\b\e\f\v)", u"\n\r\t\a\b\x1b\f\v"},
       {R"(\0)", std::u16string(1, u'\0')},
-      {R"(\033x\1)", u"\x1bx\x01"},            // octal, one to three digits
-      {R"(\x41a\x43b)", u"\u041a\u043b"},       // hex escapes end before a non-hex character
-      {R"(\x00e9t\xe9)", u"\u00e9t\u00e9"},     // padded to four digits before a hex digit
-      {R"(\xd83d\xde00)", u"\U0001F600"},       // a surrogate pair as two escapes
-      {R"(\xg)", u"xg"},                        // "\x" without digits is an x
-      {R"(\q)", u"q"},                          // any other escaped character stands for itself
-      {"caf\xC3\xA9", u"caf\u00e9"},            // raw UTF-8
-      {"\xFF", u"\uFFFD"},                      // broken UTF-8
+      {R"(\033x\1)", u"\x1bx\x01"},  // octal, one to three digits
+      {R"(\x41a\x43b)", u"\u041a\u043b"},  // hex escapes end before a non-hex character
+      {R"(\x00e9t\xe9)", u"\u00e9t\u00e9"},  // padded to four digits before a hex digit
+      {R"(\xd83d\xde00)", u"\U0001F600"},  // a surrogate pair as two escapes
+      {R"(\xg)", u"xg"},  // "\x" without digits is an x
+      {R"(\q)", u"q"},  // any other escaped character stands for itself
+      {"caf\xC3\xA9", u"caf\u00e9"},  // raw UTF-8
+      {"\xFF", u"\uFFFD"},  // broken UTF-8
   };
   for (const Case& c : cases) {
     Hive hive;
@@ -245,7 +250,8 @@ TEST(RegistryFileTest, RegeditKeysOfAnotherRootAreSkippedWithTheWarningAMachineH
        header + "[HKEY_LOCAL_MACHINE\\Software\\A]\r\n\"X\"=\"1\"\r\n[HKLM\\Software\\B]\r\n",
        {"only.reg: its keys are under HKEY_LOCAL_MACHINE, not a user's hive; they are skipped (only "
         "HKEY_CURRENT_USER is read)"}},
-      {"mixed", header + "[HKEY_CURRENT_USER\\Software\\A]\r\n[HKEY_USERS\\S-1\\Software]\r\n",
+      {"mixed",
+       header + "[HKEY_CURRENT_USER\\Software\\A]\r\n[HKEY_USERS\\S-1\\Software]\r\n",
        {"only.reg: some of its keys are under HKEY_USERS, not a user's hive; they are skipped (only "
         "HKEY_CURRENT_USER is read)"}},
       {"a user's keys only", header + "[HKEY_CURRENT_USER\\Software\\A]\r\n", {}},
@@ -345,8 +351,14 @@ TEST(RegistryFileTest, WrittenHiveReadsBackTheSame) {
   original.SetValue(odd, "no terminator", REG_SZ, Bytes({0x41, 0}));
   original.SetValue(odd, "odd length", REG_EXPAND_SZ, Bytes({0x41, 0, 0}));
   original.SetValue(odd, "short dword", REG_DWORD, Bytes({1, 2, 3}));
-  original.SetValue(odd, "controls\x01\x1f", REG_SZ, Utf16z(std::u16string_view(u"\x01" "7\x7f\0\x1b" "0", 6)));
-  original.SetValue(odd, "lone surrogate", REG_SZ, Utf16z(u"\xd800" "a"));
+  original.SetValue(odd, "controls\x01\x1f", REG_SZ,
+                    Utf16z(std::u16string_view(u"\x01"
+                                               "7\x7f\0\x1b"
+                                               "0",
+                                               6)));
+  original.SetValue(odd, "lone surrogate", REG_SZ,
+                    Utf16z(u"\xd800"
+                           "a"));
   original.SetValue(odd, "big", REG_BINARY, std::vector<std::uint8_t>(1000, 0xab));
   original.SetValue(odd, "", 0xFFFFFFFF, {});
   original.CreatePath("Empty\\Key");
@@ -361,7 +373,8 @@ TEST(RegistryFileTest, WrittenHiveReadsBackTheSame) {
 TEST(RegistryFileTest, FileReadInPiecesGivesWhatMemoryGives) {
   // More than the loader's 1 MiB piece, with a long hex list crossing the piece boundary.
   std::string text = "WINE REGISTRY Version 2\n[Big] 1\n";
-  for (int i = 0; text.size() < (1u << 20) - 100; ++i) text += "\"v" + std::to_string(i) + "\"=\"" + std::string(50, 'x') + "\"\n";
+  for (int i = 0; text.size() < (1u << 20) - 100; ++i)
+    text += "\"v" + std::to_string(i) + "\"=\"" + std::string(50, 'x') + "\"\n";
   text += "\"long\"=hex:";
   for (int i = 0; i < 20000; ++i) text += (i % 25 == 24) ? "ff,\\\n  " : "ff,";
   text += "00\n\"last\"=dword:00000007";  // and no final newline

@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the registry tests: a whole hive as comparable data, and reading fixture files.
-#include <cstdint>
 #include <unistd.h>
+#include <cstdint>
 
 #include <filesystem>
 #include <fstream>

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -89,7 +89,8 @@ TEST_F(SampleHostTest, ModulesPackagesAndVersionFilesAgree) {
   for (const auto& entry : std::filesystem::directory_iterator(kSamples + "modules")) {
     const auto files = nlohmann::json::parse(ReadAll(entry.path().string()));
     for (const auto& m : files.at("files")) {
-      std::string path = m.contains("path") ? m.at("path").get<std::string>() : "C:\\" + m.at("output").get<std::string>();
+      std::string path =
+          m.contains("path") ? m.at("path").get<std::string>() : "C:\\" + m.at("output").get<std::string>();
       std::replace(path.begin(), path.end(), '/', '\\');
       described.insert(text::AsciiLower(path));
       EXPECT_EQ(m.at("language"), 0x409);

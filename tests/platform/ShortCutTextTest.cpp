@@ -26,8 +26,8 @@ std::vector<std::uint8_t> ExaminedKeys() {
 }
 
 // The eight modifier sets, in the order the probes visit them.
-constexpr TShortCut kModifierSets[] = {0, scShift, scCtrl, scCtrl | scShift, scAlt, scAlt | scShift,
-                                       scAlt | scCtrl, scAlt | scCtrl | scShift};
+constexpr TShortCut kModifierSets[] = {0,     scShift,         scCtrl,         scCtrl | scShift,
+                                       scAlt, scAlt | scShift, scAlt | scCtrl, scAlt | scCtrl | scShift};
 
 TEST(ShortCutTextTest, ShortCutComposesKeyAndShiftState) {
   struct Case {
@@ -36,8 +36,12 @@ TEST(ShortCutTextTest, ShortCutComposesKeyAndShiftState) {
     TShortCut expected;
   };
   const Case cases[] = {
-      {0x41, {ssCtrl, ssShift}, 0x6041}, {0x141, {ssCtrl, ssShift}, 0}, {0x100, {}, 0},
-      {0xFF, {}, 0x00FF},                {0x7B, {ssCtrl, ssAlt}, 0xC07B}, {0x41, {ssShift, ssCtrl, ssAlt}, 0xE041},
+      {0x41, {ssCtrl, ssShift}, 0x6041},
+      {0x141, {ssCtrl, ssShift}, 0},
+      {0x100, {}, 0},
+      {0xFF, {}, 0x00FF},
+      {0x7B, {ssCtrl, ssAlt}, 0xC07B},
+      {0x41, {ssShift, ssCtrl, ssAlt}, 0xE041},
       {0x00, {ssAlt}, 0x8000},
   };
   for (const Case& c : cases) EXPECT_EQ(ShortCut(c.key, c.shift), c.expected) << std::hex << c.key;
@@ -49,9 +53,18 @@ TEST(ShortCutTextTest, TextPutsModifiersInShiftCtrlAltOrder) {
     const char* text;
   };
   const Case cases[] = {
-      {0xC07B, "Ctrl+Alt+F12"},   {0xE041, "Shift+Ctrl+Alt+A"}, {0x2021, "Shift+PgUp"}, {0x0008, "BkSp"},
-      {0x4060, "Ctrl+Num 0"},     {0x806B, "Alt+Num +"},        {0x40BA, "Ctrl+;"},      {0x20DC, "Shift+\\"},
-      {0x0031, "1"},              {0x0087, "F24"},              {0x0000, ""},            {0x4000, ""},
+      {0xC07B, "Ctrl+Alt+F12"},
+      {0xE041, "Shift+Ctrl+Alt+A"},
+      {0x2021, "Shift+PgUp"},
+      {0x0008, "BkSp"},
+      {0x4060, "Ctrl+Num 0"},
+      {0x806B, "Alt+Num +"},
+      {0x40BA, "Ctrl+;"},
+      {0x20DC, "Shift+\\"},
+      {0x0031, "1"},
+      {0x0087, "F24"},
+      {0x0000, ""},
+      {0x4000, ""},
       {0x601C, "Shift+Ctrl+Convert"},
       {0x1F41, "A"},  // bits 8-12 are not modifiers
   };
@@ -64,13 +77,33 @@ TEST(ShortCutTextTest, TextToShortCutParsesPrefixesWithoutCase) {
     TShortCut expected;
   };
   const Case cases[] = {
-      {"ctrl+shift+a", 0x6041},  {"^A", 0x4041},         {"", 0},                {"Ctrl+", 0},
-      {"Shift+Ctrl+Alt+", 0},    {"^", 0},               {"12", 0},              {"007", 0},
-      {"1", 0x31},               {"F12", 0x7B},          {"ALT+CTRL+f12", 0xC07B}, {"Ctrl+Ctrl+A", 0x4041},
-      {"^^a", 0x4041},           {"ctrl+num +", 0x406B}, {"Ctrl+-", 0x40BD},     {"Shift++", 0},
-      {"Ctrl + A", 0},           {" A", 0},              {"A ", 0},              {"Foo", 0},
-      {"VK_CONVERT", 0},         {"Ctrl+Convert", 0x401C},         {"Ctrl+esc", 0x401B},   {"shift+pgdn", 0x2022}, {"Alt+Shift+'", 0xA0DE},
-      {"Ctrl+A+B", 0},           {"A+Ctrl", 0},
+      {"ctrl+shift+a", 0x6041},
+      {"^A", 0x4041},
+      {"", 0},
+      {"Ctrl+", 0},
+      {"Shift+Ctrl+Alt+", 0},
+      {"^", 0},
+      {"12", 0},
+      {"007", 0},
+      {"1", 0x31},
+      {"F12", 0x7B},
+      {"ALT+CTRL+f12", 0xC07B},
+      {"Ctrl+Ctrl+A", 0x4041},
+      {"^^a", 0x4041},
+      {"ctrl+num +", 0x406B},
+      {"Ctrl+-", 0x40BD},
+      {"Shift++", 0},
+      {"Ctrl + A", 0},
+      {" A", 0},
+      {"A ", 0},
+      {"Foo", 0},
+      {"VK_CONVERT", 0},
+      {"Ctrl+Convert", 0x401C},
+      {"Ctrl+esc", 0x401B},
+      {"shift+pgdn", 0x2022},
+      {"Alt+Shift+'", 0xA0DE},
+      {"Ctrl+A+B", 0},
+      {"A+Ctrl", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToShortCut(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -104,7 +137,7 @@ TEST(ShortCutTextTest, EveryNamedKeyIsTheOnlyOneWithItsName) {
 
 TEST(ShortCutTextTest, NonAsciiTextFoldsBeforeMatching) {
   EXPECT_EQ(TextToShortCut("Ctrl+\xC5\xBFpace"), 0x4020);  // long s folds to s
-  EXPECT_EQ(TextToShortCut("Ctrl+\xC3\x84"), 0);           // A with diaeresis names no key
+  EXPECT_EQ(TextToShortCut("Ctrl+\xC3\x84"), 0);  // A with diaeresis names no key
 }
 
 }  // namespace

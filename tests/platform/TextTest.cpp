@@ -13,7 +13,7 @@ TEST(TextTest, Utf16RoundTripKeepsSurrogatePairsAndReplacesLoneOnes) {
   EXPECT_EQ(Utf16Length(mixed), 5u);
   EXPECT_EQ(Utf16ToUtf8(std::u16string{0xD83D, u'x'}), "\xEF\xBF\xBDx");
   EXPECT_EQ(Utf8ToUtf16("\xC3"), std::u16string{0xFFFD});  // truncated sequence
-  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));                   // overlong
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong
   EXPECT_TRUE(IsValidUtf8(mixed));
 }
 
@@ -34,9 +34,17 @@ TEST(TextTest, TryStrToIntFollowsTheRunTimeLibrary) {
     const char* text;
     std::optional<std::int32_t> value;
   };
-  const Case cases[] = {{"25", 25},          {"-7", -7},       {"$1A", 26},           {"0x10", 16},
-                        {" 12", 12},         {"12 ", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt},
-                        {"2147483648", std::nullopt}, {"-2147483648", INT32_MIN}, {"$FFFFFFFF", -1}};
+  const Case cases[] = {{"25", 25},
+                        {"-7", -7},
+                        {"$1A", 26},
+                        {"0x10", 16},
+                        {" 12", 12},
+                        {"12 ", std::nullopt},
+                        {"", std::nullopt},
+                        {"abc", std::nullopt},
+                        {"2147483648", std::nullopt},
+                        {"-2147483648", INT32_MIN},
+                        {"$FFFFFFFF", -1}};
   for (const Case& c : cases) EXPECT_EQ(TryStrToInt(c.text), c.value) << c.text;
 }
 
@@ -52,11 +60,15 @@ TEST(CaseInsensitiveSearcherTest, FindsWithoutCaseInAsciiAndUnicodeText) {
     const char* haystack;
     bool found;
   };
-  const Case cases[] = {{"goto", "GoTo line", true},       {"line", "GoTo line", true},
-                        {"lines", "GoTo line", false},     {"", "anything", true},
-                        {"\xC3\xA4rger", "Viel \xC3\x84RGER", true}, {"ARGER", "Viel \xC3\x84RGER", false},
+  const Case cases[] = {{"goto", "GoTo line", true},
+                        {"line", "GoTo line", true},
+                        {"lines", "GoTo line", false},
+                        {"", "anything", true},
+                        {"\xC3\xA4rger", "Viel \xC3\x84RGER", true},
+                        {"ARGER", "Viel \xC3\x84RGER", false},
                         {"x", "", false}};
-  for (const Case& c : cases) EXPECT_EQ(CaseInsensitiveSearcher(c.needle).FoundIn(c.haystack), c.found) << c.needle << " in " << c.haystack;
+  for (const Case& c : cases)
+    EXPECT_EQ(CaseInsensitiveSearcher(c.needle).FoundIn(c.haystack), c.found) << c.needle << " in " << c.haystack;
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,8 @@ void Walk(const Node& n, const std::function<void(const Node&)>& visit) {
 }
 
 TEST(XmlDocumentTest, DeclarationIsTheFirstChildOfTheDocumentNode) {
-  const Node doc = Root("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Templates>\n<Template/>\n<Template/>\n</Templates>\n");
+  const Node doc =
+      Root("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Templates>\n<Template/>\n<Template/>\n</Templates>\n");
   EXPECT_EQ(doc.Kind(), NodeKind::Document);
   EXPECT_EQ(doc.Name(), "#document");
   ASSERT_EQ(doc.ChildCount(), 2u);
@@ -105,7 +106,7 @@ TEST(XmlDocumentTest, Values) {
     const char* element;
     const char* value;
   };
-  const Case cases[] = {{"text", "x < y"},       {"none", ""},   {"blank", ""},       {"cdata", "a <b> & c"},
+  const Case cases[] = {{"text", "x < y"},        {"none", ""},   {"blank", ""},    {"cdata", "a <b> & c"},
                         {"parts", "onetwothree"}, {"nested", ""}, {"commented", ""}};
   for (const Case& c : cases) EXPECT_EQ(r.FirstChildElement(c.element).Value(), c.value) << c.element;
   EXPECT_EQ(r.Value(), "");
@@ -148,9 +149,8 @@ TEST(XmlDocumentTest, InternalEntitiesExpandExternalOnesDoNot) {
 class XmlFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vindra-xml-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("vindra-xml-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -247,8 +247,8 @@ TEST(XmlDocumentTest, Encodings) {
       {"UTF-16LE with BOM", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a>caf\u00E9 \u20AC</a>", false, true),
        true},
       {"UTF-16BE with BOM", utf16(u"<a>caf\u00E9 \u20AC</a>", true, true), false},
-      {"UTF-16LE without BOM, declared", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><a>caf\u00E9 \u20AC</a>", false, false),
-       true},
+      {"UTF-16LE without BOM, declared",
+       utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?><a>caf\u00E9 \u20AC</a>", false, false), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,10 +270,10 @@ TEST(XmlDocumentTest, MalformedDocumentsRaiseTheXmlErrorWithFileAndLine) {
       "<?xml version='1.0'?>",
       "<a x='1' x='2'/>",
       "<a>&undefined;</a>",
-      "<a>\xC3</a>",                        // truncated UTF-8
-      "<a>caf\xE9</a>",                     // Windows-1252 bytes without a declaration
-      std::string("<a>\0</a>", 8),          // NUL character
-      "\xFF\xFE<\0a\0>\0",                  // UTF-16 cut short
+      "<a>\xC3</a>",  // truncated UTF-8
+      "<a>caf\xE9</a>",  // Windows-1252 bytes without a declaration
+      std::string("<a>\0</a>", 8),  // NUL character
+      "\xFF\xFE<\0a\0>\0",  // UTF-16 cut short
       "<a><!-- unterminated </a>",
       "<a><![CDATA[open</a>",
       "<?xml version='1.0' encoding='no-such-encoding'?><a/>",
@@ -327,11 +327,15 @@ TEST(XmlDocumentTest, AnElementHasAtMostTheLimitOfAttributes) {
       {"at the limit", "<r><e" + attributes(limit) + "/></r>", true},
       {"one more", "<r><e" + attributes(limit + 1) + "/></r>", false},
       {"a hundred thousand", "<r><e" + attributes(100000) + "/></r>", false},
-      {"many elements at the limit", "<r>" + [&] {
-         std::string many;
-         for (int i = 0; i < 200; ++i) many += "<e" + attributes(limit) + "/>";
-         return many;
-       }() + "</r>", true},
+      {"many elements at the limit",
+       "<r>" +
+           [&] {
+             std::string many;
+             for (int i = 0; i < 200; ++i) many += "<e" + attributes(limit) + "/>";
+             return many;
+           }() +
+           "</r>",
+       true},
       {"values holding '>' and '=' do not end or fill the tag", "<r><e" + attributes(limit, "=>=") + "/></r>", true},
       {"'>' in values does not hide attributes", "<r><e" + attributes(limit + 1, ">") + "/></r>", false},
       {"namespace declarations count", "<r><e xmlns:p='u'" + attributes(limit) + "/></r>", false},
@@ -356,8 +360,9 @@ TEST(XmlDocumentTest, AnElementHasAtMostTheLimitOfAttributes) {
     Document::Parse("<r>\n<e" + attributes(limit + 1) + "/></r>", "crowded.xml");
     ADD_FAILURE() << "parsed";
   } catch (const EXmlError& e) {
-    EXPECT_EQ(std::string(e.what()), "crowded.xml: line 2: a start tag has more than 256 attributes, more than any "
-                                     "add-on's file holds");
+    EXPECT_EQ(std::string(e.what()),
+              "crowded.xml: line 2: a start tag has more than 256 attributes, more than any "
+              "add-on's file holds");
   }
 }
 

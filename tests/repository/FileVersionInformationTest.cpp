@@ -55,7 +55,9 @@ public:
   bool DirectoryExists(const std::string&, bool) override { Unused(); }
   bool GetAppDataDirectory(std::string&) override { Unused(); }
   bool GetVersionInformation(const std::string&, platform::tagVS_FIXEDFILEINFO&) override { Unused(); }
-  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string&) override { Unused(); }
+  quarn::shortcut::repository::IFileVersionInformationPtr GetVersionInformation(const std::string&) override {
+    Unused();
+  }
   std::uint32_t GetCurrentProcessID() override { Unused(); }
   platform::TShortCut ShortCut(std::uint16_t, platform::TShiftState) override { Unused(); }
   platform::TShortCut TextToShortCut(const std::string&) override { Unused(); }
@@ -66,9 +68,7 @@ public:
   std::string GetModulePath(const std::string&) override { Unused(); }
   std::uint16_t GlobalAddAtom(const std::string&) override { Unused(); }
   std::uint32_t GlobalDeleteAtom(std::uint16_t) override { Unused(); }
-  bool IsHotKeyRegisteredByTheOperatingSystem(platform::HWND, int, std::uint32_t, std::uint32_t) override {
-    Unused();
-  }
+  bool IsHotKeyRegisteredByTheOperatingSystem(platform::HWND, int, std::uint32_t, std::uint32_t) override { Unused(); }
   platform::TShiftState ModifiersToShiftState(int) override { Unused(); }
   std::string ModifiersToString(int) override { Unused(); }
   bool GetSaveFileName(platform::HWND, const std::string&, std::string&) override { Unused(); }
@@ -124,7 +124,8 @@ TEST_F(FileVersionInformationTest, AllThirteenFieldsWhateverTheTableOrder) {
   auto info = Read(strings);
   ASSERT_EQ(info->GetCount(), 13u);
   for (std::size_t kind = 1; kind <= 13; ++kind) {
-    EXPECT_EQ(info->GetFieldName(static_cast<int>(kind - 1)), quarn::shortcut::repository::TVersionInformationDetails[kind]);
+    EXPECT_EQ(info->GetFieldName(static_cast<int>(kind - 1)),
+              quarn::shortcut::repository::TVersionInformationDetails[kind]);
     EXPECT_EQ(info->GetFieldValue(static_cast<int>(kind - 1)), "value " + std::to_string(kind));
     EXPECT_EQ(info->GetFieldString(static_cast<TVersionInformation>(kind)), "value " + std::to_string(kind));
   }

@@ -49,8 +49,8 @@ TEST(RegistryRepositoryTest, ReadIntegerWithADefaultTakesOnlyIntegerValues) {
     const char* name;
     std::int32_t expected;
   };
-  const Case cases[] = {{"Width", 800}, {"StrWidth", 800}, {"IntWidth", 900}, {"intwidth", 900},
-                        {"Negative", -1}, {"Twelve", 800},  {"Short", 0x105}, {"", 800}};
+  const Case cases[] = {{"Width", 800},   {"StrWidth", 800}, {"IntWidth", 900}, {"intwidth", 900},
+                        {"Negative", -1}, {"Twelve", 800},   {"Short", 0x105},  {"", 800}};
   for (const Case& c : cases) EXPECT_EQ(repo.ReadInteger(c.name, 800), c.expected) << c.name;
   EXPECT_THROW(repo.ReadInteger("Long", 800), ERegistryException) << "an integer that does not fit";
 }
@@ -64,10 +64,12 @@ TEST(RegistryRepositoryTest, ReadingMissingOrMistypedValues) {
   EXPECT_EQ(repo.ReadBinaryData("Missing", buffer, sizeof buffer), 0);
   EXPECT_FALSE(repo.ValueExists("Missing"));
 
-  EXPECT_EQ(repo.ReadString("Text"), "Gr\xC3\xBC\xC3\x9F" "e");  // up to the first null
-  EXPECT_EQ(repo.ReadString("Expand"), "%APPDATA%\\x");         // not expanded
+  EXPECT_EQ(repo.ReadString("Text"),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");  // up to the first null
+  EXPECT_EQ(repo.ReadString("Expand"), "%APPDATA%\\x");  // not expanded
   EXPECT_EQ(repo.ReadString(""), "default");
-  EXPECT_EQ(repo.GetDataSize("StrWidth"), 8);                   // "900" and its terminator, two bytes each
+  EXPECT_EQ(repo.GetDataSize("StrWidth"), 8);  // "900" and its terminator, two bytes each
   EXPECT_TRUE(repo.ReadBool("Negative"));
   EXPECT_FALSE(repo.ReadBool("Zero"));
   EXPECT_EQ(repo.ReadInteger("IntWidth"), 900);
@@ -135,11 +137,11 @@ TEST(RegistryRepositoryTest, FailedOpenKeepsTheKeyThatWasOpen) {
 TEST(RegistryRepositoryTest, PathsAreFromTheRootOrFromTheOpenKey) {
   TRegistryRepository repo(NewEnvironment());
   ASSERT_TRUE(repo.OpenKeyReadOnly("Software\\Vindra"));  // relative, none open: from the root
-  ASSERT_TRUE(repo.OpenKeyReadOnly("View\\"));            // relative to Software\Vindra, trailing "\"
+  ASSERT_TRUE(repo.OpenKeyReadOnly("View\\"));  // relative to Software\Vindra, trailing "\"
   EXPECT_TRUE(repo.ValueExists("IntWidth"));
   ASSERT_TRUE(repo.OpenKeyReadOnly("Child"));
   EXPECT_TRUE(repo.ValueExists("Inner"));
-  EXPECT_FALSE(repo.OpenKeyReadOnly("View"));             // would be ...\Child\View
+  EXPECT_FALSE(repo.OpenKeyReadOnly("View"));  // would be ...\Child\View
   ASSERT_TRUE(repo.OpenKeyReadOnly("\\SOFTWARE\\vindra\\view"));
   EXPECT_TRUE(repo.ValueExists("IntWidth"));
 }

@@ -115,7 +115,7 @@ TEST_F(ToolsApiTest, PackageVersionAndIdeNameFollowProductVersion) {
     const char* name;
   };
   const Case cases[] = {
-      {std::nullopt, 26, "XE12"}, {"25", 25, "XE11"}, {"12", 12, "2009"},
+      {std::nullopt, 26, "XE12"}, {"25", 25, "XE11"},     {"12", 12, "2009"},
       {"$19", 25, "XE11"},        {"twenty", 26, "XE12"}, {"", 26, "XE12"},
   };
   for (const Case& c : cases) {
@@ -151,10 +151,9 @@ TEST_F(ToolsApiTest, PackageVersionClosesTheKeyWhenReadingRaises) {
 
 TEST(ToolsApiNameTest, IdeNameTable) {
   const std::pair<int, const char*> cases[] = {
-      {1, "1"},      {8, "8"},        {9, "2005"},   {10, "2006"},  {11, "2007"},
-      {12, "2009"},  {13, "XE-1"},    {14, "2010"},  {15, "XE"},    {16, "XE2"},
-      {26, "XE12"},  {0, "XE-14"},    {-3, "XE-17"}, {100, "XE86"},
-      {std::numeric_limits<int>::min(), "XE-2147483662"},
+      {1, "1"},     {8, "8"},     {9, "2005"},   {10, "2006"},  {11, "2007"},
+      {12, "2009"}, {13, "XE-1"}, {14, "2010"},  {15, "XE"},    {16, "XE2"},
+      {26, "XE12"}, {0, "XE-14"}, {-3, "XE-17"}, {100, "XE86"}, {std::numeric_limits<int>::min(), "XE-2147483662"},
   };
   for (const auto& [version, name] : cases) {
     EXPECT_EQ(repo::IDENameOfPackageVersion(version), name) << version;
@@ -208,7 +207,9 @@ TEST_F(ToolsApiTest, IsPackageLoadedMatchesLoadedPackagesWithoutCase) {
   EXPECT_FALSE(repository.IsPackageLoaded("CastaliaSuite26"));
   // ASCII folding only: the dotless capital I does not match "i".
   environment->ide->Packages->AddPackage({"IDE.bpl", true});
-  EXPECT_FALSE(repository.IsPackageLoaded("\xC4\xB1" "de.bpl"));
+  EXPECT_FALSE(
+      repository.IsPackageLoaded("\xC4\xB1"
+                                 "de.bpl"));
 }
 
 TEST_F(ToolsApiTest, BindingsWithoutKeyAskNothing) {
@@ -228,9 +229,9 @@ TEST_F(ToolsApiTest, BindingsInStackOrderWithTheirModules) {
   auto& keyboard = *environment->ide->Keyboard;
   keyboard.AddBinding("Default", Binding(kCtrlK, 0x20000000, 0x0A000010));  // first byte of coreide
   keyboard.AddBinding("Default", Binding(0x4041, 0x00400010));
-  keyboard.AddBinding("Default", Binding(kCtrlK, 0x005FFFFF));     // last byte of bds.exe
-  keyboard.AddBinding("Default", Binding(kCtrlK, 0x00600000));     // one past bds.exe: in no module
-  keyboard.AddBinding("Default", Binding(kCtrlK, 0xFFFFFFF0));     // above 2 GiB, in the top module
+  keyboard.AddBinding("Default", Binding(kCtrlK, 0x005FFFFF));  // last byte of bds.exe
+  keyboard.AddBinding("Default", Binding(kCtrlK, 0x00600000));  // one past bds.exe: in no module
+  keyboard.AddBinding("Default", Binding(kCtrlK, 0xFFFFFFF0));  // above 2 GiB, in the top module
   EXPECT_CALL(*system, CloseHandle(kSnapshot)).Times(1);
 
   auto details = Repository().GetKeyboardBindingsDetails(kCtrlK);
@@ -264,7 +265,9 @@ TEST_F(ToolsApiTest, SnapshotIsClosedWhenAStepRaises) {
   ServeModules({{"coreide260.bpl", "C:\\coreide260.bpl", 0x20000000, 0x1000}});
   environment->ide->Keyboard->AddBinding("Default", Binding(kCtrlK, 0x20000010));
   EXPECT_CALL(*system, GetVersionInformation(testing::A<const std::string&>()))
-      .WillOnce([](const std::string&) -> quarn::shortcut::repository::IFileVersionInformationPtr { throw std::runtime_error("boom"); });
+      .WillOnce([](const std::string&) -> quarn::shortcut::repository::IFileVersionInformationPtr {
+        throw std::runtime_error("boom");
+      });
   EXPECT_CALL(*system, CloseHandle(kSnapshot)).Times(1);
   EXPECT_THROW(Repository().GetKeyboardBindingsDetails(kCtrlK), std::runtime_error);
 }
@@ -287,7 +290,8 @@ TEST(ModuleDetailTest, DisplayTextFallsBackFromDescriptionToProductToModule) {
   EXPECT_EQ(detail.GetDisplayText(), "coreide260.bpl");
   detail.FileVersionInformation = std::make_shared<FakeVersionInformation>("", "RAD Studio");
   EXPECT_EQ(detail.GetDisplayText(), "RAD Studio");
-  detail.FileVersionInformation = std::make_shared<FakeVersionInformation>("Embarcadero IDE Core Package", "RAD Studio");
+  detail.FileVersionInformation =
+      std::make_shared<FakeVersionInformation>("Embarcadero IDE Core Package", "RAD Studio");
   EXPECT_EQ(detail.GetDisplayText(), "Embarcadero IDE Core Package");
 }
 

@@ -12,7 +12,6 @@
 namespace quarn::shortcut::repository {
 namespace {
 
-
 std::shared_ptr<platform::Environment> HostEnvironment() { return std::make_shared<platform::Environment>(); }
 
 const std::string kRealData = VINDRA_REALDATA_DIR;
@@ -38,10 +37,10 @@ INodeXmlPtr OpenRoot(TXmlFileRepository& xml, const std::string& file) {
 
 TEST(XmlFileRepositoryTest, DeclarationAndTwoChildrenOnSeparateLines) {
   test::ScratchFolder folder;
-  const std::string file = folder.Write(
-      "Templates.xml",
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Templates>\n<Template Name=\"a\" Desc=\"\"/>\n"
-      "<Template Name=\"b\"/>\n</Templates>\n");
+  const std::string file =
+      folder.Write("Templates.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Templates>\n<Template Name=\"a\" Desc=\"\"/>\n"
+                   "<Template Name=\"b\"/>\n</Templates>\n");
   TXmlFileRepository xml(HostEnvironment());
   const INodeXmlPtr root = OpenRoot(xml, file);
   ASSERT_TRUE(root);
@@ -70,7 +69,7 @@ TEST(XmlFileRepositoryTest, Lifecycle) {
   const std::string file = folder.Write("Settings.xml", "<r><v>one</v></r>");
   TXmlFileRepository xml(HostEnvironment());
   EXPECT_FALSE(xml.GetRootNode());  // no OpenFile yet
-  xml.Active(true);                 // nothing held: nothing happens
+  xml.Active(true);  // nothing held: nothing happens
   xml.Active(false);
   EXPECT_FALSE(xml.GetRootNode());
 
@@ -207,7 +206,8 @@ TEST(XmlFileRepositoryTest, RealCnWizardsFiles) {
 
   // Nested entries: each replacement holds its own <Items><o>...</o></Items>.
   TXmlFileRepository xml(HostEnvironment());
-  const INodeXmlPtr items = Walk(OpenRoot(xml, kRealData + "/cnwizards/GroupReplace.xml"), "TCnGroupReplacements/o/Items");
+  const INodeXmlPtr items =
+      Walk(OpenRoot(xml, kRealData + "/cnwizards/GroupReplace.xml"), "TCnGroupReplacements/o/Items");
   ASSERT_TRUE(items);
   ASSERT_EQ(items->ChildNodesCount(), 2);
   EXPECT_EQ(items->ChildNode(1)->GetNode("Source")->NodeValue(), "Y");

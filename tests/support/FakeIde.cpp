@@ -167,8 +167,7 @@ FakeRegistry& FakeRegistry::Write(const std::string& key, const std::string& nam
 }
 
 repo::IRegistryRepositoryPtr FakeRegistry::Repository(std::uint32_t access) const {
-  return std::make_shared<CountingRegistry>(std::make_shared<repo::TRegistryRepository>(environment_, access),
-                                            counts_);
+  return std::make_shared<CountingRegistry>(std::make_shared<repo::TRegistryRepository>(environment_, access), counts_);
 }
 
 bool FakeRegistry::HasKey(const std::string& key) const { return environment_->registry->KeyExists(KeyPath(key)); }

@@ -34,9 +34,9 @@ struct RegValue {
 
 // The key opens and closes of every registry repository one fake IDE handed out.
 struct RegistryCounts {
-  int opens = 0;                        // successful OpenKey / OpenKeyReadOnly calls
-  int closes = 0;                       // CloseKey calls, and successful opens, while a key was open
-  int readsWithoutKey = 0;              // value reads while no key was open
+  int opens = 0;  // successful OpenKey / OpenKeyReadOnly calls
+  int closes = 0;  // CloseKey calls, and successful opens, while a key was open
+  int readsWithoutKey = 0;  // value reads while no key was open
   std::vector<std::string> openedKeys;  // every key asked for, found or not, as asked
   int OpenNow() const { return opens - closes; }
 };

@@ -23,10 +23,14 @@ inline std::string UnescapeHtml(std::string_view text) {
     const std::size_t end = text.find(';', i);
     const std::string_view entity = text.substr(i + 1, end - i - 1);
     i = end;
-    if (entity == "amp") out += '&';
-    else if (entity == "lt") out += '<';
-    else if (entity == "gt") out += '>';
-    else if (entity == "quot") out += '"';
+    if (entity == "amp")
+      out += '&';
+    else if (entity == "lt")
+      out += '<';
+    else if (entity == "gt")
+      out += '>';
+    else if (entity == "quot")
+      out += '"';
     else if (!entity.empty() && entity[0] == '#') {
       auto c = static_cast<std::uint32_t>(std::stoul(std::string(entity.substr(1))));
       if (c < 0x80) {
@@ -82,8 +86,9 @@ struct PageLayer {
   std::string id;
   int modifiers = 0;
   std::vector<PageCap> caps;
-  std::map<int, std::string> tableStates;           // shortcut -> the row's class
-  std::map<int, std::multiset<std::tuple<std::string, std::string, std::string>>> tableOwners;  // combination, element, details
+  std::map<int, std::string> tableStates;  // shortcut -> the row's class
+  std::map<int, std::multiset<std::tuple<std::string, std::string, std::string>>>
+      tableOwners;  // combination, element, details
 };
 
 inline std::vector<PageLayer> ParseKeyboardPage(const std::string& html) {
@@ -108,7 +113,8 @@ inline std::vector<PageLayer> ParseKeyboardPage(const std::string& html) {
       cap.title = InnerText(section.substr(g, section.find("</g>", g) - g), "<title", "</title>");
       layer.caps.push_back(std::move(cap));
     }
-    for (std::size_t tr = section.find("<tr class=\""); tr != std::string_view::npos; tr = section.find("<tr class=\"", tr + 1)) {
+    for (std::size_t tr = section.find("<tr class=\""); tr != std::string_view::npos;
+         tr = section.find("<tr class=\"", tr + 1)) {
       const std::string_view row = section.substr(tr, section.find("</tr>", tr) - tr);
       const std::string_view tag = row.substr(0, row.find('>'));
       const int shortcut = std::stoi(Attribute(tag, "data-shortcut"));
@@ -141,9 +147,12 @@ inline std::map<int, ExpectedKey> ExpectedKeys(const nlohmann::json& list, const
       if (secondary != 0) combination += ", " + item["secondaryText"].get<std::string>();
       keys[primary].owners.insert({combination, name, item["details"]});
       auto& [os, twoKey, oneKey] = holds[primary];
-      if (name == "OS Registered Hot Keys") os = true;
-      else if (secondary != 0) twoKey = true;
-      else oneKey = true;
+      if (name == "OS Registered Hot Keys")
+        os = true;
+      else if (secondary != 0)
+        twoKey = true;
+      else
+        oneKey = true;
     }
   }
   std::set<int> clashing;

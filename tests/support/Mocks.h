@@ -52,7 +52,8 @@ public:
   MOCK_METHOD(bool, DirectoryExists, (const std::string&, bool), (override));
   MOCK_METHOD(bool, GetAppDataDirectory, (std::string&), (override));
   MOCK_METHOD(bool, GetVersionInformation, (const std::string&, platform::tagVS_FIXEDFILEINFO&), (override));
-  MOCK_METHOD(quarn::shortcut::repository::IFileVersionInformationPtr, GetVersionInformation, (const std::string&), (override));
+  MOCK_METHOD(quarn::shortcut::repository::IFileVersionInformationPtr, GetVersionInformation, (const std::string&),
+              (override));
   MOCK_METHOD(std::uint32_t, GetCurrentProcessID, (), (override));
   MOCK_METHOD(platform::TShortCut, ShortCut, (std::uint16_t, platform::TShiftState), (override));
   MOCK_METHOD(platform::TShortCut, TextToShortCut, (const std::string&), (override));
@@ -69,7 +70,8 @@ public:
   MOCK_METHOD(bool, VerQueryValue, (const void*, const std::string&, const void*&, std::uint32_t&), (override));
   MOCK_METHOD(std::uint16_t, GlobalAddAtom, (const std::string&), (override));
   MOCK_METHOD(std::uint32_t, GlobalDeleteAtom, (std::uint16_t), (override));
-  MOCK_METHOD(bool, IsHotKeyRegisteredByTheOperatingSystem, (platform::HWND, int, std::uint32_t, std::uint32_t), (override));
+  MOCK_METHOD(bool, IsHotKeyRegisteredByTheOperatingSystem, (platform::HWND, int, std::uint32_t, std::uint32_t),
+              (override));
   MOCK_METHOD(platform::TShiftState, ModifiersToShiftState, (int), (override));
   MOCK_METHOD(std::string, ModifiersToString, (int), (override));
   MOCK_METHOD(bool, GetSaveFileName, (platform::HWND, const std::string&, std::string&), (override));

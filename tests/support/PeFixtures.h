@@ -2,12 +2,12 @@
 // Small PE fixtures written with our own writer, and a scratch folder for tests that need real files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "pe/PeWriter.h"
@@ -44,7 +44,7 @@ private:
 };
 
 inline pe::VersionResourceContent VersionContent(std::vector<std::pair<std::string, std::string>> strings,
-                                           std::uint16_t language = 0x409, std::uint16_t codePage = 1252) {
+                                                 std::uint16_t language = 0x409, std::uint16_t codePage = 1252) {
   pe::VersionResourceContent content;
   content.language = language;
   content.codePage = codePage;

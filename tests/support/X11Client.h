@@ -39,8 +39,8 @@ public:
   int Grab(KeySym keysym, unsigned modifiers) {
     XSetErrorHandler(RecordClientError);
     gClientErrors.erase(display_);
-    XGrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_), True,
-             GrabModeAsync, GrabModeAsync);
+    XGrabKey(display_, XKeysymToKeycode(display_, keysym), modifiers, DefaultRootWindow(display_), True, GrabModeAsync,
+             GrabModeAsync);
     XSync(display_, False);
     return gClientErrors.contains(display_) ? gClientErrors[display_] : 0;
   }

@@ -157,7 +157,8 @@ TEST(ClashAnalysisTest, AnswersWhoHoldsACombinationAndItsClashes) {
     std::vector<std::string> holders, clashes;
   };
   const std::vector<Query> queries = {
-      {"Ctrl+K,B", {"Keymap:begin", "X:x begin"},
+      {"Ctrl+K,B",
+       {"Keymap:begin", "X:x begin"},
        {"prefix Ctrl+K = Keymap:begin, Keymap:copy, X:kill", "same Ctrl+K,B = Keymap:begin, X:x begin"}},
       {"Ctrl+K,C", {"Keymap:copy"}, {"prefix Ctrl+K = Keymap:begin, Keymap:copy, X:kill"}},
       {"Ctrl+K", {"X:kill"}, {"prefix Ctrl+K = Keymap:begin, Keymap:copy, X:kill"}},

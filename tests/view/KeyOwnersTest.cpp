@@ -10,7 +10,8 @@ namespace quarn::shortcut::view {
 namespace {
 
 constexpr TShortCut Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
-constexpr TShortCut kCtrlK = Ctrl | 'K', kSaveAll = Shift | Ctrl | 'S', kOpen = Ctrl | 'O', kExplorer = Ctrl | Alt | 0x7B;
+constexpr TShortCut kCtrlK = Ctrl | 'K', kSaveAll = Shift | Ctrl | 'S', kOpen = Ctrl | 'O',
+                    kExplorer = Ctrl | Alt | 0x7B;
 
 ClashSource Source(std::string name, std::vector<core::IShortCutItemPtr> items) {
   ClashSource source{name, SourceRoleOfName(name), {}};
@@ -24,13 +25,11 @@ ClashAnalysis Sample() {
       Source("OS Registered Hot Keys", {NewShortCut("Ctrl+Alt+F12", kExplorer, 0, "F12 key")}),
       Source("Delphi Menu", {NewShortCut("Save All", kSaveAll, 0, "File -> Save All"),
                              NewShortCut("Open...", kOpen, 0, "File -> Open...")}),
-      Source("Delphi Editor : Default", {NewShortCut("Save all files", kSaveAll, 0, ""),
-                                         NewShortCut("Open file", kOpen, 0, ""),
-                                         NewShortCut("Mark block begin", kCtrlK, 'B', ""),
-                                         NewShortCut("Mark block end", kCtrlK, 'K', "")}),
+      Source("Delphi Editor : Default",
+             {NewShortCut("Save all files", kSaveAll, 0, ""), NewShortCut("Open file", kOpen, 0, ""),
+              NewShortCut("Mark block begin", kCtrlK, 'B', ""), NewShortCut("Mark block end", kCtrlK, 'K', "")}),
       Source("XE Plus Pack", {NewShortCut("Structure", kSaveAll, 0, "Tools -> Options"),
-                              NewShortCut("Kill line", kCtrlK, 0, ""),
-                              NewShortCut("Explorer", kExplorer, 0, "")}),
+                              NewShortCut("Kill line", kCtrlK, 0, ""), NewShortCut("Explorer", kExplorer, 0, "")}),
   });
 }
 
@@ -56,15 +55,36 @@ TEST(KeyOwnersTest, HoldersSystemHotKeyAndClashesOfACombination) {
     std::vector<std::string> kinds;
   };
   const Case cases[] = {
-      {"a key alone names the two-key commands it starts", kCtrlK, 0,
-       {"Delphi Editor : Default, Mark block begin", "Delphi Editor : Default, Mark block end", "XE Plus Pack, Kill line"},
-       false, {"prefix"}},
-      {"a two-key command and the clash on its first stroke", kCtrlK, 'B', {"Delphi Editor : Default, Mark block begin"},
-       false, {"prefix"}},
-      {"a menu item is named by its path", kSaveAll, 0,
-       {"Delphi Menu, File -> Save All", "Delphi Editor : Default, Save all files", "XE Plus Pack, Structure"}, false, {"same"}},
-      {"the IDE's own", kOpen, 0, {"Delphi Menu, File -> Open...", "Delphi Editor : Default, Open file"}, false, {"ide"}},
-      {"another program's hot key", kExplorer, 0, {"OS Registered Hot Keys, Ctrl+Alt+F12", "XE Plus Pack, Explorer"}, true,
+      {"a key alone names the two-key commands it starts",
+       kCtrlK,
+       0,
+       {"Delphi Editor : Default, Mark block begin", "Delphi Editor : Default, Mark block end",
+        "XE Plus Pack, Kill line"},
+       false,
+       {"prefix"}},
+      {"a two-key command and the clash on its first stroke",
+       kCtrlK,
+       'B',
+       {"Delphi Editor : Default, Mark block begin"},
+       false,
+       {"prefix"}},
+      {"a menu item is named by its path",
+       kSaveAll,
+       0,
+       {"Delphi Menu, File -> Save All", "Delphi Editor : Default, Save all files", "XE Plus Pack, Structure"},
+       false,
+       {"same"}},
+      {"the IDE's own",
+       kOpen,
+       0,
+       {"Delphi Menu, File -> Open...", "Delphi Editor : Default, Open file"},
+       false,
+       {"ide"}},
+      {"another program's hot key",
+       kExplorer,
+       0,
+       {"OS Registered Hot Keys, Ctrl+Alt+F12", "XE Plus Pack, Explorer"},
+       true,
        {"os"}},
       {"nobody", Ctrl | 'J', 0, {}, false, {}},
       {"a second key nobody types after the first", kCtrlK, 'X', {}, false, {}},
@@ -87,7 +107,8 @@ TEST(KeyOwnersTest, OtherOwnersOfAnItemAndItsMark) {
   };
   const Case cases[] = {
       {{3, 0},
-       {"Also bound by: Delphi Menu, File -> Save All (same)", "Also bound by: Delphi Editor : Default, Save all files (same)"},
+       {"Also bound by: Delphi Menu, File -> Save All (same)",
+        "Also bound by: Delphi Editor : Default, Save all files (same)"},
        true},
       {{3, 2}, {"Shadowed: another program holds it as a system-wide hot key"}, true},
       {{0, 0}, {"Also bound by: XE Plus Pack, Explorer (system-wide hot key)"}, true},
@@ -116,12 +137,12 @@ TEST(KeyOwnersTest, LinesOfTheAnswer) {
   const ClashAnalysis analysis = Sample();
   const auto text = [](TShortCut s) { return platform::keys::ShortCutToText(s); };
   EXPECT_EQ(KeyOwnersLines(analysis, KeyOwners(analysis, kExplorer, 0), text),
-            (std::vector<std::string>{"Ctrl+Alt+F12: held by 2 items",
-                                      "  Ctrl+Alt+F12  OS Registered Hot Keys, Ctrl+Alt+F12",
-                                      "  Ctrl+Alt+F12  XE Plus Pack, Explorer",
-                                      "Shadowed: another program holds Ctrl+Alt+F12 as a system-wide hot key",
-                                      "Clash (system-wide hot key) on Ctrl+Alt+F12:",
-                                      "  OS Registered Hot Keys, Ctrl+Alt+F12", "  XE Plus Pack, Explorer"}));
+            (std::vector<std::string>{
+                "Ctrl+Alt+F12: held by 2 items", "  Ctrl+Alt+F12  OS Registered Hot Keys, Ctrl+Alt+F12",
+                "  Ctrl+Alt+F12  XE Plus Pack, Explorer",
+                "Shadowed: another program holds Ctrl+Alt+F12 as a system-wide hot key",
+                "Clash (system-wide hot key) on Ctrl+Alt+F12:", "  OS Registered Hot Keys, Ctrl+Alt+F12",
+                "  XE Plus Pack, Explorer"}));
   EXPECT_EQ(KeyOwnersLines(analysis, KeyOwners(analysis, Ctrl | 'J', 0), text),
             (std::vector<std::string>{"Ctrl+J: no known shortcut holds it", "System-wide hot key: none found"}));
 }

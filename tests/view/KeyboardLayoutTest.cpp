@@ -39,7 +39,8 @@ TEST(KeyboardLayoutTest, CapsStayInTheDrawingAndNeverOverlap) {
 TEST(KeyboardLayoutTest, BothLayoutsCarryTheExaminedKeysOfAFullSizeKeyboard) {
   const std::set<std::uint8_t> examined = Examined();
   const std::set<std::uint8_t> notOnAKeyboard = {0x0C, 0x29, 0x2A, 0x2B, 0x2F, 0x6C, 0x1C,  // Clear ... Convert
-                                                 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87};
+                                                 0x7C, 0x7D, 0x7E, 0x7F, 0x80, 0x81, 0x82,
+                                                 0x83, 0x84, 0x85, 0x86, 0x87};
   const std::set<std::uint8_t> extraOnAnsi = {0x10, 0x11, 0x12, 0x13, 0x14, 0x5B, 0x5C, 0x5D, 0x90, 0x91};
   for (const KeyboardLayout layout : {KeyboardLayout::Ansi, KeyboardLayout::Iso}) {
     std::set<std::uint8_t> drawn, notExamined;

@@ -25,12 +25,16 @@ ClashItem Item(const std::string& primary, const std::string& secondary, const s
 // One of each state, and the cases where the order of the rules decides.
 ClashAnalysis Fixture() {
   return ClashAnalysis({
-      {"OS Registered Hot Keys", SourceRole::OsHotKeys, {Item("Ctrl+Alt+F12", "", "Ctrl+Alt+F12"), Item("Ctrl+K", "", "Ctrl+K")}},
+      {"OS Registered Hot Keys",
+       SourceRole::OsHotKeys,
+       {Item("Ctrl+Alt+F12", "", "Ctrl+Alt+F12"), Item("Ctrl+K", "", "Ctrl+K")}},
       {"Delphi Menu", SourceRole::MainMenu, {Item("Ctrl+S", "", "Save"), Item("F9", "", "Run")}},
-      {"Delphi Editor : Default", SourceRole::EditorKeymap,
+      {"Delphi Editor : Default",
+       SourceRole::EditorKeymap,
        {Item("Ctrl+S", "", "Save file"), Item("Ctrl+K", "B", "Mark block"), Item("Ctrl+O", "C", "Column"),
         Item("Ctrl+Q", "", "Quit"), Item("Ctrl+Q", "F", "Find")}},
-      {"MMX", SourceRole::AddOn,
+      {"MMX",
+       SourceRole::AddOn,
        {Item("F9", "", "Compile"), Item("Ctrl+O", "", "Open"), Item("Ctrl+Alt+F12", "", "Explorer"),
         Item("Ctrl+Shift+M", "", "Off", false)}},
       {"GExperts", SourceRole::AddOn, {Item("Ctrl+Shift+X", "E", "Expand"), Item("Ctrl+Shift+X", "E", "Expand too")}},
@@ -49,13 +53,13 @@ TEST(KeyboardMapTest, EachKeyGetsTheFirstStateThatApplies) {
   };
   const std::vector<Case> cases = {
       {"none", 0x41, KeyState::Free, 0},
-      {"Ctrl", 0x53, KeyState::Taken, 2},       // menu and keymap: the IDE's own, no clash
-      {"none", 0x78, KeyState::Clash, 2},       // F9: the menu and an add-on
+      {"Ctrl", 0x53, KeyState::Taken, 2},  // menu and keymap: the IDE's own, no clash
+      {"none", 0x78, KeyState::Clash, 2},  // F9: the menu and an add-on
       {"Ctrl+Alt", 0x7B, KeyState::OsHeld, 2},  // another program beats the add-on's binding
-      {"Ctrl", 0x4B, KeyState::OsHeld, 2},      // ... and the first stroke of a keymap's two-key command
-      {"Ctrl", 0x4F, KeyState::Clash, 2},       // an add-on's one-key binding swallows the keymap's chord
-      {"Ctrl", 0x51, KeyState::ChordPrefix, 2}, // one source's own one-key and two-key commands do not clash
-      {"Ctrl+Shift", 0x58, KeyState::Clash, 2}, // two two-key commands on the same keys
+      {"Ctrl", 0x4B, KeyState::OsHeld, 2},  // ... and the first stroke of a keymap's two-key command
+      {"Ctrl", 0x4F, KeyState::Clash, 2},  // an add-on's one-key binding swallows the keymap's chord
+      {"Ctrl", 0x51, KeyState::ChordPrefix, 2},  // one source's own one-key and two-key commands do not clash
+      {"Ctrl+Shift", 0x58, KeyState::Clash, 2},  // two two-key commands on the same keys
       {"Ctrl+Shift", 0x4D, KeyState::Free, 1},  // only a switched-off item: named, but the key is free
   };
   for (const Case& c : cases) {
@@ -84,9 +88,14 @@ TEST(KeyboardMapTest, LayersByName) {
 // The page says what the map says, in ASCII whatever the owners are called, and marks an OS hot key by class,
 // symbol and pattern.
 TEST(KeyboardMapTest, PageCarriesStatesAndOwnersInAscii) {
-  const ClashAnalysis analysis({{"Expert \xC3\xA9t\xC3\xA9 <b>", SourceRole::AddOn, {Item("Ctrl+S", "", "Sauvegarder \xE2\x80\x9C" "a&b\xE2\x80\x9D")}},
-                                {"OS Registered Hot Keys", SourceRole::OsHotKeys, {Item("Ctrl+Alt+Del", "", "Ctrl+Alt+Del")}},
-                                {"Lines", SourceRole::AddOn, {Item("F7", "", "One\r\ntwo\rthree\nfour\x01")}}});
+  const ClashAnalysis analysis(
+      {{"Expert \xC3\xA9t\xC3\xA9 <b>",
+        SourceRole::AddOn,
+        {Item("Ctrl+S", "",
+              "Sauvegarder \xE2\x80\x9C"
+              "a&b\xE2\x80\x9D")}},
+       {"OS Registered Hot Keys", SourceRole::OsHotKeys, {Item("Ctrl+Alt+Del", "", "Ctrl+Alt+Del")}},
+       {"Lines", SourceRole::AddOn, {Item("F7", "", "One\r\ntwo\rthree\nfour\x01")}}});
   const KeyboardMap map(analysis);
   std::string page;
   for (const auto& line : KeyboardMapPageLines(map, KeyboardLayout::Iso, {"BDS 20", "HKCU", "none", "2026-01-02"}))

@@ -24,12 +24,12 @@ struct KnownShortcutsModelTest : testing::Test {
         std::make_shared<FixedElement>("editor", "lower case sorts last",
                                        std::vector<IShortCutItemPtr>{NewShortCut("GoTo line", Ctrl | K, 0, ""),
                                                                      NewShortCut("Run", F5, 0, "Find it\nFind more")}),
-        std::make_shared<FixedElement>("Menu", "see https://example.invalid/menu",
-                                       std::vector<IShortCutItemPtr>{NewShortCut("Shift run", Shift | F5, 0, ""),
-                                                                     NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
-                                                                     NewShortCut("Kill", Ctrl | K, 0, "Find at start"),
-                                                                     NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
-                                                                     NewShortCut("Alt only", Alt | Ctrl | Shift | J, 0, "")}),
+        std::make_shared<FixedElement>(
+            "Menu", "see https://example.invalid/menu",
+            std::vector<IShortCutItemPtr>{
+                NewShortCut("Shift run", Shift | F5, 0, ""), NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
+                NewShortCut("Kill", Ctrl | K, 0, "Find at start"), NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
+                NewShortCut("Alt only", Alt | Ctrl | Shift | J, 0, "")}),
     };
     model.RescanShortCutKeys();
   }
@@ -61,11 +61,15 @@ TEST_F(KnownShortcutsModelTest, FiltersNarrowAsTheControlsSay) {
   };
   const Case cases[] = {
       {"none", {}, {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
-      {"Ctrl alone: any primary holding Ctrl", {.primary = Ctrl}, {"Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line"}},
+      {"Ctrl alone: any primary holding Ctrl",
+       {.primary = Ctrl},
+       {"Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line"}},
       {"F5 alone: F5 with any modifiers", {.primary = F5}, {"Shift run", "Ctrl run", "Run"}},
       {"Ctrl+F5 exactly", {.primary = Ctrl | F5}, {"Ctrl run"}},
       {"secondary Ctrl+J exactly", {.secondary = Ctrl | J}, {"Two keys"}},
-      {"blank text applies nothing", {.text = "   "}, {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
+      {"blank text applies nothing",
+       {.text = "   "},
+       {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
       {"goto without case", {.text = "goto"}, {"GoTo line"}},
       {"goto with case", {.text = "goto", .caseSensitive = true}, {}},
       {"text also searches descriptions", {.text = "more"}, {"Run"}},
@@ -94,7 +98,8 @@ TEST_F(KnownShortcutsModelTest, AFailingRegularExpressionKeepsThePreviousVisibil
   model.FilterShortCuts({.primary = Ctrl | F5});
   for (const char* pattern : {"(", "(?:\\w+\\s?)+[#%]"}) {
     EXPECT_THROW(model.FilterShortCuts({.text = pattern, .regularExpression = true}),
-                 platform::regex::ERegularExpressionError) << pattern;
+                 platform::regex::ERegularExpressionError)
+        << pattern;
     EXPECT_EQ(model.VisibleItemCount(0), 1) << pattern;
     EXPECT_EQ(model.VisibleItemCount(1), 0) << pattern;
     EXPECT_EQ(model.VisibleItemCount(2), 0) << pattern;

@@ -10,7 +10,8 @@ namespace {
 // real reader then counts one field, the error text).
 class Fields : public repository::IFileVersionInformation {
 public:
-  Fields(std::vector<std::pair<std::string, std::string>> fields, bool errored) : fields_(std::move(fields)), errored_(errored) {}
+  Fields(std::vector<std::pair<std::string, std::string>> fields, bool errored)
+      : fields_(std::move(fields)), errored_(errored) {}
   platform::tagVS_FIXEDFILEINFO GetFileVersion() override { return {}; }
   std::uint32_t GetCount() override { return static_cast<std::uint32_t>(fields_.size()); }
   std::string GetFieldName(int i) override { return fields_.at(static_cast<std::size_t>(i)).first; }
@@ -58,11 +59,16 @@ TEST(ModuleDetailsTreeTest, RowsOfEachBinding) {
     std::string children;
   };
   const Case cases[] = {
-      {"fields", std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{{"File Description", "Core"}, {"File Version", "26.0"}}, false),
-       "Module=a.bpl, Path=C:\\bin\\a.bpl, " + advance + ", File Information= [File Description=Core, File Version=26.0]"},
+      {"fields",
+       std::make_shared<Fields>(
+           std::vector<std::pair<std::string, std::string>>{{"File Description", "Core"}, {"File Version", "26.0"}},
+           false),
+       "Module=a.bpl, Path=C:\\bin\\a.bpl, " + advance +
+           ", File Information= [File Description=Core, File Version=26.0]"},
       {"no fields", std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{}, false),
        "Module=a.bpl, Path=C:\\bin\\a.bpl, " + advance},
-      {"failed read", std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{{"ERROR:", "no resource"}}, true),
+      {"failed read",
+       std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{{"ERROR:", "no resource"}}, true),
        "Module=a.bpl, Path=C:\\bin\\a.bpl, " + advance},
       {"no information", nullptr, "Module=a.bpl, Path=C:\\bin\\a.bpl, " + advance},
   };
@@ -77,7 +83,8 @@ TEST(ModuleDetailsTreeTest, RowsOfEachBinding) {
 }
 
 TEST(ModuleDetailsTreeTest, NodesKnowTheirParentAndPlaceAlsoAfterAMove) {
-  auto info = std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{{"Product Name", "IDE"}}, false);
+  auto info =
+      std::make_shared<Fields>(std::vector<std::pair<std::string, std::string>>{{"Product Name", "IDE"}}, false);
   ModuleDetailsTree built({Detail("first.bpl", nullptr), Detail("second.bpl", info)});
   ModuleDetailsTree tree;
   tree = std::move(built);

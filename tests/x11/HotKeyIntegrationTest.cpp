@@ -93,8 +93,9 @@ TEST_F(HotKeyIntegrationTest, OsElementAndMatrixSeeTheHeldCombinationAndLeaveNoG
   EXPECT_EQ(f12, "VK_F12,\"F12 key\",,,,,,,\"\"\"OS Hotkey\"\"\",\r");
 
   exports::THtmlShortcutExport html(factory);
-  ASSERT_EQ(exports::TMatrixExport(factory).ExecuteTo(&html, (dir / "m.htm").string(), {.OpenAfterwards = false}).Status,
-            exports::TMatrixExportStatus::Written);
+  ASSERT_EQ(
+      exports::TMatrixExport(factory).ExecuteTo(&html, (dir / "m.htm").string(), {.OpenAfterwards = false}).Status,
+      exports::TMatrixExportStatus::Written);
   std::ifstream htmlFile(dir / "m.htm", std::ios::binary);
   std::stringstream page;
   page << htmlFile.rdbuf();

@@ -32,8 +32,10 @@ TEST(KeyboardOsHotKeysTest, HeldKeysAreOsHotKeysAndThePageAgreesWithTheList) {
   ASSERT_TRUE(holder);
   // An add-on's key (MMX's Ctrl+Alt+F12), the first stroke of the keymap's two-key commands (Ctrl+K) and a key
   // nobody else holds (Ctrl+Shift+F3).
-  const std::vector<Grab> grabs = {{XK_F12, ControlMask | Mod1Mask}, {XK_k, ControlMask}, {XK_F3, ControlMask | ShiftMask}};
-  for (const Grab& g : grabs) ASSERT_EQ(holder.Grab(g.key, g.modifiers), 0) << "the key is held by someone else already";
+  const std::vector<Grab> grabs = {
+      {XK_F12, ControlMask | Mod1Mask}, {XK_k, ControlMask}, {XK_F3, ControlMask | ShiftMask}};
+  for (const Grab& g : grabs)
+    ASSERT_EQ(holder.Grab(g.key, g.modifiers), 0) << "the key is held by someone else already";
 
   Vindra dir("keyboard-os");
   const auto run = [&dir](std::vector<std::string> args) {
@@ -60,7 +62,8 @@ TEST(KeyboardOsHotKeysTest, HeldKeysAreOsHotKeysAndThePageAgreesWithTheList) {
       EXPECT_EQ(cap.state, it == expected.end() ? "free" : it->second.state) << cap.title;
       if (cap.state == "os") osKeys.insert(cap.shortcut);
     }
-    for (const auto& [shortcut, owners] : layer.tableOwners) EXPECT_EQ(owners, expected.at(shortcut).owners) << shortcut;
+    for (const auto& [shortcut, owners] : layer.tableOwners)
+      EXPECT_EQ(owners, expected.at(shortcut).owners) << shortcut;
   }
   // At least the three held here; the display may have other clients holding keys of their own.
   for (const int key : {0xC000 | 0x7B, 0x4000 | 0x4B, 0x6000 | 0x72})

@@ -121,7 +121,7 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
       }
     }
     std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{MOD_CONTROL | MOD_SHIFT, VK_F10},
-                                                                      {MOD_ALT | MOD_CONTROL, VK_F12}};
+                                                                     {MOD_ALT | MOD_CONTROL, VK_F12}};
     if (numLock != 0) expected.insert(expected.begin(), {MOD_SHIFT, VK_F9});
     EXPECT_EQ(taken, expected);
 
@@ -138,7 +138,8 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     // and last probed among them.
     Client third;
     for (unsigned lock : service->LockVariants()) {
-      for (const auto& [keysym, mask] : {std::pair{XK_BackSpace, 0u}, {XK_apostrophe, ControlMask | Mod1Mask | ShiftMask},
+      for (const auto& [keysym, mask] : {std::pair{XK_BackSpace, 0u},
+                                         {XK_apostrophe, ControlMask | Mod1Mask | ShiftMask},
                                          {XK_F11, ControlMask | Mod1Mask}}) {
         EXPECT_EQ(third.Grab(keysym, mask | lock), 0) << keysym << " lock " << lock;
         third.Ungrab(keysym, mask | lock);
@@ -152,9 +153,13 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
   {
     SCOPED_TRACE("all at once: the same refusals as one by one for invalid arguments and a taken id");
     ASSERT_TRUE(service->Register(0, 7, MOD_ALT, VK_F11));
-    const std::vector<Combination> asked = {{MOD_CONTROL, VK_F11}, {0x80, VK_F11}, {MOD_ALT, 0x100},
-                                            {MOD_ALT | MOD_NOREPEAT, VK_F11}, {MOD_CONTROL | MOD_NOREPEAT, VK_F11}};
-    EXPECT_EQ(service->RegisterAndUnregisterEach(0, 0xC123, asked), (std::vector<bool>{true, false, false, false, true}));
+    const std::vector<Combination> asked = {{MOD_CONTROL, VK_F11},
+                                            {0x80, VK_F11},
+                                            {MOD_ALT, 0x100},
+                                            {MOD_ALT | MOD_NOREPEAT, VK_F11},
+                                            {MOD_CONTROL | MOD_NOREPEAT, VK_F11}};
+    EXPECT_EQ(service->RegisterAndUnregisterEach(0, 0xC123, asked),
+              (std::vector<bool>{true, false, false, false, true}));
     EXPECT_EQ(service->RegisterAndUnregisterEach(0, 7, asked), (std::vector<bool>(asked.size(), false)));
     EXPECT_TRUE(service->Unregister(0, 7));
   }

@@ -91,7 +91,8 @@ std::string DriveCRelative(const std::string& text, const std::string& where) {
   if (text.size() < 4 || (text[0] != 'C' && text[0] != 'c') || text[1] != ':' || (text[2] != '\\' && text[2] != '/'))
     throw DescriptionError(where + ".path: expected a path on drive C:, got \"" + text + "\"");
   std::string relative = text.substr(3);
-  for (char& c : relative) if (c == '\\') c = '/';
+  for (char& c : relative)
+    if (c == '\\') c = '/';
   return relative;
 }
 
@@ -123,8 +124,9 @@ std::vector<ImageJob> Parse(std::string_view json) {
     ImageJob job;
     Inherited own;
     job.image.versions.push_back(Resource(entry, where, nullptr, &own));
-    job.output = Field(entry, "path") != nullptr ? OutputPath(DriveCRelative(Text(entry, "path", where, nullptr), where), where)
-                                                  : OutputPath(Text(entry, "output", where, nullptr), where);
+    job.output = Field(entry, "path") != nullptr
+                     ? OutputPath(DriveCRelative(Text(entry, "path", where, nullptr), where), where)
+                     : OutputPath(Text(entry, "output", where, nullptr), where);
     if (const Json* machine = Field(entry, "machine")) {
       if (*machine == "i386") {
         job.image.machine = IMAGE_FILE_MACHINE_I386;

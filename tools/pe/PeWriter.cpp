@@ -36,8 +36,8 @@ std::uint32_t AlignUp(std::uint32_t v, std::uint32_t alignment) { return (v + al
 // A node of the version block: a key, a value (text or bytes), children.
 struct Node {
   std::u16string key;
-  std::uint16_t type = 0;          // 1 for a text value
-  std::uint16_t valueLength = 0;   // characters for a text, bytes otherwise
+  std::uint16_t type = 0;  // 1 for a text value
+  std::uint16_t valueLength = 0;  // characters for a text, bytes otherwise
   std::vector<std::uint8_t> value;
   std::vector<Node> children;
 };
@@ -86,8 +86,7 @@ std::uint32_t PeChecksum(const std::vector<std::uint8_t>& image, std::size_t che
   std::uint64_t sum = 0;
   for (std::size_t i = 0; i < image.size(); i += 2) {
     if (i == checksumAt || i == checksumAt + 2) continue;
-    const std::uint16_t word =
-        static_cast<std::uint16_t>(image[i] | (i + 1 < image.size() ? image[i + 1] << 8 : 0));
+    const std::uint16_t word = static_cast<std::uint16_t>(image[i] | (i + 1 < image.size() ? image[i + 1] << 8 : 0));
     sum += word;
     sum = (sum & 0xFFFF) + (sum >> 16);
   }
@@ -180,9 +179,9 @@ std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceContent& co
   Node root = Branch(u"VS_VERSION_INFO", 0);
   if (content.withFixedFileInfo) {
     const tagVS_FIXEDFILEINFO& f = content.fixed;
-    for (std::uint32_t v : {f.dwSignature, f.dwStrucVersion, f.dwFileVersionMS, f.dwFileVersionLS,
-                            f.dwProductVersionMS, f.dwProductVersionLS, f.dwFileFlagsMask, f.dwFileFlags, f.dwFileOS,
-                            f.dwFileType, f.dwFileSubtype, f.dwFileDateMS, f.dwFileDateLS})
+    for (std::uint32_t v : {f.dwSignature, f.dwStrucVersion, f.dwFileVersionMS, f.dwFileVersionLS, f.dwProductVersionMS,
+                            f.dwProductVersionLS, f.dwFileFlagsMask, f.dwFileFlags, f.dwFileOS, f.dwFileType,
+                            f.dwFileSubtype, f.dwFileDateMS, f.dwFileDateLS})
       Put32(root.value, v);
     root.valueLength = static_cast<std::uint16_t>(root.value.size());
   }
@@ -240,17 +239,17 @@ std::vector<std::uint8_t> BuildImage(const PeImageContent& content) {
   Put16(out, pe32Plus ? IMAGE_NT_OPTIONAL_HDR64_MAGIC : IMAGE_NT_OPTIONAL_HDR32_MAGIC);
   out.push_back(14);  // linker version
   out.push_back(0);
-  Put32(out, 0);        // size of code
+  Put32(out, 0);  // size of code
   Put32(out, rawSize);  // size of initialised data
-  Put32(out, 0);        // size of uninitialised data
-  Put32(out, 0);        // entry point: none, a resource-only library
+  Put32(out, 0);  // size of uninitialised data
+  Put32(out, 0);  // entry point: none, a resource-only library
   Put32(out, kResourceRva);  // base of code
   if (pe32Plus) {
     Put32(out, 0x80000000u);  // image base 0x180000000
     Put32(out, 0x1);
   } else {
     Put32(out, kResourceRva);  // base of data
-    Put32(out, 0x10000000u);   // image base
+    Put32(out, 0x10000000u);  // image base
   }
   Put32(out, kSectionAlignment);
   Put32(out, kFileAlignment);
@@ -265,13 +264,13 @@ std::vector<std::uint8_t> BuildImage(const PeImageContent& content) {
   Put32(out, headersSize);
   const std::size_t checksumAt = out.size();
   Put32(out, 0);
-  Put16(out, 2);       // subsystem: Windows GUI
+  Put16(out, 2);  // subsystem: Windows GUI
   Put16(out, 0x0500);  // NX compatible, no SEH
   for (std::uint32_t v : {0x100000u, 0x1000u, 0x100000u, 0x1000u}) {  // stack and heap reserve and commit
     Put32(out, v);
     if (pe32Plus) Put32(out, 0);
   }
-  Put32(out, 0);   // loader flags
+  Put32(out, 0);  // loader flags
   Put32(out, 16);  // data directories
   for (std::uint32_t i = 0; i < 16; ++i) {
     Put32(out, i == 2 ? kResourceRva : 0);

@@ -41,11 +41,11 @@ struct VersionResourceContent {
   std::uint16_t codePage = 1252;
   tagVS_FIXEDFILEINFO fixed = MakeFixedFileInfo({1, 0, 0, 0}, {1, 0, 0, 0});
   bool withFixedFileInfo = true;  // false: the root carries no value
-  bool withStringTable = true;    // false: no StringFileInfo at all
-  bool withTranslation = true;    // false: no VarFileInfo at all
+  bool withStringTable = true;  // false: no StringFileInfo at all
+  bool withTranslation = true;  // false: no VarFileInfo at all
   std::vector<std::pair<std::string, std::string>> strings;  // name and UTF-8 text, written in this order
   std::vector<VersionStringTable> extraStringTables;  // after the first table
-  std::vector<std::uint32_t> extraTranslations;       // after the first entry: language | code page << 16
+  std::vector<std::uint32_t> extraTranslations;  // after the first entry: language | code page << 16
   std::vector<std::uint8_t> rawBlock;  // when not empty, the resource's bytes as given, instead of the above
 };
 
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> BuildVersionInfoBlock(const VersionResourceContent& co
 
 struct PeImageContent {
   std::uint16_t machine = IMAGE_FILE_MACHINE_I386;  // IMAGE_FILE_MACHINE_AMD64 writes a PE32+ image
-  std::vector<VersionResourceContent> versions;         // one language entry each, under RT_VERSION, name 1
+  std::vector<VersionResourceContent> versions;  // one language entry each, under RT_VERSION, name 1
   bool sortLanguages = true;  // the loader expects sorted entries; false keeps the given order, for tests
 };
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <ostream>
 
+#include "app/EnvironmentOptions.h"
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
 #include "app/cli/HelpText.h"
-#include "app/EnvironmentOptions.h"
 #include "platform/ScopeExit.h"
 
 namespace quarn::app {
@@ -21,12 +21,14 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
       environment_ = BuildEnvironment(options);
       if (usesIdeHost && options.warning) {
         if (!environment_->runningIde.empty()) {
-          options.warning("the loaded modules come from the running IDE (" + environment_->runningIde +
-                          "); the main menu, the packages and the key bindings from " +
-                          (options.host ? *options.host : std::string("the sample's IDE host profile (no --host given)")));
+          options.warning(
+              "the loaded modules come from the running IDE (" + environment_->runningIde +
+              "); the main menu, the packages and the key bindings from " +
+              (options.host ? *options.host : std::string("the sample's IDE host profile (no --host given)")));
         } else if (environment_->sampleHostStandsIn) {
-          options.warning("no --host given: the main menu, the packages and the key bindings come from the sample's "
-                          "IDE host profile");
+          options.warning(
+              "no --host given: the main menu, the packages and the key bindings come from the sample's "
+              "IDE host profile");
         }
       }
     } catch (const EnvironmentError& e) {

@@ -27,7 +27,7 @@ struct CliContext {
   std::ostream& err;
   EnvironmentOptions options;
   int terminalWidth = 0;  // 0 when the output is not a terminal
-  int exitCode = 0;       // what a command that succeeded exits with (1 for `diff --exit-code` with differences)
+  int exitCode = 0;  // what a command that succeeded exits with (1 for `diff --exit-code` with differences)
   // Set by commands that never read the IDE host (reg query, fileinfo): the sample host standing in for a
   // missing --host is then not worth a warning.
   bool usesIdeHost = true;

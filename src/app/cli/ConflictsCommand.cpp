@@ -35,8 +35,8 @@ std::vector<ClashKind> ParseKinds(const std::vector<std::string>& names) {
 void AddConflictsCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<ConflictsOptions>();
   auto* command = app.add_subcommand("conflicts", "every combination two or more items hold, with all its owners");
-  command->add_option("--kind", options->kinds,
-                      "os, prefix, same or ide (repeatable; default os, prefix and same)")->type_name("KIND");
+  command->add_option("--kind", options->kinds, "os, prefix, same or ide (repeatable; default os, prefix and same)")
+      ->type_name("KIND");
   command->add_option("--element", options->element, "only clashes that involve the element NAME")->type_name("NAME");
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {

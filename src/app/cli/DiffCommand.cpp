@@ -87,7 +87,8 @@ const ClashSource* Find(const std::vector<ClashSource>& sources, const std::stri
 }
 
 std::string ClashIdentity(const shortcut::view::Clash& clash) {
-  return std::string(ClashKindName(clash.kind)) + ":" + std::to_string(clash.primary) + ":" + std::to_string(clash.secondary);
+  return std::string(ClashKindName(clash.kind)) + ":" + std::to_string(clash.primary) + ":" +
+         std::to_string(clash.secondary);
 }
 
 const char* ChangeName(Change::Kind kind) {
@@ -104,8 +105,10 @@ const char* ChangeName(Change::Kind kind) {
 void AddDiffCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<DiffOptions>();
   auto* command = app.add_subcommand("diff", "items added, removed and rebound between two lists, and the new clashes");
-  command->add_option("OLD", options->oldPath, "a saved `vindra list --json` output, or - for the current environment")->required();
-  command->add_option("NEW", options->newPath, "a saved `vindra list --json` output, or - for the current environment")->required();
+  command->add_option("OLD", options->oldPath, "a saved `vindra list --json` output, or - for the current environment")
+      ->required();
+  command->add_option("NEW", options->newPath, "a saved `vindra list --json` output, or - for the current environment")
+      ->required();
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->add_flag("--exit-code", options->exitCode, "exit with 1 when there are differences");
   command->callback([&context, options] {
@@ -134,21 +137,29 @@ void AddDiffCommand(CLI::App& app, CliContext& context) {
     if (options->json) {
       nlohmann::json elementsJson = nlohmann::json::array();
       for (const auto& element : elements) {
-        nlohmann::json added = nlohmann::json::array(), removed = nlohmann::json::array(), rebound = nlohmann::json::array();
+        nlohmann::json added = nlohmann::json::array(), removed = nlohmann::json::array(),
+                       rebound = nlohmann::json::array();
         for (const auto& change : element.changes) {
           nlohmann::json json = CombinationJson(change.item->Primary(), change.item->Secondary());
           json["details"] = change.item->Details();
           json["description"] = change.item->Description();
           if (change.kind == Change::Rebound) json["old"] = CombinationJson(change.oldPrimary, change.oldSecondary);
-          (change.kind == Change::Added ? added : change.kind == Change::Removed ? removed : rebound).push_back(std::move(json));
+          (change.kind == Change::Added     ? added
+           : change.kind == Change::Removed ? removed
+                                            : rebound)
+              .push_back(std::move(json));
         }
-        elementsJson.push_back({{"name", element.element}, {"added", std::move(added)}, {"removed", std::move(removed)},
+        elementsJson.push_back({{"name", element.element},
+                                {"added", std::move(added)},
+                                {"removed", std::move(removed)},
                                 {"rebound", std::move(rebound)}});
       }
       nlohmann::json clashes = nlohmann::json::array();
       for (const auto* clash : newClashes) clashes.push_back(ClashJson(after, *clash));
-      context.out << nlohmann::json{{"elements", std::move(elementsJson)}, {"newClashes", std::move(clashes)},
-                                    {"differ", differ}}.dump(2)
+      context.out << nlohmann::json{{"elements", std::move(elementsJson)},
+                                    {"newClashes", std::move(clashes)},
+                                    {"differ", differ}}
+                         .dump(2)
                   << "\n";
     } else {
       TextLayout layout(context.out, TextWidth(context));
@@ -156,7 +167,8 @@ void AddDiffCommand(CLI::App& app, CliContext& context) {
         layout.Heading(element.element);
         for (const auto& change : element.changes) {
           std::string keys = CombinationText(change.item->Primary(), change.item->Secondary());
-          if (change.kind == Change::Rebound) keys = CombinationText(change.oldPrimary, change.oldSecondary) + " -> " + keys;
+          if (change.kind == Change::Rebound)
+            keys = CombinationText(change.oldPrimary, change.oldSecondary) + " -> " + keys;
           std::string name = ChangeName(change.kind);
           name.resize(9, ' ');
           layout.Hanging(name + keys + "  " + change.item->Details(), 2, 11);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/cli/CliContext.h"
-#include "app/cli/WrittenFile.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/WrittenFile.h"
 #include "exports/ExportFile.h"
 #include "exports/MatrixExport.h"
 #include "exports/ShortcutExport.h"
@@ -39,8 +39,9 @@ shortcut::exports::TExportProgressCallback ProgressBar(std::ostream& err) {
     }
     const int span = std::max(1, p.Maximum - p.Minimum);
     const int done = (p.Position - p.Minimum) * 40 / span;
-    err << "\rexporting [" << std::string(static_cast<std::size_t>(done), '#') << std::string(static_cast<std::size_t>(40 - done), '.')
-        << "] " << (p.Position - p.Minimum) * 100 / span << "%" << std::flush;
+    err << "\rexporting [" << std::string(static_cast<std::size_t>(done), '#')
+        << std::string(static_cast<std::size_t>(40 - done), '.') << "] " << (p.Position - p.Minimum) * 100 / span << "%"
+        << std::flush;
   };
 }
 
@@ -53,8 +54,9 @@ std::string FormatNames(bool upper, std::string_view last) {
   std::vector<std::string> names;
   for (const auto& exportClass : formats.ExportsList()) {
     std::string name = exportClass.ExportName();
-    for (char& c : name) c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
-                                                     : std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : name)
+      c = static_cast<char>(upper ? std::toupper(static_cast<unsigned char>(c))
+                                  : std::tolower(static_cast<unsigned char>(c)));
     names.push_back(std::move(name));
   }
   std::string joined;

@@ -36,7 +36,8 @@ std::string OpenFailure(const platform::Environment& environment, const std::str
 }  // namespace
 
 void AddFileInfoCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand("fileinfo", "a file's version resource (a Windows path is resolved through the drives)");
+  auto* command =
+      app.add_subcommand("fileinfo", "a file's version resource (a Windows path is resolved through the drives)");
   auto file = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
   command->add_option("FILE", *file, "the file")->required();
@@ -58,7 +59,8 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
         for (int i = 0; i < static_cast<int>(info->GetCount()); ++i) {
           std::string kind;
           for (std::size_t k = 1; k < repository::kVersionInformationCount; ++k) {
-            if (info->GetFieldName(i) == repository::TVersionInformationDetails[k]) kind = repository::TVersionInformationNames[k];
+            if (info->GetFieldName(i) == repository::TVersionInformationDetails[k])
+              kind = repository::TVersionInformationNames[k];
           }
           fields.push_back({{"kind", kind}, {"name", info->GetFieldName(i)}, {"value", info->GetFieldValue(i)}});
         }
@@ -74,8 +76,10 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
       return;
     }
     const auto record = info->GetFileVersion();
-    context.out << "  File version     " << repository::FormatVersion(record.dwFileVersionMS, record.dwFileVersionLS) << "\n"
-                << "  Product version  " << repository::FormatVersion(record.dwProductVersionMS, record.dwProductVersionLS) << "\n";
+    context.out << "  File version     " << repository::FormatVersion(record.dwFileVersionMS, record.dwFileVersionLS)
+                << "\n"
+                << "  Product version  "
+                << repository::FormatVersion(record.dwProductVersionMS, record.dwProductVersionLS) << "\n";
     for (const auto& [name, value] : fixed) {
       char hex[16];
       std::snprintf(hex, sizeof hex, "0x%08X", value);
@@ -83,7 +87,8 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
     }
     for (int i = 0; i < static_cast<int>(info->GetCount()); ++i) {
       const std::string name = info->GetFieldName(i);
-      context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') << info->GetFieldValue(i) << "\n";
+      context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') << info->GetFieldValue(i)
+                  << "\n";
     }
   });
 }

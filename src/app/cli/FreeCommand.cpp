@@ -36,11 +36,16 @@ std::vector<TShortCut> ParseModifierList(const std::string& list) {
       while (true) {
         const std::size_t plus = words.find('+');
         const std::string_view word = platform::text::Trim(words.substr(0, plus));
-        if (platform::text::SameTextAscii(word, "Ctrl")) bits |= platform::keys::scCtrl;
-        else if (platform::text::SameTextAscii(word, "Alt")) bits |= platform::keys::scAlt;
-        else if (platform::text::SameTextAscii(word, "Shift")) bits |= platform::keys::scShift;
+        if (platform::text::SameTextAscii(word, "Ctrl"))
+          bits |= platform::keys::scCtrl;
+        else if (platform::text::SameTextAscii(word, "Alt"))
+          bits |= platform::keys::scAlt;
+        else if (platform::text::SameTextAscii(word, "Shift"))
+          bits |= platform::keys::scShift;
         else
-          throw CliError("--modifiers: unknown modifier '" + std::string(word) + "' (use Ctrl, Alt, Shift joined by +, or none)", 2);
+          throw CliError(
+              "--modifiers: unknown modifier '" + std::string(word) + "' (use Ctrl, Alt, Shift joined by +, or none)",
+              2);
         if (plus == std::string_view::npos) break;
         words.remove_prefix(plus + 1);
       }
@@ -56,11 +61,16 @@ std::vector<TShortCut> ParseModifierList(const std::string& list) {
 
 void AddFreeCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<FreeCommandOptions>();
-  auto* command = app.add_subcommand("free", "combinations no item, OS hot key or menu accelerator holds, easiest first");
-  command->add_option("--modifiers", options->modifiers, "only these modifier sets, e.g. Ctrl,Ctrl+Shift (none: no modifier)")
+  auto* command =
+      app.add_subcommand("free", "combinations no item, OS hot key or menu accelerator holds, easiest first");
+  command
+      ->add_option("--modifiers", options->modifiers,
+                   "only these modifier sets, e.g. Ctrl,Ctrl+Shift (none: no modifier)")
       ->type_name("LIST");
-  command->add_option("--keys", options->keys, "letters, digits, function, navigation or all (default: the first four)")->type_name("GROUP");
-  command->add_option("--after", options->after, "free second keys of two-key commands that start with KEY, e.g. Ctrl+K")
+  command->add_option("--keys", options->keys, "letters, digits, function, navigation or all (default: the first four)")
+      ->type_name("GROUP");
+  command
+      ->add_option("--after", options->after, "free second keys of two-key commands that start with KEY, e.g. Ctrl+K")
       ->type_name("KEY");
   command->add_option("--limit", options->limit, "at most N combinations (default 20; 0: all)")
       ->type_name("N")
@@ -79,7 +89,9 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
     if (!options->modifiers.empty()) free.modifiers = ParseModifierList(options->modifiers);
     if (!options->keys.empty()) {
       const auto keys = shortcut::view::KeyGroupFromName(platform::text::AsciiLower(options->keys));
-      if (!keys) throw CliError("--keys: unknown key group '" + options->keys + "' (use letters, digits, function, navigation or all)", 2);
+      if (!keys)
+        throw CliError(
+            "--keys: unknown key group '" + options->keys + "' (use letters, digits, function, navigation or all)", 2);
       free.keys = *keys;
     }
     if (!options->after.empty()) {
@@ -102,8 +114,8 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
     if (options->json) {
       nlohmann::json list = nlohmann::json::array();
       for (const auto& combination : combinations) {
-        nlohmann::json json = free.after ? CombinationJson(free.after, combination.shortcut)
-                                         : CombinationJson(combination.shortcut, 0);
+        nlohmann::json json =
+            free.after ? CombinationJson(free.after, combination.shortcut) : CombinationJson(combination.shortcut, 0);
         json["altGrTypes"] = combination.altGrTypes;
         list.push_back(std::move(json));
       }
@@ -115,8 +127,10 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
 
     TextLayout layout(context.out, TextWidth(context));
     if (combinations.empty()) {
-      layout.Paragraph(free.after ? "No free second key after " + platform::keys::ShortCutToText(free.after) + " among these"
-                                  : std::string("No free combination among these"), 0);
+      layout.Paragraph(free.after
+                           ? "No free second key after " + platform::keys::ShortCutToText(free.after) + " among these"
+                           : std::string("No free combination among these"),
+                       0);
       return;
     }
     if (free.after) {
@@ -124,15 +138,18 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
       // A one-key binding of the first stroke swallows it, so nothing after it can be typed.
       for (const auto& owner : analysis.ItemsHolding(free.after, 0))
         layout.Paragraph("Note: " + analysis.SourceOf(owner).name + " binds " +
-                         platform::keys::ShortCutToText(free.after) + " alone (" + analysis.ItemOf(owner).item->Details() +
-                         "), which takes the first stroke", 2);
+                             platform::keys::ShortCutToText(free.after) + " alone (" +
+                             analysis.ItemOf(owner).item->Details() + "), which takes the first stroke",
+                         2);
     } else {
       layout.Paragraph("Free combinations, easiest first:", 0);
     }
     for (const auto& combination : combinations) {
-      std::string line = free.after ? CombinationText(free.after, combination.shortcut)
-                                    : CombinationText(combination.shortcut, 0);
-      if (combination.altGrTypes) line.append(std::max<std::size_t>(1, 24 - line.size()), ' ').append("types a character with AltGr on some layouts");
+      std::string line =
+          free.after ? CombinationText(free.after, combination.shortcut) : CombinationText(combination.shortcut, 0);
+      if (combination.altGrTypes)
+        line.append(std::max<std::size_t>(1, 24 - line.size()), ' ')
+            .append("types a character with AltGr on some layouts");
       layout.Paragraph(line, 2);
     }
   });

@@ -58,8 +58,8 @@ std::string WrapHelp(std::string_view text, int width) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view rest = text.substr(start, end - start);
     const std::size_t indent = std::min(DescriptionColumn(rest), columns / 2);
-    std::size_t lead = 0;          // columns already written on this output line
-    std::size_t from = indent;     // a first line is never broken inside its name column
+    std::size_t lead = 0;  // columns already written on this output line
+    std::size_t from = indent;  // a first line is never broken inside its name column
     while (lead + static_cast<std::size_t>(DisplayWidth(rest)) > columns) {
       std::size_t cut = std::string_view::npos;
       for (std::size_t i = std::max<std::size_t>(from, 1); i < rest.size(); ++i) {

@@ -10,7 +10,7 @@ namespace {
 // The length of the well-formed UTF-8 sequence at `i`, or 0 when the byte there starts none.
 std::size_t SequenceAt(std::string_view bytes, std::size_t i) {
   const auto b = static_cast<unsigned char>(bytes[i]);
-  const std::size_t length = b < 0x80                ? 1
+  const std::size_t length = b < 0x80             ? 1
                              : (b & 0xE0) == 0xC0 ? 2
                              : (b & 0xF0) == 0xE0 ? 3
                              : (b & 0xF8) == 0xF0 ? 4

@@ -19,7 +19,8 @@ std::optional<platform::TShortCut> ModifiersOnly(std::string_view text) {
     text = plus == std::string_view::npos ? std::string_view() : text.substr(plus + 1);
     if (platform::text::SameTextAscii(word, "Shift")) {
       bits |= platform::keys::scShift;
-    } else if (platform::text::SameTextAscii(word, "Ctrl") || platform::text::SameTextAscii(word, "Control") || word == "^") {
+    } else if (platform::text::SameTextAscii(word, "Ctrl") || platform::text::SameTextAscii(word, "Control") ||
+               word == "^") {
       bits |= platform::keys::scCtrl;
     } else if (platform::text::SameTextAscii(word, "Alt")) {
       bits |= platform::keys::scAlt;
@@ -37,7 +38,8 @@ std::optional<platform::TShortCut> ModifiersOnly(std::string_view text) {
 platform::TShortCut ParseKeyText(std::string_view text, std::string_view what) {
   const platform::TShortCut value = platform::keys::TextToShortCut(platform::text::Trim(text));
   if (value == 0 || (value & 0xFF) == 0) {
-    throw CliError(std::string(what) + ": '" + std::string(text) + "' is not a key combination (e.g. Ctrl+Shift+K, F5)", 2);
+    throw CliError(std::string(what) + ": '" + std::string(text) + "' is not a key combination (e.g. Ctrl+Shift+K, F5)",
+                   2);
   }
   return value;
 }
@@ -57,7 +59,8 @@ KeyChord ParseChordText(std::string_view text, std::string_view what) {
     if (second) return {first, second};
   }
   throw CliError(std::string(what) + ": '" + std::string(text) +
-                     "' is not a key combination or a two-key command (e.g. Ctrl+Shift+K, F5, Ctrl+K,B)", 2);
+                     "' is not a key combination or a two-key command (e.g. Ctrl+Shift+K, F5, Ctrl+K,B)",
+                 2);
 }
 
 platform::TShortCut ParseKeyFilterText(std::string_view text, std::string_view option) {

@@ -46,14 +46,17 @@ nlohmann::json CountsJson(const view::KeyboardMap& map) {
 
 void AddKeyboardCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<KeyboardOptions>();
-  auto* command = app.add_subcommand("keyboard", "a keyboard map of every taken and free combination, as an HTML page "
-                                                 "or drawn in the terminal");
-  command->add_option("-o,--output", options->file, "write the HTML page to FILE (- for standard output)")->type_name("FILE");
+  auto* command = app.add_subcommand("keyboard",
+                                     "a keyboard map of every taken and free combination, as an HTML page "
+                                     "or drawn in the terminal");
+  command->add_option("-o,--output", options->file, "write the HTML page to FILE (- for standard output)")
+      ->type_name("FILE");
   command->add_option("--layout", options->layout, "ansi or iso (default ansi)")->type_name("LAYOUT");
   command->add_flag("--open", options->open, "open the written page with the desktop's opener");
   command->add_flag("--text", options->text, "draw one layer in the terminal instead");
-  command->add_option("--layer", options->layer,
-                      "with --text: the modifiers of the layer, e.g. Ctrl+Shift, or none (default Ctrl)")
+  command
+      ->add_option("--layer", options->layer,
+                   "with --text: the modifiers of the layer, e.g. Ctrl+Shift, or none (default Ctrl)")
       ->type_name("MODIFIERS");
   command->add_flag("--json", options->json, "with -o: print a one-line JSON summary");
   command->callback([&context, options] {

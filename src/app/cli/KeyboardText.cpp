@@ -20,7 +20,7 @@ using shortcut::view::MappedKey;
 struct Block {
   double from;  // first key unit of the block
   double scale;
-  int origin;   // its first column
+  int origin;  // its first column
 };
 constexpr Block kBlocks[] = {{0, 3.25, 0}, {15.25, 4, 50}, {18.5, 4, 63}};
 
@@ -30,14 +30,17 @@ const Block& BlockOf(double x) {
   return kBlocks[0];
 }
 
-int Column(const Block& block, double x) { return block.origin + static_cast<int>(std::lround((x - block.from) * block.scale)); }
+int Column(const Block& block, double x) {
+  return block.origin + static_cast<int>(std::lround((x - block.from) * block.scale));
+}
 
 // Labels short enough for a cap of a few columns.
 std::string TextLabel(std::string_view label) {
   static const std::map<std::string_view, std::string_view> kShort = {
-      {"Scroll Lock", "Scr"}, {"PrtSc", "Prt"}, {"Pause", "Pau"}, {"Caps Lock", "Caps"}, {"Num Lock", "Num"},
-      {"Num Enter", "Ent"},   {"BkSp", "Bksp"}, {"Home", "Hom"},  {"PgUp", "PgU"},      {"PgDn", "PgD"},
-      {"Up", "^"},            {"Down", "v"},    {"Left", "<"},    {"Right", ">"},       {"Menu", "Mnu"}};
+      {"Scroll Lock", "Scr"}, {"PrtSc", "Prt"},     {"Pause", "Pau"}, {"Caps Lock", "Caps"},
+      {"Num Lock", "Num"},    {"Num Enter", "Ent"}, {"BkSp", "Bksp"}, {"Home", "Hom"},
+      {"PgUp", "PgU"},        {"PgDn", "PgD"},      {"Up", "^"},      {"Down", "v"},
+      {"Left", "<"},          {"Right", ">"},       {"Menu", "Mnu"}};
   if (const auto it = kShort.find(label); it != kShort.end()) return std::string(it->second);
   if (label.starts_with("Num ")) return std::string(label.substr(4));
   return std::string(label);
@@ -57,7 +60,7 @@ const char* Colour(std::optional<KeyState> state) {
 
 struct Cell {
   int start = 0, width = 0;  // the cap's columns, its trailing blank among them
-  std::string label;         // empty on the lower rows of a tall cap
+  std::string label;  // empty on the lower rows of a tall cap
   std::optional<KeyState> state;
 };
 
@@ -69,8 +72,8 @@ std::string RowLine(const std::vector<Cell>& cells, bool bars, bool colour) {
     line.append(static_cast<std::size_t>(std::max(0, cell.start - at)), ' ');
     at = std::max(at, cell.start);
     const auto inner = static_cast<std::size_t>(cell.width - 1);
-    std::string text = bars ? std::string(inner, cell.state ? KeyStateCharacter(*cell.state) : ' ')
-                            : cell.label.substr(0, inner);
+    std::string text =
+        bars ? std::string(inner, cell.state ? KeyStateCharacter(*cell.state) : ' ') : cell.label.substr(0, inner);
     text.resize(inner, ' ');
     if (colour) line += Colour(cell.state);
     line += text;

@@ -41,12 +41,16 @@ std::string SummaryLine(int shownItems, int allItems, int shownGroups, int allGr
 void AddListCommand(CLI::App& app, CliContext& context) {
   auto options = std::make_shared<ListOptions>();
   auto* command = app.add_subcommand("list", "the known shortcuts, one group per element, sorted by name");
-  command->add_option("--primary", options->primary, "only items whose primary matches KEY (Ctrl alone, F5, Ctrl+Shift+K)")->type_name("KEY");
+  command
+      ->add_option("--primary", options->primary, "only items whose primary matches KEY (Ctrl alone, F5, Ctrl+Shift+K)")
+      ->type_name("KEY");
   command->add_option("--secondary", options->secondary, "only items whose secondary matches KEY")->type_name("KEY");
-  command->add_option("--text", options->text, "only items whose details or description contain TEXT")->type_name("TEXT");
+  command->add_option("--text", options->text, "only items whose details or description contain TEXT")
+      ->type_name("TEXT");
   command->add_flag("--regex", options->regex, "TEXT is a regular expression (multi-line)");
   command->add_flag("--case-sensitive", options->caseSensitive, "TEXT is compared with case");
-  command->add_flag("--conflicts", options->conflicts, "only items whose primary and secondary both equal another item's");
+  command->add_flag("--conflicts", options->conflicts,
+                    "only items whose primary and secondary both equal another item's");
   command->add_flag("--details", options->details, "include each element's description");
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {
@@ -108,21 +112,22 @@ void AddListCommand(CLI::App& app, CliContext& context) {
       ++shownGroups;
       layout.Heading(model.Group(g)->GetName() + "  (" + std::to_string(visible) + " of " +
                      std::to_string(model.ItemCount(g)) + ")");
-      if (options->details && !model.Group(g)->GetDescription().empty()) layout.Paragraph(model.Group(g)->GetDescription(), 2);
+      if (options->details && !model.Group(g)->GetDescription().empty())
+        layout.Paragraph(model.Group(g)->GetDescription(), 2);
       for (int i = 0; i < model.ItemCount(g); ++i) {
         if (!model.IsVisible(g, i)) continue;
         if (clashMarks[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)]) ++shownInAClash;
         const auto item = model.Item(g, i);
-        layout.Row(model.CellText(g, i, shortcut::view::Column::Primary), model.CellText(g, i, shortcut::view::Column::Secondary),
-                   item->Details());
+        layout.Row(model.CellText(g, i, shortcut::view::Column::Primary),
+                   model.CellText(g, i, shortcut::view::Column::Secondary), item->Details());
         if (!item->Description().empty()) layout.Paragraph(item->Description(), 38);
       }
       layout.Blank();
     }
     context.out << SummaryLine(shownItems, allItems, shownGroups, model.GroupCount(), shownInAClash, filtered) << "\n";
     // An add-on that is installed but could not be read would otherwise vanish without a word.
-    const auto unread =
-        shortcut::view::InstalledButUnusable(shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory));
+    const auto unread = shortcut::view::InstalledButUnusable(
+        shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory));
     if (!unread.empty()) {
       std::string names;
       for (const auto& state : unread) names += (names.empty() ? "" : ", ") + state.name;

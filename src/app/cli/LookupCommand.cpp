@@ -17,12 +17,14 @@ namespace quarn::app {
 
 namespace {
 
-using shortcut::view::ModuleDetailsNode;
-using shortcut::view::ModuleDetailsRow;
 using shortcut::view::ClashAnalysis;
 using shortcut::view::ClashOwner;
+using shortcut::view::ModuleDetailsNode;
+using shortcut::view::ModuleDetailsRow;
 
-std::string KeyText(platform::TShortCut shortcut) { return shortcut ? platform::keys::ShortCutToText(shortcut) : std::string(); }
+std::string KeyText(platform::TShortCut shortcut) {
+  return shortcut ? platform::keys::ShortCutToText(shortcut) : std::string();
+}
 
 std::string CombinationText(platform::TShortCut primary, platform::TShortCut secondary) {
   return secondary == 0 ? KeyText(primary) : KeyText(primary) + ", " + KeyText(secondary);
@@ -77,9 +79,9 @@ nlohmann::json BindingsJson(const shortcut::view::ModuleDetailsTree& tree) {
 nlohmann::json ItemJson(const ClashAnalysis& analysis, const ClashOwner& owner) {
   const auto& held = analysis.ItemOf(owner);
   const auto& item = *held.item;
-  return {{"element", analysis.SourceOf(owner).name}, {"details", item.Details()},
-          {"description", item.Description()},        {"primary", item.Primary()},
-          {"primaryText", KeyText(item.Primary())},    {"secondary", item.Secondary()},
+  return {{"element", analysis.SourceOf(owner).name},   {"details", item.Details()},
+          {"description", item.Description()},          {"primary", item.Primary()},
+          {"primaryText", KeyText(item.Primary())},     {"secondary", item.Secondary()},
           {"secondaryText", KeyText(item.Secondary())}, {"active", held.active}};
 }
 
@@ -111,21 +113,24 @@ void PrintOwners(TextLayout& layout, const ClashAnalysis& analysis, const shortc
     }
     const auto& held = analysis.ItemOf(holder);
     const auto& item = *held.item;
-    layout.Row(KeyText(item.Primary()), KeyText(item.Secondary()), item.Details() + (held.active ? "" : " (switched off)"));
+    layout.Row(KeyText(item.Primary()), KeyText(item.Secondary()),
+               item.Details() + (held.active ? "" : " (switched off)"));
     if (!item.Description().empty()) layout.Paragraph(item.Description(), TextLayout::kDetailsColumn + 2);
   }
   if (!holders.empty()) layout.Blank();
 
   const std::string first = KeyText(owners.Primary());
-  layout.Heading(owners.HeldBySystem() ? "System-wide hot key: another program holds " + first + "; the IDE never receives it"
-                                       : "System-wide hot key: none found on " + first);
+  layout.Heading(owners.HeldBySystem()
+                     ? "System-wide hot key: another program holds " + first + "; the IDE never receives it"
+                     : "System-wide hot key: none found on " + first);
   for (const auto* clash : owners.Clashes()) {
     layout.Blank();
     layout.Heading("Clash (" + shortcut::view::ClashKindLabel(clash->kind) + ") on " +
                    CombinationText(clash->primary, clash->secondary) + ":");
     for (const ClashOwner& owner : clash->owners) {
       const auto& item = *analysis.ItemOf(owner).item;
-      layout.Paragraph(CombinationText(item.Primary(), item.Secondary()) + "  " + shortcut::view::OwnerLabel(analysis, owner), 2);
+      layout.Paragraph(
+          CombinationText(item.Primary(), item.Secondary()) + "  " + shortcut::view::OwnerLabel(analysis, owner), 2);
     }
   }
   layout.Blank();
@@ -134,11 +139,13 @@ void PrintOwners(TextLayout& layout, const ClashAnalysis& analysis, const shortc
 }  // namespace
 
 void AddLookupCommand(CLI::App& app, CliContext& context) {
-  auto* command = app.add_subcommand("lookup", "who holds a key combination: known shortcuts, system-wide hot keys, "
-                                               "clashes and IDE modules, e.g. lookup Ctrl+K or lookup Ctrl+K,B");
+  auto* command = app.add_subcommand("lookup",
+                                     "who holds a key combination: known shortcuts, system-wide hot keys, "
+                                     "clashes and IDE modules, e.g. lookup Ctrl+K or lookup Ctrl+K,B");
   auto key = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
-  command->add_option("KEY", *key, "a key combination such as Ctrl+K or Shift+F12, or a two-key command such as Ctrl+K,B")
+  command
+      ->add_option("KEY", *key, "a key combination such as Ctrl+K or Shift+F12, or a two-key command such as Ctrl+K,B")
       ->required();
   command->add_flag("--json", *json, "print JSON (see docs/cli.md)");
   command->callback([&context, key, json] {
@@ -154,10 +161,13 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
 
     // The keyboard services bind single keys: a two-key command is handled by the binding of its first key.
     const auto factory = shortcut::factory::TRepositoryFactory::New(environment);
-    const shortcut::view::ModuleDetailsTree tree(factory->ToolsApiRepository()->GetKeyboardBindingsDetails(chord.primary));
+    const shortcut::view::ModuleDetailsTree tree(
+        factory->ToolsApiRepository()->GetKeyboardBindingsDetails(chord.primary));
     const std::string shortcutText = KeyText(chord.primary);
     if (*json) {
-      nlohmann::json doc{{"shortcut", chord.primary}, {"shortcutText", shortcutText}, {"secondary", chord.secondary},
+      nlohmann::json doc{{"shortcut", chord.primary},
+                         {"shortcutText", shortcutText},
+                         {"secondary", chord.secondary},
                          {"secondaryText", KeyText(chord.secondary)}};
       doc.update(OwnersJson(analysis, owners));
       doc["bindings"] = BindingsJson(tree);

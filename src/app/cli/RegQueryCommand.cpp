@@ -12,7 +12,8 @@ namespace {
 std::string KeyBelowCurrentUser(std::string key) {
   for (const char* root : {"HKEY_CURRENT_USER", "HKCU"}) {
     const std::size_t n = std::char_traits<char>::length(root);
-    if (key.size() >= n && platform::text::SameTextAscii(key.substr(0, n), root) && (key.size() == n || key[n] == '\\')) {
+    if (key.size() >= n && platform::text::SameTextAscii(key.substr(0, n), root) &&
+        (key.size() == n || key[n] == '\\')) {
       key = key.substr(n);
       break;
     }
@@ -84,14 +85,15 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
       if (!k.path.empty()) text += "\\" + OneLine(k.path);
       text += "\n";
       for (const reg::ValueView& v : k.values) {
-        text += "    " + (v.name.empty() ? std::string("(Default)") : OneLine(v.name)) + "    " + reg::TypeName(v.type) +
-                "    " + OneLine(reg::FormatValue(v.type, v.data)) + "\n";
+        text += "    " + (v.name.empty() ? std::string("(Default)") : OneLine(v.name)) + "    " +
+                reg::TypeName(v.type) + "    " + OneLine(reg::FormatValue(v.type, v.data)) + "\n";
       }
       text += "\n";
       context.out << text;
       return !context.out.fail();
     });
-    if (!found) throw CliError("reg query: HKEY_CURRENT_USER" + (path.empty() ? "" : "\\" + path) + " does not exist", 1);
+    if (!found)
+      throw CliError("reg query: HKEY_CURRENT_USER" + (path.empty() ? "" : "\\" + path) + " does not exist", 1);
     if (*json) writer.Finish();
   });
 }

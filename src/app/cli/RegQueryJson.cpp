@@ -25,13 +25,34 @@ void AppendNumber(std::string& out, std::uint64_t n) {
 // a character written as itself.
 inline int Escape(unsigned char c, char* out) {
   switch (c) {
-    case '"': out[0] = '\\'; out[1] = '"'; return 2;
-    case '\\': out[0] = '\\'; out[1] = '\\'; return 2;
-    case '\b': out[0] = '\\'; out[1] = 'b'; return 2;
-    case '\t': out[0] = '\\'; out[1] = 't'; return 2;
-    case '\n': out[0] = '\\'; out[1] = 'n'; return 2;
-    case '\f': out[0] = '\\'; out[1] = 'f'; return 2;
-    case '\r': out[0] = '\\'; out[1] = 'r'; return 2;
+    case '"':
+      out[0] = '\\';
+      out[1] = '"';
+      return 2;
+    case '\\':
+      out[0] = '\\';
+      out[1] = '\\';
+      return 2;
+    case '\b':
+      out[0] = '\\';
+      out[1] = 'b';
+      return 2;
+    case '\t':
+      out[0] = '\\';
+      out[1] = 't';
+      return 2;
+    case '\n':
+      out[0] = '\\';
+      out[1] = 'n';
+      return 2;
+    case '\f':
+      out[0] = '\\';
+      out[1] = 'f';
+      return 2;
+    case '\r':
+      out[0] = '\\';
+      out[1] = 'r';
+      return 2;
     default:
       if (c >= 0x20) return 0;
       std::memcpy(out, "\\u00", 4);

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/CliContext.h"
-#include "platform/files/PathText.h"
 #include "core/ShortCutItem.h"
+#include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 #include "platform/json/BoundedJson.h"
 
@@ -63,10 +63,9 @@ std::vector<ClashSource> ListSources(const nlohmann::json& document, const std::
     }
     for (const auto& item : *items) {
       if (!item.is_object()) NotAList(path, "an item that is not an object");
-      source.items.push_back({shortcut::core::NewShortCut(TextField(item, "details", path, true),
-                                                          ShortcutField(item, "primary", path),
-                                                          ShortcutField(item, "secondary", path),
-                                                          TextField(item, "description", path, false)),
+      source.items.push_back({shortcut::core::NewShortCut(
+                                  TextField(item, "details", path, true), ShortcutField(item, "primary", path),
+                                  ShortcutField(item, "secondary", path), TextField(item, "description", path, false)),
                               true});
     }
     sources.push_back(std::move(source));

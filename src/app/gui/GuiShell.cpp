@@ -66,7 +66,8 @@ void AddMenuItems(QMenu& AMenu, const ide::TMenuItem& AItem, ide::IdeHost& AHost
     }
     QAction* action = AMenu.addAction(caption);
     if (child->ShortCut != 0) {
-      action->setShortcut(QKeySequence::fromString(QString::fromStdString(platform::keys::ShortCutToText(child->ShortCut))));
+      action->setShortcut(
+          QKeySequence::fromString(QString::fromStdString(platform::keys::ShortCutToText(child->ShortCut))));
     }
     if (child->Name == kToolsOptionsItem) {
       QObject::connect(action, &QAction::triggered, action, AShowOptions);
@@ -117,7 +118,8 @@ TIdeShellWindow::TIdeShellWindow(std::shared_ptr<ide::IdeHost> AHost) : FHost(st
                      ? QStringLiteral("RAD Studio host (the sample's profile, no --host given) - vindra-gui")
                      : QStringLiteral("RAD Studio host - vindra-gui"));
   resize(800, 500);
-  auto* text = new QLabel(QStringLiteral("The IDE stand-in. Tools > IDE Tools > Vindra opens the Vindra window."), this);
+  auto* text =
+      new QLabel(QStringLiteral("The IDE stand-in. Tools > IDE Tools > Vindra opens the Vindra window."), this);
   text->setAlignment(Qt::AlignCenter);
   setCentralWidget(text);
   RebuildMenus();

@@ -10,8 +10,8 @@
 #include "platform/text/Text.h"
 
 // After the project's headers: <windows.h> defines many of their names as macros.
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace {
 

@@ -49,14 +49,13 @@ constexpr std::array<TCastaliaRow, 20> kRows{{
     {"Used sections", kNavigationShortcuts, "Ctrl+Alt+S", "Navigation tools.Keyboard shortcuts:Unit sections", ""},
     {"Class list", kNavigationShortcuts, "Ctrl+Alt+C", "Navigation tools.Keyboard shortcuts:Class list", ""},
     {"Procedure list", kNavigationShortcuts, "Ctrl+Alt+P", "Navigation tools.Keyboard shortcuts:Procedure list", ""},
-    {"Forward bookmark", kNavigationShortcuts, "Ctrl+Alt+Right",
-     "Navigation tools.Keyboard shortcuts:Forward bookmark", ""},
+    {"Forward bookmark", kNavigationShortcuts, "Ctrl+Alt+Right", "Navigation tools.Keyboard shortcuts:Forward bookmark",
+     ""},
     {"Backward bookmark", kNavigationShortcuts, "Ctrl+Alt+Left",
      "Navigation tools.Keyboard shortcuts:Backward bookmark", ""},
     {"Smart symbol search", kNavigationShortcuts, "Ctrl+Alt+N",
      "Navigation tools.Keyboard shortcuts:Smart symbol search", ""},
-    {"Refactoring hotkey", "Configuration: Options -> Refactoring", "Ctrl+Alt+R", "Refactoring:Refactoring hotkey",
-     ""},
+    {"Refactoring hotkey", "Configuration: Options -> Refactoring", "Ctrl+Alt+R", "Refactoring:Refactoring hotkey", ""},
 }};
 
 }  // namespace

@@ -15,12 +15,14 @@ constexpr std::array<TCnWizardsRow, 27> kGroup0{{
     {"CnAlignHCenter", "Align Horizontal Centers", "Align Horizontal Centers, Enabled when Selected >= 2", ""},
     {"CnAlignVCenter", "Align Vertical Centers", "Align Vertical Centers, Enabled when Selected >= 2", ""},
     {"CnSpaceEquH", "Space Equally Horizontally", "Space Equally Horizontally, Enabled when Selected >= 3", ""},
-    {"CnSpaceEquHX", "Space Equally Horizontally by...", "Space Equally Horizontally by a Given Value, Enabled when Selected >= 2", ""},
+    {"CnSpaceEquHX", "Space Equally Horizontally by...",
+     "Space Equally Horizontally by a Given Value, Enabled when Selected >= 2", ""},
     {"CnSpaceIncH", "Increase Horizontal Space", "Increase Horizontal Space, Enabled when Selected >= 2", ""},
     {"CnSpaceDecH", "Decrease Horizontal Space", "Decrease Horizontal Space, Enabled when Selected >= 2", ""},
     {"CnSpaceRemoveH", "Remove Horizontal Space", "Remove Horizontal Space, Enabled when Selected >= 2", ""},
     {"CnSpaceEquV", "Space Equally Vertically", "Space Equally Vertically, Enabled when Selected >= 3", ""},
-    {"CnSpaceEquVY", "Space Equally Vertically by...", "Space Equally Vertically by a Given Value, Enabled when Selected >= 2", ""},
+    {"CnSpaceEquVY", "Space Equally Vertically by...",
+     "Space Equally Vertically by a Given Value, Enabled when Selected >= 2", ""},
     {"CnSpaceIncV", "Increase Vertical Space", "Increase Vertical Space, Enabled when Selected >= 2", ""},
     {"CnSpaceDecV", "Decrease Vertical Space", "Decrease Vertical Space, Enabled when Selected >= 2", ""},
     {"CnSpaceRemoveV", "Remove Vertical Space", "Remove Vertical Space, Enabled when Selected >= 2", ""},
@@ -33,7 +35,8 @@ constexpr std::array<TCnWizardsRow, 27> kGroup0{{
     {"CnMakeSameWidth", "Make Same Width", "Make same width to first selected control, Enabled when Selected >= 2", ""},
     {"CnMakeMinHeight", "Shrink Height to Smallest", "Shrink Height to Smallest, Enabled when Selected >= 2", ""},
     {"CnMakeMaxHeight", "Grow Height to Largest", "Grow Height to Largest, Enabled when Selected >= 2", ""},
-    {"CnMakeSameHeight", "Make Same Height", "Make same height to first selected control, Enabled when Selected >= 2", ""},
+    {"CnMakeSameHeight", "Make Same Height", "Make same height to first selected control, Enabled when Selected >= 2",
+     ""},
     {"CnMakeSameSize", "Make Same Size", "Make same size to first selected control, Enabled when Selected >= 2", ""},
 }};
 
@@ -77,8 +80,10 @@ constexpr std::array<TCnWizardsRow, 26> kGroup2{{
     {"CnEditorSortLines", "Sort Selected Lines", "", ""},
     {"CnEditorToggleUses", "Toggle Uses/Include", "Jump between Current Place and Uses/Include Part", "Ctrl+Alt+U"},
     {"CnEditorToggleVar", "Toggle Var Field", "Jump between Current Place and Var Field", "Ctrl+Shift+V"},
-    {"CnEditorPrevMessage", "Previous Message Line", "In Editor, Jump to Previous Line Marked by Selected Item in Message View", "Alt+,"},
-    {"CnEditorNextMessage", "Next Message Line", "In Editor, Jump to Next Line Marked by Selected Item in Message View", "Alt+."},
+    {"CnEditorPrevMessage", "Previous Message Line",
+     "In Editor, Jump to Previous Line Marked by Selected Item in Message View", "Alt+,"},
+    {"CnEditorNextMessage", "Next Message Line", "In Editor, Jump to Next Line Marked by Selected Item in Message View",
+     "Alt+."},
     {"CnEditorJumpIntf", "Jump to Intf.", "Jump to Interface", ""},
     {"CnEditorJumpImpl", "Jump to Impl.", "Jump to Implementation", ""},
     {"CnEditorJumpMatchedKeyword", "Jump to Matched Keyword", "Jump to Matched Keyword under Cursor", "Ctrl+,"},
@@ -100,7 +105,8 @@ constexpr std::array<TCnWizardsRow, 8> kGroup4{{
     {"CnTabOrderSetCurrForm", "All Components of Current Form", "Auto Set Tab Orders in the Form.", "Ctrl+="},
     {"CnTabOrderSetOpenedForm", "All Opened Forms", "Auto Set Tab Orders in All Opened Forms.", ""},
     {"CnTabOrderSetProject", "All Forms in Current Project", "Auto Set Tab Orders in Current Project.", ""},
-    {"CnTabOrderSetProjectGroup", "All Forms in Current ProjectGroup", "Auto Set Tab Orders in Current ProjectGroup.", ""},
+    {"CnTabOrderSetProjectGroup", "All Forms in Current ProjectGroup", "Auto Set Tab Orders in Current ProjectGroup.",
+     ""},
     {"CnTabOrderAutoReset", "Auto Update Tab Orders", "Auto Update Tab Orders after Components Moved.", ""},
     {"CnTabOrderDispTabOrder", "Display Tab Orders", "Display Tab Orders in Designing Mode.", ""},
     {"CnTabOrderConfig", "Options...", "Display Options Dialog of Tab Order Wizard", ""},
@@ -132,7 +138,8 @@ constexpr std::array<TCnWizardsRow, 3> kGroup7{{
 
 // Parent wizard CnPas2HtmlWizard, "CnPack -> Export to HTML/RTF -> ".
 constexpr std::array<TCnWizardsRow, 6> kGroup8{{
-    {"CnPas2HtmlWizardCopySelected", "Copy as HTML Format", "Convert the Current Selection to HTML Format and Copy to Clipboard", ""},
+    {"CnPas2HtmlWizardCopySelected", "Copy as HTML Format",
+     "Convert the Current Selection to HTML Format and Copy to Clipboard", ""},
     {"CnPas2HtmlWizardExportUnit", "Export Unit...", "Export Current Unit to a HTML or RTF File", ""},
     {"CnPas2HtmlWizardExportOpened", "Export All Opened...", "Exports All Opened Units to HTML or RTF Files", ""},
     {"CnPas2HtmlWizardExportDPR", "Export Current Project...", "Export Current Project to HTML or RTF Files", ""},
@@ -169,13 +176,16 @@ constexpr std::array<TCnWizardsRow, 1> kGroup11{{
 
 // Parent wizard CnRepositoryMenuWizard, "CnPack -> Repository List -> ".
 constexpr std::array<TCnWizardsRow, 2> kGroup12{{
-    {"CnRepositoryMenu0CnIniFilerWizard", "INI Reader and Writer", "Generate a Read and Write Unit from a INI file.", ""},
-    {"CnRepositoryMenu1CnMemProfWizard", "CnMemProf Project", "Generate A Project with CnMemProf to Report Memory Usage.", ""},
+    {"CnRepositoryMenu0CnIniFilerWizard", "INI Reader and Writer", "Generate a Read and Write Unit from a INI file.",
+     ""},
+    {"CnRepositoryMenu1CnMemProfWizard", "CnMemProf Project",
+     "Generate A Project with CnMemProf to Report Memory Usage.", ""},
 }};
 
 // No parent wizard, "CnPack -> ".
 constexpr std::array<TCnWizardsRow, 1> kGroup13{{
-    {"CnExplorerWizard", "Explorer...", "Embedded Windows Explorer. Its Functions include Filtering, Favorites and Cleaning Temporary Files.", ""},
+    {"CnExplorerWizard", "Explorer...",
+     "Embedded Windows Explorer. Its Functions include Filtering, Favorites and Cleaning Temporary Files.", ""},
 }};
 
 // Parent wizard CnFilesSnapshotWizard, "CnPack -> Historical Files Snapshot -> ".
@@ -196,7 +206,8 @@ constexpr std::array<TCnWizardsRow, 7> kGroup16{{
     {"CnIdeEnhanceMenu0CnFormEnhanceWizard", "Form Designer Enhancements", "", ""},
     {"CnIdeEnhanceMenu1CnSourceHighlight", "Source Highlight Enhancements", "Bracket Match & Structure Highlight", ""},
     {"CnIdeEnhanceMenu2CnSrcEditorEnhance", "Editor Enhancements", "", ""},
-    {"CnIdeEnhanceMenu3CnPaletteEnhanceWizard", "IDE Main Form Enhancements", "Component Palette & Main Form Enhancements", ""},
+    {"CnIdeEnhanceMenu3CnPaletteEnhanceWizard", "IDE Main Form Enhancements",
+     "Component Palette & Main Form Enhancements", ""},
     {"CnIdeEnhanceMenu4CnInputHelper", "Code Input Helper", "Auto Drop Down Window like Code-Insight", ""},
     {"CnIdeEnhanceMenu5CnVerEnhanceWizard", "Version Enhancements", "Version Enhancements Wizard", ""},
     {"CnIdeEnhanceMenu6CnFeedReaderWizard", "FeedReader Wizard", "Display Feed Content in Status Bar", ""},
@@ -268,13 +279,21 @@ constexpr std::array<TCnWizardsGroup, 22> kGroups{{
 }};
 
 constexpr std::array<TCnWizardsEditorMenuRow, 10> kEditorMenuRows{{
-    {"Toggle Comment", "Toggle Comment Selected Code Block", "Editor RMC -> CnPack Editor Menu -> Comment -> Toggle Comment", "Ctrl+/"},
-    {"Indent block", "Moves the cursor to the right one tab position / Indents the current selected block by the amount specified in the block indent setting", "Editor RMC -> CnPack Editor Menu -> Format -> Indent", "Tab"},
-    {"Unindent block", "Moves the cursor to the left one tab position / Outdents the current selected block by the amount specified in the block indent setting", "Editor RMC -> CnPack Editor Menu -> Format -> Unindent", "Shift+Tab"},
+    {"Toggle Comment", "Toggle Comment Selected Code Block",
+     "Editor RMC -> CnPack Editor Menu -> Comment -> Toggle Comment", "Ctrl+/"},
+    {"Indent block",
+     "Moves the cursor to the right one tab position / Indents the current selected block by the amount specified in "
+     "the block indent setting",
+     "Editor RMC -> CnPack Editor Menu -> Format -> Indent", "Tab"},
+    {"Unindent block",
+     "Moves the cursor to the left one tab position / Outdents the current selected block by the amount specified in "
+     "the block indent setting",
+     "Editor RMC -> CnPack Editor Menu -> Format -> Unindent", "Shift+Tab"},
     {"Copy word under Cursor / selected block", "", "Editor RMC -> CnPack Editor Menu -> Edit -> Copy", "Ctrl+C"},
     {"Cut selection to clipboard", "", "Editor RMC -> CnPack Editor Menu -> Edit -> Cut", "Ctrl+C"},
     {"Duplicate line", "", "Editor RMC -> CnPack Editor Menu -> Edit -> Duplicate", "Ctrl+Alt+D"},
-    {"Deletes selected block or the character to the right of the cursor", "", "Editor RMC -> CnPack Editor Menu -> Edit -> Delete", "Del"},
+    {"Deletes selected block or the character to the right of the cursor", "",
+     "Editor RMC -> CnPack Editor Menu -> Edit -> Delete", "Del"},
     {"Move (line) Up", "", "Editor RMC -> CnPack Editor Menu -> Others -> Move Up", "Ctrl+Shift+Alt+U"},
     {"Move (line) Down", "", "Editor RMC -> CnPack Editor Menu -> Others -> Move Down", "Ctrl+Shift+Alt+D"},
     {"Delete lines", "", "Editor RMC -> CnPack Editor Menu -> Others -> Delete Lines", "Ctrl+Shift+D"},

@@ -79,8 +79,8 @@ std::unique_ptr<TExportFile> TExportFile::Create(const std::string& AFileName) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     fs::path temporary = fs::absolute(folder / TemporaryName(), ec);
     if (ec) return Refuse(ec.message());
-    const int handle = ::_wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                _S_IREAD | _S_IWRITE);
+    const int handle =
+        ::_wopen(temporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (handle < 0) {
       if (errno == EEXIST) continue;
       return Refuse("cannot create a file in " + Utf8Of(folder) + ": " + ErrnoText(errno));

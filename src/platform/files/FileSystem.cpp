@@ -13,7 +13,9 @@ namespace quarn::platform {
 namespace fs = std::filesystem;
 namespace {
 
-char LowerDrive(char letter) { return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter; }
+char LowerDrive(char letter) {
+  return (letter >= 'A' && letter <= 'Z') ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
 
 std::vector<std::string> SplitNames(std::string_view path) {
   std::vector<std::string> names;

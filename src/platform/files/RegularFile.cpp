@@ -20,8 +20,8 @@ FileOutOfMemoryError::FileOutOfMemoryError(std::string file)
     : FileReadError(std::move(file), Reason::OutOfMemory, "out of memory while reading it") {}
 
 FileReadError RegularFile::TooLarge(const std::string& file, std::uint64_t limit) {
-  return FileReadError(file, FileReadError::Reason::TooLarge, "is larger than " + Megabytes(limit) +
-                                                                  ", the most this kind of file may hold");
+  return FileReadError(file, FileReadError::Reason::TooLarge,
+                       "is larger than " + Megabytes(limit) + ", the most this kind of file may hold");
 }
 
 std::string RegularFile::ReadAll(std::uint64_t limit) {

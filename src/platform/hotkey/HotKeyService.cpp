@@ -149,15 +149,11 @@ void InMemoryHotKeyService::ReleaseByOtherProgram(std::uint32_t modifiers, std::
   heldByOthers_.erase({modifiers & kKnownModifiers, vk});
 }
 
-bool InMemoryHotKeyService::Acquire(const Combination& combination) {
-  return !heldByOthers_.contains(combination);
-}
+bool InMemoryHotKeyService::Acquire(const Combination& combination) { return !heldByOthers_.contains(combination); }
 
 void InMemoryHotKeyService::Release(const Combination&) {}
 
-std::shared_ptr<InMemoryHotKeyService> MakeInMemoryHotKeyService() {
-  return std::make_shared<InMemoryHotKeyService>();
-}
+std::shared_ptr<InMemoryHotKeyService> MakeInMemoryHotKeyService() { return std::make_shared<InMemoryHotKeyService>(); }
 
 std::shared_ptr<HotKeyService> MakeNoGlobalHotKeyService() { return std::make_shared<NoGlobalHotKeyService>(); }
 

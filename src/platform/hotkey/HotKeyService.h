@@ -59,8 +59,7 @@ public:
   bool Register(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) final;
   bool Unregister(HWND window, int id) final;
   bool RegisterAndUnregister(HWND window, int id, std::uint32_t modifiers, std::uint32_t vk) final;
-  std::vector<bool> RegisterAndUnregisterEach(HWND window, int id,
-                                              const std::vector<Combination>& combinations) final;
+  std::vector<bool> RegisterAndUnregisterEach(HWND window, int id, const std::vector<Combination>& combinations) final;
 
   bool IsRegistered(HWND window, int id) const;
   std::size_t RegisteredCount() const;

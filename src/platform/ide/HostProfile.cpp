@@ -5,11 +5,11 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <new>
+#include <nlohmann/json.hpp>
 
-#include "platform/files/RegularFile.h"
 #include "platform/files/PathText.h"
+#include "platform/files/RegularFile.h"
 #include "platform/json/BoundedJson.h"
 #include "platform/text/Text.h"
 
@@ -21,9 +21,13 @@ using nlohmann::json;
 // Deep enough for any real menu; a limit keeps a hostile file from exhausting the stack.
 constexpr int kMaxMenuDepth = 32;
 
-constexpr const char* kServiceNames[] = {
-    "IOTAServices",         "INTAServices",         "IOTAPackageServices",           "IOTAKeyboardServices",
-    "IOTASplashScreenServices", "IOTAAboutBoxServices", "INTAEnvironmentOptionsServices"};
+constexpr const char* kServiceNames[] = {"IOTAServices",
+                                         "INTAServices",
+                                         "IOTAPackageServices",
+                                         "IOTAKeyboardServices",
+                                         "IOTASplashScreenServices",
+                                         "IOTAAboutBoxServices",
+                                         "INTAEnvironmentOptionsServices"};
 
 struct NamedKey {
   const char* name;
@@ -31,11 +35,10 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"BkSp", 0x08}, {"Tab", 0x09},   {"Enter", 0x0D}, {"Esc", 0x1B},   {"Space", 0x20}, {"PgUp", 0x21},
-    {"PgDn", 0x22}, {"End", 0x23},   {"Home", 0x24},  {"Left", 0x25},  {"Up", 0x26},    {"Right", 0x27},
-    {"Down", 0x28}, {"Ins", 0x2D},   {"Del", 0x2E},   {";", 0xBA},     {"=", 0xBB},     {",", 0xBC},
-    {"-", 0xBD},    {".", 0xBE},     {"/", 0xBF},     {"`", 0xC0},     {"[", 0xDB},     {"\\", 0xDC},
-    {"]", 0xDD},    {"'", 0xDE},
+    {"BkSp", 0x08}, {"Tab", 0x09},  {"Enter", 0x0D}, {"Esc", 0x1B}, {"Space", 0x20}, {"PgUp", 0x21}, {"PgDn", 0x22},
+    {"End", 0x23},  {"Home", 0x24}, {"Left", 0x25},  {"Up", 0x26},  {"Right", 0x27}, {"Down", 0x28}, {"Ins", 0x2D},
+    {"Del", 0x2E},  {";", 0xBA},    {"=", 0xBB},     {",", 0xBC},   {"-", 0xBD},     {".", 0xBE},    {"/", 0xBF},
+    {"`", 0xC0},    {"[", 0xDB},    {"\\", 0xDC},    {"]", 0xDD},   {"'", 0xDE},
 };
 
 std::optional<std::uint8_t> KeyCode(std::string_view name) {
@@ -175,10 +178,14 @@ private:
     std::uint64_t n = 0;
     for (char c : digits) {
       int d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return std::nullopt;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (base == 16 && c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        return std::nullopt;
       n = n * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
     }
     return n;
@@ -290,7 +297,8 @@ private:
       if (static_cast<std::uint64_t>(module.base) + module.size > 0x100000000ULL)
         Fail(Join(at, "size"), "the module would reach beyond the 32-bit address space");
       for (const ModuleEntry& other : modules) {
-        if (text::SameTextAscii(other.name, module.name)) Fail(Join(at, "name"), "a module of that name is listed already");
+        if (text::SameTextAscii(other.name, module.name))
+          Fail(Join(at, "name"), "a module of that name is listed already");
       }
       modules.push_back(std::move(module));
     }
@@ -372,10 +380,14 @@ std::optional<TShortCut> ParseProfileShortCut(std::string_view AText) {
     if (plus == std::string_view::npos || plus + 1 == rest.size()) break;
     const std::string_view word = rest.substr(0, plus);
     TShortCut bit = 0;
-    if (text::SameTextAscii(word, "Shift")) bit = 0x2000;
-    else if (text::SameTextAscii(word, "Ctrl")) bit = 0x4000;
-    else if (text::SameTextAscii(word, "Alt")) bit = 0x8000;
-    else break;
+    if (text::SameTextAscii(word, "Shift"))
+      bit = 0x2000;
+    else if (text::SameTextAscii(word, "Ctrl"))
+      bit = 0x4000;
+    else if (text::SameTextAscii(word, "Alt"))
+      bit = 0x8000;
+    else
+      break;
     if (modifiers & bit) return std::nullopt;
     modifiers |= bit;
     rest.remove_prefix(plus + 1);

@@ -22,8 +22,8 @@ public:
 };
 
 struct HostProfile {
-  std::shared_ptr<IdeHost> host;      // for Environment::ide
-  std::vector<ModuleEntry> modules;   // for Environment::modules
+  std::shared_ptr<IdeHost> host;  // for Environment::ide
+  std::vector<ModuleEntry> modules;  // for Environment::modules
 };
 
 // Reads and checks the profile at APath (a path on this machine); raises HostProfileError.

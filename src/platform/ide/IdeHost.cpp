@@ -38,9 +38,8 @@ void SplashScreenServices::AddPluginBitmap(const std::string& ACaption, const st
 }
 
 int AboutBoxServices::AddPluginInfo(const std::string& ATitle, const std::string& ADescription,
-                                    const std::string& ABitmap, bool AIsUnRegistered,
-                                    const std::string& ALicenseStatus, const std::string& ASKUName,
-                                    const std::string& AProductName) {
+                                    const std::string& ABitmap, bool AIsUnRegistered, const std::string& ALicenseStatus,
+                                    const std::string& ASKUName, const std::string& AProductName) {
   const int index = nextIndex_++;
   entries_.push_back({index, ATitle, ADescription, ABitmap, AIsUnRegistered, ALicenseStatus, ASKUName, AProductName});
   return index;

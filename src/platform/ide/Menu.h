@@ -9,10 +9,10 @@
 namespace quarn::platform::ide {
 
 struct TMenuItem {
-  std::string Name;             // component name, e.g. "ToolsMenu"
-  std::string Caption;          // may hold "&" accelerator markers; "-" is a separator
+  std::string Name;  // component name, e.g. "ToolsMenu"
+  std::string Caption;  // may hold "&" accelerator markers; "-" is a separator
   TShortCut ShortCut = 0;
-  std::string Action;           // name of the action the item is bound to, if any
+  std::string Action;  // name of the action the item is bound to, if any
   std::vector<std::shared_ptr<TMenuItem>> Items;
 
   bool IsLine() const { return Caption == "-"; }

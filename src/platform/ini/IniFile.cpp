@@ -128,7 +128,7 @@ struct IniFile::Store {
     std::uint32_t nameOff, nameLen, valueOff, valueLen;
   };
 
-  std::string text;    // the decoded file; key and section names in it are folded in place
+  std::string text;  // the decoded file; key and section names in it are folded in place
   std::string folded;  // folded names that are not plain ASCII
   std::vector<Section> sections;
   std::vector<std::uint32_t> sectionSlots;  // open addressing; 0 is empty, else index + 1
@@ -309,8 +309,7 @@ std::optional<std::string_view> IniFile::Find(std::string_view section, std::str
   return std::string_view(s.text.data() + k.valueOff, k.valueLen);
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view ident,
-                                std::string_view defaultValue) const {
+std::string IniFile::ReadString(std::string_view section, std::string_view ident, std::string_view defaultValue) const {
   const auto value = Find(section, ident);
   return std::string(value ? *value : defaultValue);
 }

@@ -198,13 +198,19 @@ constinit const std::array<TVirtualKeyDetail, VirtualKeyCount> TVirtualKeys = {{
     {0xB7, "VK_LAUNCH_APP2", "Start Application 2 key", kNone},  // 185
     {0xB8, "", "Reserved", kNone},  // 186
     {0xB9, "", "Reserved", kNone},  // 187
-    {0xBA, "VK_OEM_1", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the ';:' key", kBoth},  // 188
+    {0xBA, "VK_OEM_1",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the ';:' key",
+     kBoth},  // 188
     {0xBB, "VK_OEM_PLUS", "For any country/region, the '+' key", kBoth},  // 189
     {0xBC, "VK_OEM_COMMA", "For any country/region, the ',' key", kBoth},  // 190
     {0xBD, "VK_OEM_MINUS", "For any country/region, the '-' key", kBoth},  // 191
     {0xBE, "VK_OEM_PERIOD", "For any country/region, the '.' key", kBoth},  // 192
-    {0xBF, "VK_OEM_2", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '/?' key", kBoth},  // 193
-    {0xC0, "VK_OEM_3", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '`~' key", kBoth},  // 194
+    {0xBF, "VK_OEM_2",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '/?' key",
+     kBoth},  // 193
+    {0xC0, "VK_OEM_3",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '`~' key",
+     kBoth},  // 194
     {0xC1, "", "Reserved", kNone},  // 195
     {0xC2, "", "Reserved", kNone},  // 196
     {0xC3, "", "Reserved", kNone},  // 197
@@ -231,10 +237,19 @@ constinit const std::array<TVirtualKeyDetail, VirtualKeyCount> TVirtualKeys = {{
     {0xD8, "", "Unassigned", kNone},  // 218
     {0xD9, "", "Unassigned", kNone},  // 219
     {0xDA, "", "Unassigned", kNone},  // 220
-    {0xDB, "VK_OEM_4", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '[{' key", kBoth},  // 221
-    {0xDC, "VK_OEM_5", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '\\|' key", kBoth},  // 222
-    {0xDD, "VK_OEM_6", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the ']}' key", kBoth},  // 223
-    {0xDE, "VK_OEM_7", "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the 'single-quote/double-quote' key", kBoth},  // 224
+    {0xDB, "VK_OEM_4",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '[{' key",
+     kBoth},  // 221
+    {0xDC, "VK_OEM_5",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the '\\|' key",
+     kBoth},  // 222
+    {0xDD, "VK_OEM_6",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the ']}' key",
+     kBoth},  // 223
+    {0xDE, "VK_OEM_7",
+     "Used for miscellaneous characters; it can vary by keyboard. For the US standard keyboard, the "
+     "'single-quote/double-quote' key",
+     kBoth},  // 224
     {0xDF, "VK_OEM_8", "Used for miscellaneous characters; it can vary by keyboard", kNone},  // 225
     {0xE0, "", "Reserved", kNone},  // 226
     {0xE1, "", "OEM specific", kNone},  // 227

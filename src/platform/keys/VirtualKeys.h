@@ -30,9 +30,9 @@ private:
 
 // One row of the key table. The texts are literals with static storage, so a row is a plain value.
 struct TVirtualKeyDetail {
-  std::uint8_t Value = 0;          // the Windows virtual-key code, 0x01 to 0xFE
-  std::string_view ConstantName;   // e.g. "VK_BACK"; empty for digits, letters and codes Windows leaves unnamed
-  std::string_view Description;    // short English description; shown to users for checked rows
+  std::uint8_t Value = 0;  // the Windows virtual-key code, 0x01 to 0xFE
+  std::string_view ConstantName;  // e.g. "VK_BACK"; empty for digits, letters and codes Windows leaves unnamed
+  std::string_view Description;  // short English description; shown to users for checked rows
   TChecks CheckedBy;
 };
 

@@ -24,7 +24,7 @@ constexpr std::uint16_t kLangEnglishUs = 0x409;
 constexpr std::uint32_t kMaxVersionBlock = 0xFFFF;
 
 struct DirectoryEntry {
-  std::uint32_t name = 0;    // an identifier, or kNamedEntryFlag plus a string offset
+  std::uint32_t name = 0;  // an identifier, or kNamedEntryFlag plus a string offset
   std::uint32_t target = 0;  // a data entry, or kSubdirectoryFlag plus a directory offset
   bool IsNamed() const { return (name & kNamedEntryFlag) != 0; }
   bool IsDirectory() const { return (target & kSubdirectoryFlag) != 0; }
@@ -35,7 +35,7 @@ struct DirectoryEntry {
 // relative to it and must stay below `limit`.
 struct ResourceView {
   ByteSource& source;
-  std::uint64_t base = 0;   // file offset of the directory's root
+  std::uint64_t base = 0;  // file offset of the directory's root
   std::uint64_t limit = 0;  // bytes from `base` to the end of the section's data in the file
 
   bool Read(std::uint64_t offset, void* out, std::size_t size) const {
@@ -162,8 +162,7 @@ std::optional<PeHeaders> ReadHeaders(ByteSource& source) {
   }
 
   std::vector<std::uint8_t> table(std::size_t{sectionCount} * kSectionHeaderSize);
-  if (sectionCount > 0 && !source.Read(optionalOffset + optionalSize, table.data(), table.size()))
-    return std::nullopt;
+  if (sectionCount > 0 && !source.Read(optionalOffset + optionalSize, table.data(), table.size())) return std::nullopt;
   headers.sections.resize(sectionCount);
   for (std::size_t i = 0; i < sectionCount; ++i) {
     const std::uint8_t* p = table.data() + i * kSectionHeaderSize;
@@ -186,8 +185,8 @@ VersionResource ReadVersionResource(ByteSource& source) {
   if (!root) return Fail(ERROR_RESOURCE_DATA_NOT_FOUND);
   // The directory may reach to the end of its section's data, whatever size the data directory claims.
   const SectionHeader* section = headers->SectionOf(headers->resourceRva);
-  const std::uint64_t end = std::min<std::uint64_t>(
-      std::uint64_t{section->pointerToRawData} + section->sizeOfRawData, source.Size());
+  const std::uint64_t end =
+      std::min<std::uint64_t>(std::uint64_t{section->pointerToRawData} + section->sizeOfRawData, source.Size());
   const std::uint64_t limit = end - *root;
   const ResourceView view{source, *root, limit};
 

@@ -87,7 +87,7 @@ struct PeHeaders {
   std::uint16_t machine = 0;
   bool pe32Plus = false;
   std::uint16_t characteristics = 0;
-  std::uint32_t resourceRva = 0;   // 0 when the file declares no resource directory
+  std::uint32_t resourceRva = 0;  // 0 when the file declares no resource directory
   std::uint32_t resourceSize = 0;
   std::vector<SectionHeader> sections;
 
@@ -102,7 +102,7 @@ std::optional<PeHeaders> ReadHeaders(ByteSource& source);
 
 struct VersionResource {
   std::vector<std::uint8_t> block;  // the VS_VERSIONINFO bytes, exactly the root's length; empty on failure
-  std::uint16_t language = 0;       // the language entry that was chosen
+  std::uint16_t language = 0;  // the language entry that was chosen
   std::uint32_t error = ERROR_SUCCESS;
   bool Ok() const { return error == ERROR_SUCCESS; }
 };

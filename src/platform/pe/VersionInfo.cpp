@@ -20,11 +20,11 @@ struct Node {
   std::size_t end = 0;
   std::size_t keyBegin = 0;
   std::size_t keyChars = 0;
-  std::size_t value = 0;       // where the value starts; at most `end`
-  std::size_t valueRoom = 0;   // bytes from `value` to `end`
+  std::size_t value = 0;  // where the value starts; at most `end`
+  std::size_t valueRoom = 0;  // bytes from `value` to `end`
   std::uint16_t valueLength = 0;
   std::uint16_t type = 0;
-  std::size_t children = 0;    // where the first child may start; `end` when there is none
+  std::size_t children = 0;  // where the first child may start; `end` when there is none
 };
 
 std::optional<Node> ParseNode(std::span<const std::uint8_t> block, std::size_t begin, std::size_t limit) {

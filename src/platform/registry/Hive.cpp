@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <cstring>
+#include <new>
 
 #include "platform/HugePages.h"
 #include "platform/ScopeExit.h"
@@ -192,8 +192,8 @@ KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
   const std::uint32_t hash = HashLower(folded.Text(), parent);
   if (KeyId existing = FindSubKey(parent, folded, hash); existing != kNone) return existing;
   const char* stored = StoreName(name, folded, 0, nullptr);
-  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
-                    (folded.Ascii() ? 0 : kNonAscii);
+  const auto bits =
+      static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) | (folded.Ascii() ? 0 : kNonAscii);
   const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
   KeyRec& p = keys_[parent];
   if (p.lastChild == kNone) {
@@ -347,8 +347,8 @@ ValueId Hive::SetValue(KeyId key, std::string_view name, std::uint32_t type, std
   char* tail = nullptr;
   const char* stored = StoreName(name, folded, dataLen, &tail);
   if (dataLen) std::memcpy(tail, data.data(), dataLen);
-  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
-                    (folded.Ascii() ? 0 : kNonAscii);
+  const auto bits =
+      static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) | (folded.Ascii() ? 0 : kNonAscii);
   const ValueId id = values_.Push(ValueRec{stored, bits, static_cast<std::uint32_t>(dataLen), type, hash, key, kNone});
   KeyRec& k = keys_[key];
   if (k.lastValue == kNone) {
@@ -421,8 +421,7 @@ std::uint32_t Hive::AddSource(std::shared_ptr<SectionSource> source) {
   return static_cast<std::uint32_t>(sources_.size() - 1);
 }
 
-void Hive::AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length,
-                      std::uint32_t line) {
+void Hive::AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length, std::uint32_t line) {
   const auto id = static_cast<std::uint32_t>(sections_.Size());
   sections_.Push(Section{offset, length, line, key, kNone, static_cast<std::uint16_t>(source), false});
   KeyRec& k = keys_[key];

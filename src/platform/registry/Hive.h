@@ -5,8 +5,8 @@
 //
 // Storage is flat, because hives imported from real files hold millions of values: names and data live in
 // a bump-allocated arena, records in paged arrays addressed by 32-bit ids; an open-addressing table finds a
-// child key by (parent id, folded name), and another the values of keys that hold many. Deleting marks records dead; their memory
-// is not reused, which suits hives that are loaded once and written rarely.
+// child key by (parent id, folded name), and another the values of keys that hold many. Deleting marks records dead;
+// their memory is not reused, which suits hives that are loaded once and written rarely.
 //
 // A hive can be filled lazily: a loader creates the keys and leaves each key's values as pending pieces of a
 // file's text (sections), which are parsed when that key's values are first asked for. A damaged section then
@@ -80,9 +80,9 @@ class Hive;
 struct Section {
   std::uint64_t offset;  // in the source's bytes, after the key line
   std::uint32_t length;
-  std::uint32_t line;    // of the key line, for messages
+  std::uint32_t line;  // of the key line, for messages
   std::uint32_t key;
-  std::uint32_t next;    // the key's next pending section, or kNone
+  std::uint32_t next;  // the key's next pending section, or kNone
   std::uint16_t source;
   bool loaded;
 };
@@ -134,7 +134,7 @@ public:
   ValueId FirstValue(KeyId key) const;
   ValueId NextValue(ValueId value) const;
 
-  std::size_t KeyCount() const { return liveKeys_; }      // including the root
+  std::size_t KeyCount() const { return liveKeys_; }  // including the root
   std::size_t ValueCount() const {  // parses every pending section
     LoadAll();
     return liveValues_;
@@ -166,11 +166,11 @@ private:
     KeyId parent, firstChild, lastChild, nextSibling;
     ValueId firstValue, lastValue;
     std::uint32_t valueCount;  // live values, plus kIndexed once they are in the value table
-    std::uint32_t pending;     // the first section not yet applied, or kNone
+    std::uint32_t pending;  // the first section not yet applied, or kNone
     std::uint64_t valueBloom;  // one bit per value name hash: a clear bit means no such value, no walk
   };
   struct ValueRec {
-    const char* base;        // name, [folded name], data
+    const char* base;  // name, [folded name], data
     std::uint32_t nameBits;
     std::uint32_t dataLen;
     std::uint32_t type;
@@ -216,7 +216,7 @@ private:
   std::vector<std::shared_ptr<SectionSource>> sources_;
   std::size_t loadedSections_ = 0;
   std::size_t nextSection_ = 0;  // every section before it is applied, or belongs to a deleted key
-  bool loading_ = false;         // a section is being applied: its own writes must not load again
+  bool loading_ = false;  // a section is being applied: its own writes must not load again
 };
 
 }  // namespace quarn::platform::registry

@@ -18,7 +18,7 @@ struct LiveValue {
 
 struct LiveKey {
   std::vector<std::string> subKeys;  // names as the registry spells them, in its order
-  std::vector<LiveValue> values;     // in the registry's order
+  std::vector<LiveValue> values;  // in the registry's order
 };
 
 class LiveRegistry {

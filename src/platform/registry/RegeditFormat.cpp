@@ -17,10 +17,19 @@ enum class Root { CurrentUser, Other, Unknown };
 
 Root RootOf(std::string_view name) {
   if (text::SameTextAscii(name, "HKEY_CURRENT_USER") || text::SameTextAscii(name, "HKCU")) return Root::CurrentUser;
-  static constexpr std::array<std::string_view, 13> kOthers = {
-      "HKEY_LOCAL_MACHINE", "HKLM", "HKEY_CLASSES_ROOT", "HKCR", "HKEY_USERS", "HKU", "HKEY_CURRENT_CONFIG",
-      "HKCC", "HKEY_PERFORMANCE_DATA", "HKEY_DYN_DATA", "HKEY_PERFORMANCE_TEXT", "HKEY_PERFORMANCE_NLSTEXT",
-      "HKEY_CURRENT_USER_LOCAL_SETTINGS"};
+  static constexpr std::array<std::string_view, 13> kOthers = {"HKEY_LOCAL_MACHINE",
+                                                               "HKLM",
+                                                               "HKEY_CLASSES_ROOT",
+                                                               "HKCR",
+                                                               "HKEY_USERS",
+                                                               "HKU",
+                                                               "HKEY_CURRENT_CONFIG",
+                                                               "HKCC",
+                                                               "HKEY_PERFORMANCE_DATA",
+                                                               "HKEY_DYN_DATA",
+                                                               "HKEY_PERFORMANCE_TEXT",
+                                                               "HKEY_PERFORMANCE_NLSTEXT",
+                                                               "HKEY_CURRENT_USER_LOCAL_SETTINGS"};
   for (std::string_view other : kOthers) {
     if (text::SameTextAscii(name, other)) return Root::Other;
   }
@@ -186,8 +195,8 @@ private:
     pending_ = false;
     // REGEDIT4 keeps the string types' bytes in the ANSI code page; the registry holds them as UTF-16.
     if (ansi_ && (pendingType_ == REG_SZ || pendingType_ == REG_EXPAND_SZ || pendingType_ == REG_MULTI_SZ)) {
-      units_ = text::Utf8ToUtf16(text::Cp1252ToUtf8(
-          std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size())));
+      units_ = text::Utf8ToUtf16(
+          text::Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes_.data()), bytes_.size())));
       bytes_.assign(AsBytes(units_).begin(), AsBytes(units_).end());
     }
     name_buf_ = pendingName_;
@@ -221,7 +230,8 @@ private:
 // ANSI code page (REGEDIT4, or a version 5 file that is not valid UTF-8).
 std::string DecodeRegeditText(std::string_view bytes, bool& ansi) {
   ansi = false;
-  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
     std::u16string units((bytes.size() - 2) / 2, u'\0');
     if (!units.empty()) std::memcpy(units.data(), bytes.data() + 2, units.size() * 2);
     return text::Utf16ToUtf8(units);
@@ -242,8 +252,9 @@ ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive
   const std::string text = DecodeRegeditText(bytes, ansi);
   const std::string_view first = TrimBlanksRight(StripCr(std::string_view(text).substr(0, text.find('\n'))));
   if (first != kHeader4 && first != kHeader5) {
-    throw RegistryFileError(name, 1, "not a regedit export (expected the header '" + std::string(kHeader5) +
-                                         "' or '" + std::string(kHeader4) + "')");
+    throw RegistryFileError(name, 1,
+                            "not a regedit export (expected the header '" + std::string(kHeader5) + "' or '" +
+                                std::string(kHeader4) + "')");
   }
   RegeditParser parser(name, hive, first == kHeader4);
   ForEachLine(text, [&](std::string_view line) { parser.Line(line); });

@@ -141,7 +141,8 @@ int Registry::ReadBinaryData(std::string_view name, void* buffer, int bufferSize
   const std::optional<ValueView> v = Find(name);
   if (!v) return 0;
   // Binary is REG_BINARY and every type the accessor does not classify as a string or an integer.
-  if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_DWORD) Raise("Invalid data type for", name, path_);
+  if (v->type == REG_SZ || v->type == REG_EXPAND_SZ || v->type == REG_DWORD)
+    Raise("Invalid data type for", name, path_);
   if (bufferSize < 0 || v->data.size() > static_cast<std::size_t>(bufferSize)) {
     Raise("Buffer too small for the data of", name, path_);
   }

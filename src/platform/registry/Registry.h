@@ -41,8 +41,8 @@ public:
   std::optional<DataInfo> GetDataInfo(std::string_view name) const;
   int GetDataSize(std::string_view name) const;  // -1 when missing
   bool ValueExists(std::string_view name) const;
-  std::string ReadString(std::string_view name) const;        // "" when missing
-  std::int32_t ReadInteger(std::string_view name) const;      // raises when missing or not REG_DWORD
+  std::string ReadString(std::string_view name) const;  // "" when missing
+  std::int32_t ReadInteger(std::string_view name) const;  // raises when missing or not REG_DWORD
   bool ReadBool(std::string_view name) const;
   int ReadBinaryData(std::string_view name, void* buffer, int bufferSize) const;  // 0 when missing
   void WriteInteger(std::string_view name, std::int32_t value);

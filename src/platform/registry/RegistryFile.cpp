@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "platform/files/RegularFile.h"
 #include "platform/files/PathText.h"
+#include "platform/files/RegularFile.h"
 #include "platform/registry/RegistryParsing.h"
 #include "platform/registry/WineIndex.h"
 #include "platform/registry/WineParser.h"
@@ -51,8 +51,8 @@ std::optional<FileFormat> DetectFormat(std::string_view bytes) {
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
     std::u16string units;
     for (std::size_t i = 2; i + 1 < bytes.size() && units.size() < 80; i += 2) {
-      const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                               (static_cast<unsigned char>(bytes[i + 1]) << 8));
+      const char16_t u =
+          static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
       if (u == u'\n') break;
       units += u;
     }
@@ -71,8 +71,7 @@ std::optional<FileFormat> DetectFormat(std::string_view bytes) {
   return std::nullopt;
 }
 
-ImportResult ImportRegistryBytes(std::string_view bytes, const std::string& name, Hive& hive,
-                                 const WarningSink& warn) {
+ImportResult ImportRegistryBytes(std::string_view bytes, const std::string& name, Hive& hive, const WarningSink& warn) {
   if (bytes.empty()) throw RegistryFileError(name, 0, "empty file, not a registry file");
   const std::optional<FileFormat> format = DetectFormat(bytes);
   if (!format) throw RegistryFileError(name, 0, std::string(kNotRegistry));

@@ -24,9 +24,9 @@ using WarningSink = std::function<void(const std::string&)>;
 
 struct ImportResult {
   FileFormat format = FileFormat::Wine;
-  std::size_t keys = 0;         // key lines applied
-  std::size_t values = 0;       // values set
-  std::size_t deletions = 0;    // keys and values deleted
+  std::size_t keys = 0;  // key lines applied
+  std::size_t values = 0;  // values set
+  std::size_t deletions = 0;  // keys and values deleted
   std::size_t skippedKeys = 0;  // key lines under a root other than HKEY_CURRENT_USER
   std::size_t pendingSections = 0;  // lazy loading: keys' value lines left to parse on first use
 };
@@ -53,8 +53,7 @@ ImportResult IndexRegistryBytes(std::string bytes, const std::string& name, Hive
 // The format-specific loaders, for callers who know the format (fuzzing, tests).
 ImportResult ImportWineRegistry(std::string_view bytes, const std::string& name, Hive& hive,
                                 const WarningSink& warn = {});
-ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive& hive,
-                           const WarningSink& warn = {});
+ImportResult ImportRegedit(std::string_view bytes, const std::string& name, Hive& hive, const WarningSink& warn = {});
 
 // The hive in Wine's format, keys in tree order; ImportWineRegistry reads it back to the same keys and values.
 std::string WriteWineRegistry(const Hive& hive);

@@ -194,8 +194,7 @@ std::string FormatValue(std::uint32_t type, std::span<const std::uint8_t> bytes)
   const std::vector<std::uint8_t> d(bytes.begin(), bytes.end());
   switch (type) {
     case REG_SZ:
-    case REG_EXPAND_SZ:
-      return DecodeText(d);
+    case REG_EXPAND_SZ: return DecodeText(d);
     case REG_MULTI_SZ: {
       std::string out;
       for (const std::string& s : DecodeMultiString(d)) {

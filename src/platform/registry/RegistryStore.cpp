@@ -49,11 +49,8 @@ void RegistryStore::AttachOverlay(const std::string& path) {
   if (path.empty()) return;
   SettingsRead read = ReadSettingsFile(path, importedFiles_);
   switch (read.state) {
-    case SettingsState::Absent:
-      return;
-    case SettingsState::Loaded:
-      overlay_ = std::move(read.hive);
-      return;
+    case SettingsState::Absent: return;
+    case SettingsState::Loaded: overlay_ = std::move(read.hive); return;
     case SettingsState::Damaged:
       // Kept where it is until a save is about to replace it: a run that only reads moves nothing.
       Warn("damaged settings file (" + read.reason + "); starting with default settings");
@@ -87,8 +84,7 @@ bool RegistryStore::SaveOverlay() {
   SettingsRead current = ReadSettingsFile(overlayPath_, importedFiles_);
   switch (current.state) {
     case SettingsState::Absent:
-    case SettingsState::Loaded:
-      break;
+    case SettingsState::Loaded: break;
     case SettingsState::Damaged: {
       // Keep the damaged file for whoever wants to look at it, and go on with fresh settings.
       std::string aside = overlayPath_ + ".damaged-" + LocalTimestamp();
@@ -104,9 +100,7 @@ bool RegistryStore::SaveOverlay() {
       break;
     }
     case SettingsState::NotOurs:
-    case SettingsState::Unreadable:
-      Warn(overlayPath_ + ": settings not saved: " + current.reason);
-      return false;
+    case SettingsState::Unreadable: Warn(overlayPath_ + ": settings not saved: " + current.reason); return false;
   }
   for (const Change& change : changes_) {
     const KeyId key = current.hive.CreatePath(change.path);

@@ -96,8 +96,7 @@ public:
   // Sets the value in the overlay; one the overlay already holds with the same type and data changes nothing.
   // False when the system's registry refuses the write (after a warning) or the key lies outside the settings
   // folder.
-  bool WriteValue(std::string_view path, std::string_view name, std::uint32_t type,
-                  std::span<const std::uint8_t> data);
+  bool WriteValue(std::string_view path, std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
 
 private:
   // One change to the overlay, kept until it is saved so that it can be applied to what the file holds then.

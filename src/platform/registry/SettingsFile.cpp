@@ -72,7 +72,8 @@ SettingsRead ReadSettingsFile(const std::string& path, const std::vector<FileIde
   try {
     RegularFile file(path);
     if (std::find(inputs.begin(), inputs.end(), file.Identity()) != inputs.end()) {
-      return answer(SettingsState::NotOurs, "is read as a registry file (--reg, --prefix) and cannot keep settings too");
+      return answer(SettingsState::NotOurs,
+                    "is read as a registry file (--reg, --prefix) and cannot keep settings too");
     }
     bytes = file.ReadAll(std::numeric_limits<std::uint64_t>::max());
   } catch (const FileOutOfMemoryError&) {

@@ -16,12 +16,11 @@ inline constexpr std::string_view kOwnSettingsFolder = "quarn.toolsapi\\Shortcut
 // The second line of every settings file this program writes, after Wine's header line.
 inline constexpr std::string_view kSettingsMark = ";; Vindra settings file: the views' layout, rewritten by vindra";
 
-
 enum class SettingsState {
-  Absent,      // no file: ours to create
-  Loaded,      // ours, read into `hive`
-  Damaged,     // ours (marked) but not parsable: `reason` says why
-  NotOurs,     // some other file: `reason` says what it is
+  Absent,  // no file: ours to create
+  Loaded,  // ours, read into `hive`
+  Damaged,  // ours (marked) but not parsable: `reason` says why
+  NotOurs,  // some other file: `reason` says what it is
   Unreadable,  // cannot be read (EACCES, EIO): `reason` says why
 };
 

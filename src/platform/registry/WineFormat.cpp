@@ -85,8 +85,7 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
     while (pos + 8 <= s.size()) {
       std::uint64_t w;
       std::memcpy(&w, s.data() + pos, 8);
-      const std::uint64_t special =
-          (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, static_cast<unsigned char>(end));
+      const std::uint64_t special = (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, static_cast<unsigned char>(end));
       const int plain = special ? std::countr_zero(special) / 8 : 8;
       for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(s[pos + k]);  // the rest is overwritten
       out += plain;
@@ -111,14 +110,38 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
     if (++pos == s.size()) break;
     const char e = s[pos];
     switch (e) {
-      case 'a': *out++ = u'\a'; ++pos; continue;
-      case 'b': *out++ = u'\b'; ++pos; continue;
-      case 'e': *out++ = u'\x1b'; ++pos; continue;
-      case 'f': *out++ = u'\f'; ++pos; continue;
-      case 'n': *out++ = u'\n'; ++pos; continue;
-      case 'r': *out++ = u'\r'; ++pos; continue;
-      case 't': *out++ = u'\t'; ++pos; continue;
-      case 'v': *out++ = u'\v'; ++pos; continue;
+      case 'a':
+        *out++ = u'\a';
+        ++pos;
+        continue;
+      case 'b':
+        *out++ = u'\b';
+        ++pos;
+        continue;
+      case 'e':
+        *out++ = u'\x1b';
+        ++pos;
+        continue;
+      case 'f':
+        *out++ = u'\f';
+        ++pos;
+        continue;
+      case 'n':
+        *out++ = u'\n';
+        ++pos;
+        continue;
+      case 'r':
+        *out++ = u'\r';
+        ++pos;
+        continue;
+      case 't':
+        *out++ = u'\t';
+        ++pos;
+        continue;
+      case 'v':
+        *out++ = u'\v';
+        ++pos;
+        continue;
       case 'x': {
         // Up to four hex digits: one UTF-16 unit. A surrogate pair comes as two escapes.
         ++pos;
@@ -286,8 +309,7 @@ void WineParser::ValueLine(std::string_view line) {
     pos = 1;
   } else {
     const std::size_t close = line.find('"', 1);
-    const std::string_view candidate =
-        close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
+    const std::string_view candidate = close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
     if (close != std::string_view::npos && PlainAscii(candidate)) {
       name = candidate;  // the common case needs no decoding
       pos = close + 1;
@@ -344,16 +366,12 @@ void WineParser::ValueLine(std::string_view line) {
 
 void WineParser::HexLine(std::string_view text) {
   switch (ParseHexList(text, bytes_)) {
-    case HexList::Continued:
-      pending_ = true;
-      return;
+    case HexList::Continued: pending_ = true; return;
     case HexList::Done:
       pending_ = false;
       Store(pendingName_, pendingType_, AsBytes(bytes_));
       return;
-    case HexList::Bad:
-      pending_ = false;
-      Fail("bad hex data, expected bytes like 0a,ff,\\");
+    case HexList::Bad: pending_ = false; Fail("bad hex data, expected bytes like 0a,ff,\\");
   }
 }
 
@@ -391,8 +409,7 @@ ImportResult WineParser::Finish() {
   return result_;
 }
 
-ImportResult ImportWineRegistry(std::string_view bytes, const std::string& name, Hive& hive,
-                                const WarningSink& warn) {
+ImportResult ImportWineRegistry(std::string_view bytes, const std::string& name, Hive& hive, const WarningSink& warn) {
   WineParser parser(name, hive, warn);
   ForEachLine(bytes, [&](std::string_view line) { parser.Line(line); });
   return parser.Finish();

@@ -80,8 +80,9 @@ private:
     // A whole-hive load reads ahead in large pieces; a key asked for alone reads just its lines.
     constexpr std::size_t kAhead = std::size_t{4} << 20;
     const std::size_t size =
-        sequential ? static_cast<std::size_t>(std::min<std::uint64_t>(std::max(length, kAhead), bytes_->Size() - offset))
-                   : length;
+        sequential
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(std::max(length, kAhead), bytes_->Size() - offset))
+            : length;
     window_.resize(size);
     windowStart_ = offset;
     bytes_->ReadAt(offset, window_.data(), size);
@@ -144,7 +145,8 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   const auto closeSection = [&](std::uint64_t end) {
     if (sectionKey == kNone || end <= sectionStart) return;
     // A key's lines longer than 4 GiB are not a hive anyone wrote: they cannot be described, so are refused.
-    if (end - sectionStart > 0xFFFFFFFFu) throw RegistryFileError(name, sectionLine, "key with more than 4 GiB of values");
+    if (end - sectionStart > 0xFFFFFFFFu)
+      throw RegistryFileError(name, sectionLine, "key with more than 4 GiB of values");
     hive.AddSection(sectionKey, source, sectionStart, static_cast<std::uint32_t>(end - sectionStart),
                     static_cast<std::uint32_t>(std::min<std::size_t>(sectionLine, 0xFFFFFFFFu)));
     ++sections;
@@ -154,16 +156,17 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   // No bigger than the file: most files are small, and zeroing a piece the file does not fill costs more than
   // reading it.
   std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kChunk)));
-  std::uint64_t base = 0;   // file offset of buffer[0], always the start of a line
-  std::size_t length = 0;   // bytes in the buffer
-  std::size_t lines = 0;    // line ends before buffer[0]
+  std::uint64_t base = 0;  // file offset of buffer[0], always the start of a line
+  std::size_t length = 0;  // bytes in the buffer
+  std::size_t lines = 0;  // line ends before buffer[0]
   while (true) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - length, size - base - length));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - length, size - base - length));
     bytes->ReadAt(base + length, buffer.data() + length, want);
     length += want;
     const bool atEnd = base + length == size;
     const char* data = buffer.data();
-    std::size_t pos = 0;    // the next line not yet dealt with
+    std::size_t pos = 0;  // the next line not yet dealt with
     std::size_t carry = 0;  // where the unfinished part begins, carried over to the next piece
 
     // Line by line, through the parser.

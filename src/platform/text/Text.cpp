@@ -72,10 +72,10 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 // Windows-1252 0x80..0x9F; the undefined five map to the C1 control of the same number.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -213,7 +213,8 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
 }
 
 CaseInsensitiveSearcher::CaseInsensitiveSearcher(std::string_view needle) : folded_(FoldCase(needle)) {
-  asciiNeedle_ = std::all_of(folded_.begin(), folded_.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  asciiNeedle_ =
+      std::all_of(folded_.begin(), folded_.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 namespace {
@@ -246,7 +247,10 @@ bool CaseInsensitiveSearcher::FoundIn(std::string_view haystack) const {
   const char* const end = haystack.data() + (haystack.size() - n + 1);
   while (p < end) {
     const auto* a = static_cast<const char*>(std::memchr(p, first, static_cast<std::size_t>(end - p)));
-    const auto* b = firstUpper == first ? nullptr : static_cast<const char*>(std::memchr(p, firstUpper, static_cast<std::size_t>((a ? a : end) - p)));
+    const auto* b =
+        firstUpper == first
+            ? nullptr
+            : static_cast<const char*>(std::memchr(p, firstUpper, static_cast<std::size_t>((a ? a : end) - p)));
     const char* candidate = b ? b : a;
     if (!candidate) return false;
     std::size_t k = 1;

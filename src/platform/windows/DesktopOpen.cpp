@@ -1,7 +1,7 @@
 #include "platform/Desktop.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/text/Text.h"
 
@@ -16,7 +16,7 @@ NativeUInt Desktop::Open(const std::string& target) const {
   if (result > 32) return SE_OPEN_SUCCEEDED;
   return result == SE_ERR_FNF || result == ERROR_PATH_NOT_FOUND ? SE_ERR_FNF
          : result == SE_ERR_OOM || result == 0                  ? SE_ERR_OOM
-                                                                 : SE_ERR_NOASSOC;
+                                                                : SE_ERR_NOASSOC;
 }
 
 }  // namespace quarn::platform

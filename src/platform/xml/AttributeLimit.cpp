@@ -37,13 +37,10 @@ Layout DetectLayout(std::string_view b) {
 std::size_t UnitWidth(Layout layout) {
   switch (layout) {
     case Layout::Utf16LE:
-    case Layout::Utf16BE:
-      return 2;
+    case Layout::Utf16BE: return 2;
     case Layout::Ucs4LE:
-    case Layout::Ucs4BE:
-      return 4;
-    default:
-      return 1;
+    case Layout::Ucs4BE: return 4;
+    default: return 1;
   }
 }
 
@@ -104,17 +101,14 @@ bool EncodingKeepsMarkup(const std::string& name, Layout layout) {
     case Layout::Bytes:
       return name == "utf-8" || name == "utf8" || name == "us-ascii" || name == "ascii" || name == "utf-16" ||
              name == "utf16" ||  // an 8-bit document labelled UTF-16 is read as UTF-8 and then refused
-             StartsWithAny(name, {"iso-8859-", "iso8859-", "iso_8859-", "latin", "windows-125", "cp125", "koi8-",
-                                  "shift_jis", "sjis", "cp932", "euc-", "gbk", "gb2312", "gb18030", "cp936", "big5",
-                                  "cp949", "cp950"});
+             StartsWithAny(name,
+                           {"iso-8859-", "iso8859-", "iso_8859-", "latin", "windows-125", "cp125", "koi8-", "shift_jis",
+                            "sjis", "cp932", "euc-", "gbk", "gb2312", "gb18030", "cp936", "big5", "cp949", "cp950"});
     case Layout::Utf16LE:
-    case Layout::Utf16BE:
-      return StartsWithAny(name, {"utf-16", "utf16", "ucs-2", "ucs2", "iso-10646-ucs-2"});
+    case Layout::Utf16BE: return StartsWithAny(name, {"utf-16", "utf16", "ucs-2", "ucs2", "iso-10646-ucs-2"});
     case Layout::Ucs4LE:
-    case Layout::Ucs4BE:
-      return StartsWithAny(name, {"ucs-4", "ucs4", "iso-10646-ucs-4", "utf-32", "utf32"});
-    case Layout::Unsupported:
-      return false;
+    case Layout::Ucs4BE: return StartsWithAny(name, {"ucs-4", "ucs4", "iso-10646-ucs-4", "utf-32", "utf32"});
+    case Layout::Unsupported: return false;
   }
   return false;
 }
@@ -139,8 +133,7 @@ std::optional<std::string> Scan(std::string_view b, Layout layout, std::size_t l
     if (state == State::Opened) state = (c == '!' || c == '?') ? State::Other : State::Tag;
     switch (state) {
       case State::Other:
-      case State::Opened:
-        break;
+      case State::Opened: break;
       case State::Tag:
         if (c == '>') {
           state = State::Other;

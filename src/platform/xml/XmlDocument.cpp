@@ -1,9 +1,9 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/SAX2.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlmemory.h>
@@ -205,12 +205,8 @@ void AppendText(const xmlNode* list, std::string& out, int depth);
 void AppendNodeText(const xmlNode* n, std::string& out, int depth) {
   switch (n->type) {
     case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-      out += Content(n);
-      break;
-    case XML_ELEMENT_NODE:
-      AppendText(n->children, out, depth);
-      break;
+    case XML_CDATA_SECTION_NODE: out += Content(n); break;
+    case XML_ELEMENT_NODE: AppendText(n->children, out, depth); break;
     case XML_ENTITY_REF_NODE:
       if (depth >= kMaxEntityDepth) break;
       if (const xmlEntity* ent = InternalEntity(n)) {
@@ -221,8 +217,7 @@ void AppendNodeText(const xmlNode* n, std::string& out, int depth) {
         }
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -333,7 +328,7 @@ struct Document::Impl {
   std::string declarationText;
   std::vector<std::pair<std::string, std::string>> declarationAttrs;
   std::vector<Entry> children;  // every node's child list, one after another
-  std::vector<Span> spans;      // spans[0] is the document node's; an xmlNode's _private holds its index + 1
+  std::vector<Span> spans;  // spans[0] is the document node's; an xmlNode's _private holds its index + 1
   std::unordered_map<const xmlEntity*, std::size_t> entitySizes;
 
   ~Impl() {
@@ -353,17 +348,12 @@ struct Document::Impl {
     for (const xmlNode* n = list; n != nullptr && total <= kMaxTextLength; n = n->next) {
       switch (n->type) {
         case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE:
-          total += Content(n).size();
-          break;
-        case XML_ELEMENT_NODE:
-          total += TextSize(n->children, depth);
-          break;
+        case XML_CDATA_SECTION_NODE: total += Content(n).size(); break;
+        case XML_ELEMENT_NODE: total += TextSize(n->children, depth); break;
         case XML_ENTITY_REF_NODE:
           if (const xmlEntity* ent = InternalEntity(n)) total += EntitySize(ent, depth + 1);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     return std::min(total, kMaxTextLength + 1);
@@ -395,22 +385,16 @@ struct Document::Impl {
       bool hasEntityRef = false;
       for (xmlNode* c = parent->children; c != nullptr; c = c->next) {
         switch (c->type) {
-          case XML_ELEMENT_NODE:
-            pending.push_back(c);
-            break;
+          case XML_ELEMENT_NODE: pending.push_back(c); break;
           case XML_TEXT_NODE:
             if (IsBlankText(Content(c))) continue;
             break;
-          case XML_ENTITY_REF_NODE:
-            hasEntityRef = true;
-            break;
+          case XML_ENTITY_REF_NODE: hasEntityRef = true; break;
           case XML_CDATA_SECTION_NODE:
           case XML_COMMENT_NODE:
           case XML_PI_NODE:
-          case XML_DTD_NODE:
-            break;
-          default:
-            continue;
+          case XML_DTD_NODE: break;
+          default: continue;
         }
         children.push_back({c, Node::Handle::Tree});
       }
@@ -470,8 +454,8 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
     ctxt->sax->attributeDecl = GuardedAttributeDecl;
     ctxt->sax->entityDecl = GuardedEntityDecl;
   }
-  xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                    kParseOptions);
+  xmlDocPtr doc =
+      xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
   xmlSetGenericErrorFunc(previousGenericContext, previousGeneric);
   tFirstError = nullptr;
   tGuard = nullptr;
@@ -509,74 +493,51 @@ NodeKind Node::Kind() const {
   switch (handle_) {
     case Handle::Attr:
     case Handle::Namespace:
-    case Handle::DeclarationAttr:
-      return NodeKind::Attribute;
-    case Handle::Declaration:
-      return NodeKind::Declaration;
-    case Handle::Tree:
-      break;
+    case Handle::DeclarationAttr: return NodeKind::Attribute;
+    case Handle::Declaration: return NodeKind::Declaration;
+    case Handle::Tree: break;
   }
   if (!doc_) return NodeKind::Element;
   switch (AsNode(ptr_)->type) {
-    case XML_DOCUMENT_NODE:
-      return NodeKind::Document;
-    case XML_DTD_NODE:
-      return NodeKind::DocumentType;
-    case XML_TEXT_NODE:
-      return NodeKind::Text;
-    case XML_CDATA_SECTION_NODE:
-      return NodeKind::CData;
-    case XML_COMMENT_NODE:
-      return NodeKind::Comment;
-    case XML_PI_NODE:
-      return NodeKind::ProcessingInstruction;
-    case XML_ENTITY_REF_NODE:
-      return NodeKind::EntityReference;
-    default:
-      return NodeKind::Element;
+    case XML_DOCUMENT_NODE: return NodeKind::Document;
+    case XML_DTD_NODE: return NodeKind::DocumentType;
+    case XML_TEXT_NODE: return NodeKind::Text;
+    case XML_CDATA_SECTION_NODE: return NodeKind::CData;
+    case XML_COMMENT_NODE: return NodeKind::Comment;
+    case XML_PI_NODE: return NodeKind::ProcessingInstruction;
+    case XML_ENTITY_REF_NODE: return NodeKind::EntityReference;
+    default: return NodeKind::Element;
   }
 }
 
 std::string Node::Name() const {
   if (!doc_) return {};
   switch (handle_) {
-    case Handle::Declaration:
-      return "xml";
-    case Handle::DeclarationAttr:
-      return doc_->impl_->declarationAttrs[index_].first;
-    case Handle::Namespace:
-      return NamespaceAttributeName(static_cast<const xmlNs*>(ptr_));
+    case Handle::Declaration: return "xml";
+    case Handle::DeclarationAttr: return doc_->impl_->declarationAttrs[index_].first;
+    case Handle::Namespace: return NamespaceAttributeName(static_cast<const xmlNs*>(ptr_));
     case Handle::Attr: {
       const auto* a = static_cast<const xmlAttr*>(ptr_);
       return QualifiedName(a->ns, a->name);
     }
-    case Handle::Tree:
-      break;
+    case Handle::Tree: break;
   }
   const xmlNode* n = AsNode(ptr_);
   switch (n->type) {
-    case XML_DOCUMENT_NODE:
-      return "#document";
-    case XML_TEXT_NODE:
-      return "#text";
-    case XML_CDATA_SECTION_NODE:
-      return "#cdata-section";
-    case XML_COMMENT_NODE:
-      return "#comment";
-    case XML_ELEMENT_NODE:
-      return QualifiedName(n->ns, n->name);
-    default:
-      return n->name != nullptr ? reinterpret_cast<const char*>(n->name) : "";
+    case XML_DOCUMENT_NODE: return "#document";
+    case XML_TEXT_NODE: return "#text";
+    case XML_CDATA_SECTION_NODE: return "#cdata-section";
+    case XML_COMMENT_NODE: return "#comment";
+    case XML_ELEMENT_NODE: return QualifiedName(n->ns, n->name);
+    default: return n->name != nullptr ? reinterpret_cast<const char*>(n->name) : "";
   }
 }
 
 std::string Node::Value() const {
   if (!doc_) return {};
   switch (handle_) {
-    case Handle::Declaration:
-      return doc_->impl_->declarationText;
-    case Handle::DeclarationAttr:
-      return doc_->impl_->declarationAttrs[index_].second;
+    case Handle::Declaration: return doc_->impl_->declarationText;
+    case Handle::DeclarationAttr: return doc_->impl_->declarationAttrs[index_].second;
     case Handle::Namespace: {
       const auto* ns = static_cast<const xmlNs*>(ptr_);
       return ns->href != nullptr ? reinterpret_cast<const char*>(ns->href) : "";
@@ -586,16 +547,14 @@ std::string Node::Value() const {
       AppendText(static_cast<const xmlAttr*>(ptr_)->children, out, 0);
       return out;
     }
-    case Handle::Tree:
-      break;
+    case Handle::Tree: break;
   }
   const xmlNode* n = AsNode(ptr_);
   switch (n->type) {
     case XML_TEXT_NODE:
     case XML_CDATA_SECTION_NODE:
     case XML_COMMENT_NODE:
-    case XML_PI_NODE:
-      return std::string(Content(n));
+    case XML_PI_NODE: return std::string(Content(n));
     case XML_ENTITY_REF_NODE: {
       std::string out;
       AppendNodeText(n, out, 0);
@@ -616,8 +575,7 @@ std::string Node::Value() const {
       }
       return out;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 

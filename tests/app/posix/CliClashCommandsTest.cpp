@@ -23,7 +23,8 @@ struct Item {
 std::vector<Item> Items(const nlohmann::json& list) {
   std::vector<Item> items;
   for (const auto& element : list["elements"])
-    for (const auto& i : element["items"]) items.push_back({element["name"], i["details"], i["primary"], i["secondary"]});
+    for (const auto& i : element["items"])
+      items.push_back({element["name"], i["details"], i["primary"], i["secondary"]});
   return items;
 }
 
@@ -41,7 +42,8 @@ std::set<Combination> PairwiseClashes(const std::vector<Item>& items) {
       const Item &x = items[a], &y = items[b];
       if (a == b) continue;
       if (IsOs(x) && !IsOs(y) && x.primary == y.primary) clashes.insert({"os", x.primary, 0});
-      if (!IsOs(x) && !IsOs(y) && x.secondary == 0 && y.secondary != 0 && x.primary == y.primary && x.element != y.element)
+      if (!IsOs(x) && !IsOs(y) && x.secondary == 0 && y.secondary != 0 && x.primary == y.primary &&
+          x.element != y.element)
         clashes.insert({"prefix", x.primary, 0});
       if (!IsOs(x) && !IsOs(y) && x.primary == y.primary && x.secondary == y.secondary) {
         sameHolders[{x.primary, x.secondary}].insert({a, b});
@@ -69,7 +71,8 @@ struct CliClashCommandsTest : ::testing::Test {
 };
 
 TEST_F(CliClashCommandsTest, ConflictsAgreeWithAPairwiseCheckOfTheList) {
-  const auto all = vindra({"conflicts", "--kind", "os", "--kind", "prefix", "--kind", "same", "--kind", "ide", "--json"});
+  const auto all =
+      vindra({"conflicts", "--kind", "os", "--kind", "prefix", "--kind", "same", "--kind", "ide", "--json"});
   ASSERT_EQ(all.code, 0) << all;
   const auto json = all.Json();
   const std::set<Combination> expected = PairwiseClashes(Items(list));
@@ -85,9 +88,11 @@ TEST_F(CliClashCommandsTest, ConflictsAgreeWithAPairwiseCheckOfTheList) {
   for (const auto& clash : json["clashes"]) {
     if (clash["kind"] != "same" && clash["kind"] != "ide") continue;
     std::multiset<std::string> owners, holders;
-    for (const auto& o : clash["owners"]) owners.insert(o["element"].get<std::string>() + "/" + o["details"].get<std::string>());
+    for (const auto& o : clash["owners"])
+      owners.insert(o["element"].get<std::string>() + "/" + o["details"].get<std::string>());
     for (const auto& i : items)
-      if (i.primary == clash["shortcut"] && i.secondary == clash.value("secondary", 0)) holders.insert(i.element + "/" + i.details);
+      if (i.primary == clash["shortcut"] && i.secondary == clash.value("secondary", 0))
+        holders.insert(i.element + "/" + i.details);
     EXPECT_EQ(owners, holders) << clash.dump();
   }
 
@@ -109,7 +114,8 @@ TEST_F(CliClashCommandsTest, ConflictsOfOneElementAndTheTextForm) {
   ASSERT_EQ(gexperts.code, 0) << gexperts;
   std::size_t involving = 0;
   for (const auto& c : all["clashes"])
-    involving += std::any_of(c["owners"].begin(), c["owners"].end(), [](const auto& o) { return o["element"] == "Gexperts 1.3"; });
+    involving += std::any_of(c["owners"].begin(), c["owners"].end(),
+                             [](const auto& o) { return o["element"] == "Gexperts 1.3"; });
   EXPECT_EQ(gexperts.Json()["clashes"].size(), involving);
   EXPECT_GT(involving, 0u);
 
@@ -186,16 +192,18 @@ TEST_F(CliClashCommandsTest, FreeAfterAFirstStrokeNeverOffersABoundSecondKey) {
   }
   // Plain letters come first after a first stroke.
   EXPECT_EQ(offered[0]["secondary"].get<int>() & 0xE000, 0);
-  const auto letters = vindra({"free", "--after", "ctrl+k", "--keys", "letters", "--modifiers", "none", "--json"}).Json()["free"];
+  const auto letters =
+      vindra({"free", "--after", "ctrl+k", "--keys", "letters", "--modifiers", "none", "--json"}).Json()["free"];
   for (const auto& f : letters) EXPECT_TRUE(f["secondary"] >= 'A' && f["secondary"] <= 'Z') << f.dump();
 }
 
 TEST_F(CliClashCommandsTest, DiffShowsExactlyTheRebindOfOneChangedSetting) {
   const fs::path saved = vindra.Write("sample.json", vindra({"list", "--json"}).out);
-  const fs::path override = vindra.Write("grep.reg",
-                                         "WINE REGISTRY Version 2\n\n"
-                                         "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\GExperts-1.3\\\\ExpertShortcuts] 1700000000\n"
-                                         "\"GrepSearch\"=dword:0000a054\n");
+  const fs::path override =
+      vindra.Write("grep.reg",
+                   "WINE REGISTRY Version 2\n\n"
+                   "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\GExperts-1.3\\\\ExpertShortcuts] 1700000000\n"
+                   "\"GrepSearch\"=dword:0000a054\n");
   const auto sample = SampleEnvironmentArgs();
   const auto same = vindra(Concat(sample, {"diff", saved.string(), "-", "--exit-code"}));
   EXPECT_EQ(same.code, 0) << same;
@@ -225,7 +233,8 @@ TEST_F(CliClashCommandsTest, DiffShowsExactlyTheRebindOfOneChangedSetting) {
 TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
   const fs::path object = vindra.Write("object.json", R"({"clashes":[]})");
   const fs::path text = vindra.Write("notes.txt", "not json at all");
-  const fs::path badItem = vindra.Write("bad-item.json", R"({"elements":[{"name":"X","items":[{"details":"d","primary":"F5","secondary":0}]}]})");
+  const fs::path badItem = vindra.Write(
+      "bad-item.json", R"({"elements":[{"name":"X","items":[{"details":"d","primary":"F5","secondary":0}]}]})");
   const fs::path newline = vindra.Write("newline.json", R"({"elements":[{"name":"two\nlines"}]})");
   const fs::path deep = vindra.Write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
   const fs::path huge = vindra.Dir() / "huge.json";

@@ -58,19 +58,16 @@ TEST(CliHostileFiles, DotDotDoesNotLeaveTheDrive) {
   fs::create_directories(drive / "bin");
   fs::copy_file(module, vindra.Dir() / "outside.bpl");
   fs::copy_file(module, drive / "bin" / "inside.bpl");
-  const std::vector<std::string> env = {"--reg", (SourceDir() / "samples" / "user.reg").string(), "--drive",
-                                        "C=" + drive.string(), "--host",
-                                        (SourceDir() / "samples" / "host.json").string()};
+  const std::vector<std::string> env = {"--reg",   (SourceDir() / "samples" / "user.reg").string(),
+                                        "--drive", "C=" + drive.string(),
+                                        "--host",  (SourceDir() / "samples" / "host.json").string()};
   struct Case {
     const char* path;
     bool ok;
   };
   const Case cases[] = {
-      {"C:\\bin\\inside.bpl", true},
-      {"C:\\bin\\..\\bin\\inside.bpl", true},
-      {"C:\\..\\bin\\inside.bpl", true},
-      {"C:\\..\\outside.bpl", false},
-      {"C:\\bin\\..\\..\\..\\outside.bpl", false},
+      {"C:\\bin\\inside.bpl", true},  {"C:\\bin\\..\\bin\\inside.bpl", true},      {"C:\\..\\bin\\inside.bpl", true},
+      {"C:\\..\\outside.bpl", false}, {"C:\\bin\\..\\..\\..\\outside.bpl", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -120,8 +117,8 @@ CliResult RunWithMemoryLimit(const Vindra& vindra, const std::vector<std::string
   return result;
 }
 
-// A host profile, a saved list and an add-on's XML file that fit the size limits but not in memory: one line naming the file,
-// exit 1. (The sanitizers reserve far more address space than any limit would leave, so they skip this.)
+// A host profile, a saved list and an add-on's XML file that fit the size limits but not in memory: one line naming the
+// file, exit 1. (The sanitizers reserve far more address space than any limit would leave, so they skip this.)
 TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   if (kSanitized) GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
   Vindra vindra;

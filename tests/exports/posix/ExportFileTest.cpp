@@ -28,7 +28,8 @@ TEST(ExportFileTest, NamesThatCannotBeCreatedAreRefusedWithoutData) {
   test::exports::ScratchFolder folder;
   std::filesystem::create_directory(folder.Path() / "sub");
   for (const auto& format : BothFormats()) {
-    for (const std::string& name : {std::string(), folder / "missing/m.txt", folder / "sub", folder.Path().string() + "/"}) {
+    for (const std::string& name :
+         {std::string(), folder / "missing/m.txt", folder / "sub", folder.Path().string() + "/"}) {
       TExportDataPtr data = std::make_unique<TExportData>();
       EXPECT_FALSE(format->InitialiseExport(name, data)) << name;
       EXPECT_EQ(data, nullptr);

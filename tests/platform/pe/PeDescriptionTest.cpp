@@ -100,8 +100,10 @@ TEST(PeDescription, FaultsNameTheEntryAndField) {
 TEST(PeDescription, AWindowsPathOnDriveCNamesTheFileBelowTheOutputFolder) {
   std::vector<pe::ImageJob> jobs;
   std::string error;
-  ASSERT_TRUE(pe::ParseImageDescription(R"({"files": [{"path": "C:\\Program Files (x86)\\GExperts\\GExperts.dll", "fileVersion": "1.3.7"}]})",
-                                        jobs, error)) << error;
+  ASSERT_TRUE(pe::ParseImageDescription(
+      R"({"files": [{"path": "C:\\Program Files (x86)\\GExperts\\GExperts.dll", "fileVersion": "1.3.7"}]})", jobs,
+      error))
+      << error;
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_EQ(jobs[0].output, std::filesystem::path("Program Files (x86)/GExperts/GExperts.dll"));
 }
@@ -120,10 +122,17 @@ TEST(PeDescription, NothingIsWrittenWhenALaterEntryIsFaulty) {
 
 TEST(PeWriter, ParseVersionTable) {
   const std::pair<const char*, std::optional<pe::FourPartVersion>> cases[] = {
-      {"1.2.3.4", pe::FourPartVersion{1, 2, 3, 4}}, {"26", pe::FourPartVersion{26, 0, 0, 0}},
+      {"1.2.3.4", pe::FourPartVersion{1, 2, 3, 4}},
+      {"26", pe::FourPartVersion{26, 0, 0, 0}},
       {"65535.0.0.65535", pe::FourPartVersion{65535, 0, 0, 65535}},
-      {"", std::nullopt}, {"1.", std::nullopt}, {".1", std::nullopt}, {"1.2.3.4.5", std::nullopt},
-      {"65536", std::nullopt}, {"1.-2", std::nullopt}, {"1.2a", std::nullopt}, {" 1", std::nullopt},
+      {"", std::nullopt},
+      {"1.", std::nullopt},
+      {".1", std::nullopt},
+      {"1.2.3.4.5", std::nullopt},
+      {"65536", std::nullopt},
+      {"1.-2", std::nullopt},
+      {"1.2a", std::nullopt},
+      {" 1", std::nullopt},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(pe::ParseVersion(text), expected) << text;
 }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "platform/Environment.h"
 #include "pe/PeWriter.h"
+#include "platform/Environment.h"
 #include "platform/pe/VersionApi.h"
 #include "platform/pe/VersionInfo.h"
 #include "platform/text/Text.h"
@@ -97,10 +97,10 @@ TEST(PeReader, TakesTheLanguageTheLoaderTakesForAnEnglishUser) {
 
 // Offsets inside one of our images, found through its headers.
 struct Layout {
-  std::size_t optional = 0x58;        // the optional header
+  std::size_t optional = 0x58;  // the optional header
   std::size_t resourceDirectory = 0;  // data directory entry 2 in the optional header (PE32)
-  std::size_t section = 0;            // the section header
-  std::size_t rsrc = 0;               // the resource section in the file
+  std::size_t section = 0;  // the section header
+  std::size_t rsrc = 0;  // the resource section in the file
   std::size_t typeEntry = 0, nameEntry = 0, languageEntry = 0, dataEntry = 0;
   std::size_t block = 0;
 
@@ -160,8 +160,8 @@ TEST(PeReader, DamagedFilesGiveAnErrorNeverARead) {
       {"name is a data entry",
        [](auto& b, auto& l) { Poke32(b, l.nameEntry + 4, Peek32(b, l.nameEntry + 4) & 0x7FFFFFFF); },
        pe::ERROR_RESOURCE_NAME_NOT_FOUND},
-      {"language is a directory looping to the root", [](auto& b, auto& l) { Poke32(b, l.languageEntry + 4, 0x80000000); },
-       pe::ERROR_RESOURCE_LANG_NOT_FOUND},
+      {"language is a directory looping to the root",
+       [](auto& b, auto& l) { Poke32(b, l.languageEntry + 4, 0x80000000); }, pe::ERROR_RESOURCE_LANG_NOT_FOUND},
       {"data entry past the section", [](auto& b, auto& l) { Poke32(b, l.languageEntry + 4, 0x7FFFFFF0); },
        pe::ERROR_RESOURCE_DATA_NOT_FOUND},
       {"data past the end of the file", [](auto& b, auto& l) { Poke32(b, l.dataEntry, 0x1000 + 0x3F0); },
@@ -231,7 +231,8 @@ TEST(PeReader, LenientWhereAllReadsStayInTheFile) {
 // Every truncation and every single-byte change of a whole image: either an error, or a block that lies in
 // the bytes given (checked by the sanitizer build) and, for truncations, is the whole block.
 TEST(PeReader, SurvivesEveryTruncationAndCorruption) {
-  const auto good = DllWith({VersionContent({{"CompanyName", "Acme"}}), VersionContent({{"CompanyName", "Firma"}}, 0x407)});
+  const auto good =
+      DllWith({VersionContent({{"CompanyName", "Acme"}}), VersionContent({{"CompanyName", "Firma"}}, 0x407)});
   const auto expected = ReadVersionResource(good);
   ASSERT_TRUE(expected.Ok());
   for (std::size_t size = 0; size < good.size(); ++size) {

@@ -14,10 +14,8 @@ using platform::pe::QueryTranslations;
 using platform::pe::QueryValue;
 
 std::vector<std::uint8_t> SampleBlock() {
-  auto content = VersionContent({{"CompanyName", "Acme Ltd"},
-                           {"FileDescription", "Acme expert"},
-                           {"Comments", ""},
-                           {"Ünïcode", "wide ✓"}});
+  auto content = VersionContent(
+      {{"CompanyName", "Acme Ltd"}, {"FileDescription", "Acme expert"}, {"Comments", ""}, {"Ünïcode", "wide ✓"}});
   return pe::BuildVersionInfoBlock(content);
 }
 
@@ -87,8 +85,7 @@ TEST(VerQueryValue, PointerFormIsBoundedByTheRootLength) {
   block.resize(trueLength + 64, 0xAB);  // bytes after the root must never be looked at
   const void* buffer = nullptr;
   std::uint32_t length = 0;
-  EXPECT_TRUE(platform::pe::VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\FileDescription", buffer,
-                                          length));
+  EXPECT_TRUE(platform::pe::VerQueryValue(block.data(), "\\StringFileInfo\\040904E4\\FileDescription", buffer, length));
   EXPECT_FALSE(platform::pe::VerQueryValue(nullptr, "\\", buffer, length));
   // A root that claims less than it holds hides what lies beyond its claim.
   Poke16(block, 0, static_cast<std::uint16_t>(FindNode(block, u"VarFileInfo")));

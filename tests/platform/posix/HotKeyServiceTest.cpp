@@ -29,8 +29,8 @@ TEST_P(HotKeyRulesTest, RegistrationsAreNamedByWindowAndId) {
     std::uint32_t modifiers, vk, error;
   };
   const Case refused[] = {
-      {0, 0xC001, MOD_ALT, VK_F12, ERROR_HOTKEY_ALREADY_REGISTERED},          // the id is in use
-      {0, 0xC002, MOD_CONTROL, VK_A, ERROR_HOTKEY_ALREADY_REGISTERED},        // we hold the combination
+      {0, 0xC001, MOD_ALT, VK_F12, ERROR_HOTKEY_ALREADY_REGISTERED},  // the id is in use
+      {0, 0xC002, MOD_CONTROL, VK_A, ERROR_HOTKEY_ALREADY_REGISTERED},  // we hold the combination
       {7, 0xC001, MOD_CONTROL | MOD_NOREPEAT, VK_A, ERROR_HOTKEY_ALREADY_REGISTERED},  // no-repeat is no other key
       {0, 0xC003, 0x10, VK_A, ERROR_INVALID_PARAMETER},
       {0, 0xC003, MOD_ALT, 0x100, ERROR_INVALID_PARAMETER},
@@ -46,9 +46,10 @@ TEST_P(HotKeyRulesTest, RegistrationsAreNamedByWindowAndId) {
         << c.id << " " << c.modifiers;
   }
   // All at once: each answer as alone, and nothing is left registered.
-  EXPECT_EQ(service->RegisterAndUnregisterEach(
-                0, 0xC003, {{MOD_CONTROL, VK_A}, {MOD_SHIFT, VK_A}, {0x10, VK_A}, {MOD_ALT, VK_F12}, {MOD_ALT, VK_F12}}),
-            (std::vector<bool>{false, true, false, true, true}));
+  EXPECT_EQ(
+      service->RegisterAndUnregisterEach(
+          0, 0xC003, {{MOD_CONTROL, VK_A}, {MOD_SHIFT, VK_A}, {0x10, VK_A}, {MOD_ALT, VK_F12}, {MOD_ALT, VK_F12}}),
+      (std::vector<bool>{false, true, false, true, true}));
   EXPECT_TRUE(service->RegisterAndUnregisterEach(0, 0xC003, {}).empty());
   // A trial that succeeds leaves the id and the combination free.
   EXPECT_TRUE(service->RegisterAndUnregister(0, 0xC004, MOD_SHIFT, VK_A));

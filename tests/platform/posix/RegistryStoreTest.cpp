@@ -174,8 +174,9 @@ void WriteAndSave(RegistryStore& store, const std::string& key = "A", std::uint8
 // Only a file this program wrote is ever rewritten or moved; every other file is named in one warning, and
 // stays exactly as it was, however often the run saves.
 TEST(RegistryStoreTest, AFileThatIsNotOursIsNeverWrittenNorMoved) {
-  const std::string foreignWine = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
-                                  "[Software\\\\Wine] 1\n\"Version\"=\"wine-9.0\"\n";
+  const std::string foreignWine =
+      "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n"
+      "[Software\\\\Wine] 1\n\"Version\"=\"wine-9.0\"\n";
   const struct {
     const char* what;
     std::string bytes;
@@ -245,8 +246,9 @@ TEST(RegistryStoreTest, OnlyADamagedFileOfOursIsSetAsideAndOnlyBySaving) {
     RegistryStore store([&](const std::string& w) { warnings.push_back(w); });
     store.AttachOverlay("/proc/self/mem");  // a regular file whose reading fails with EIO
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "/proc/self/mem: settings cannot be read (Input/output error); the file is left as it "
-                           "is, and settings of this run will not be saved");
+    EXPECT_EQ(warnings[0],
+              "/proc/self/mem: settings cannot be read (Input/output error); the file is left as it "
+              "is, and settings of this run will not be saved");
     EXPECT_EQ(store.OverlayPath(), "");
   }
   {
@@ -312,8 +314,8 @@ TEST(RegistryStoreTest, SavesOfTwoProcessesKeepEachOthersValues) {
   WriteAndSave(*second, "Views\\Both", 2);  // the later save of the same value wins
   auto reader = f.NewStore();
   Registry registry(reader);
-  for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
-           {"\\Views\\First", 1}, {"\\Views\\Second", 2}, {"\\Views\\Both", 2}}) {
+  for (const auto& [key, value] :
+       std::vector<std::pair<std::string, int>>{{"\\Views\\First", 1}, {"\\Views\\Second", 2}, {"\\Views\\Both", 2}}) {
     ASSERT_TRUE(registry.OpenKeyReadOnly(key)) << key;
     EXPECT_EQ(registry.ReadInteger("v"), value) << key;
   }
@@ -380,7 +382,8 @@ TEST(RegistryStoreTest, DefaultOverlayFollowsXdgConfigHome) {
 TEST(RegistryQueryTest, KeysComeMergedInFileOrderWithValuesDecoded) {
   Fixture f;
   auto store = f.NewStore();
-  store->WriteValue("Software\\Vindra Test\\Key With Spaces", "COUNT", REG_DWORD, std::vector<std::uint8_t>{7, 0, 0, 0});
+  store->WriteValue("Software\\Vindra Test\\Key With Spaces", "COUNT", REG_DWORD,
+                    std::vector<std::uint8_t>{7, 0, 0, 0});
   store->WriteValue("Software\\Vindra Test\\Zed", "Width", REG_DWORD, std::vector<std::uint8_t>{0x84, 3, 0, 0});
 
   const auto one = QueryKeys(*store, "\\SOFTWARE\\vindra test", false);

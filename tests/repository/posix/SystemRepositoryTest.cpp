@@ -36,9 +36,9 @@ TEST_F(SystemRepositoryTest, ModifiersToStringNamesAltCtrlShiftInThatOrder) {
     const char* text;
   };
   // The probe order first, then the Windows-logo flag, which is ignored.
-  const Case cases[] = {{0, ""},          {4, "Shift"},         {2, "Ctrl"},          {6, "Ctrl+Shift"},
-                        {1, "Alt"},       {5, "Alt+Shift"},     {3, "Alt+Ctrl"},      {7, "Alt+Ctrl+Shift"},
-                        {8, ""},          {15, "Alt+Ctrl+Shift"}, {0x4002, "Ctrl"}};
+  const Case cases[] = {{0, ""},    {4, "Shift"},           {2, "Ctrl"},     {6, "Ctrl+Shift"},
+                        {1, "Alt"}, {5, "Alt+Shift"},       {3, "Alt+Ctrl"}, {7, "Alt+Ctrl+Shift"},
+                        {8, ""},    {15, "Alt+Ctrl+Shift"}, {0x4002, "Ctrl"}};
   for (const Case& c : cases) EXPECT_EQ(system_.ModifiersToString(c.modifiers), c.text) << c.modifiers;
 }
 
@@ -47,8 +47,14 @@ TEST_F(SystemRepositoryTest, ModifiersToShiftState) {
     int modifiers;
     platform::TShiftState shift;
   };
-  const Case cases[] = {{0, {}},        {8, {}},         {1, {ssAlt}},  {2, {ssCtrl}},
-                        {4, {ssShift}}, {5, {ssAlt, ssShift}}, {7, {ssAlt, ssCtrl, ssShift}}, {0xF8, {}}};
+  const Case cases[] = {{0, {}},
+                        {8, {}},
+                        {1, {ssAlt}},
+                        {2, {ssCtrl}},
+                        {4, {ssShift}},
+                        {5, {ssAlt, ssShift}},
+                        {7, {ssAlt, ssCtrl, ssShift}},
+                        {0xF8, {}}};
   for (const Case& c : cases) EXPECT_EQ(system_.ModifiersToShiftState(c.modifiers), c.shift) << c.modifiers;
 }
 
@@ -147,12 +153,14 @@ TEST_F(SystemRepositoryTest, HotKeyProbeRegistersOnlyForTheMomentOfTheCall) {
   environment_->hotKeys = hotKeys;
   hotKeys->HoldByOtherProgram(platform::MOD_CONTROL | platform::MOD_ALT, 0x7B);
 
-  EXPECT_FALSE(system_.IsHotKeyRegisteredByTheOperatingSystem(0, 0xC001, platform::MOD_CONTROL | platform::MOD_ALT, 0x7A));
+  EXPECT_FALSE(
+      system_.IsHotKeyRegisteredByTheOperatingSystem(0, 0xC001, platform::MOD_CONTROL | platform::MOD_ALT, 0x7A));
   EXPECT_EQ(hotKeys->RegisteredCount(), 0u);
   EXPECT_TRUE(hotKeys->Register(0, 7, platform::MOD_CONTROL | platform::MOD_ALT, 0x7A)) << "the probe left it held";
   EXPECT_TRUE(hotKeys->Unregister(0, 7));
 
-  EXPECT_TRUE(system_.IsHotKeyRegisteredByTheOperatingSystem(0, 0xC001, platform::MOD_CONTROL | platform::MOD_ALT, 0x7B));
+  EXPECT_TRUE(
+      system_.IsHotKeyRegisteredByTheOperatingSystem(0, 0xC001, platform::MOD_CONTROL | platform::MOD_ALT, 0x7B));
   EXPECT_EQ(hotKeys->UnregisterCalls(), 2u) << "a refused probe has nothing to unregister";
 
   // A refusal for another reason (the identifier is in use) reads as taken too.
@@ -163,7 +171,8 @@ TEST_F(SystemRepositoryTest, HotKeyProbeRegistersOnlyForTheMomentOfTheCall) {
   // All at once: the same answers.
   const std::vector<platform::hotkey::Combination> asked = {
       {platform::MOD_CONTROL | platform::MOD_ALT, 0x7A}, {platform::MOD_CONTROL | platform::MOD_ALT, 0x7B}, {0, 0x71}};
-  EXPECT_EQ(system_.AreHotKeysRegisteredByTheOperatingSystem(0, 0xC002, asked), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(system_.AreHotKeysRegisteredByTheOperatingSystem(0, 0xC002, asked),
+            (std::vector<bool>{false, true, false}));
   EXPECT_EQ(system_.AreHotKeysRegisteredByTheOperatingSystem(0, 0xC001, asked), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(hotKeys->RegisteredCount(), 1u);
 

@@ -63,7 +63,8 @@ std::string ReplaceWholeFile(const std::filesystem::path& target, std::string_vi
   for (std::size_t done = 0; done < content.size();) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
-    if (!::WriteFile(file, content.data() + done, chunk, &written, nullptr) || written == 0) return fail("cannot write");
+    if (!::WriteFile(file, content.data() + done, chunk, &written, nullptr) || written == 0)
+      return fail("cannot write");
     done += written;
   }
   if (!::FlushFileBuffers(file)) return fail("cannot flush");

@@ -29,8 +29,9 @@ std::string Utf8Name(const std::filesystem::path& path) {
 RegularFile::RegularFile(const std::filesystem::path& path) : name_(Utf8Name(path)) {
   // Shared for writing and deleting too, as a POSIX open is: another program may replace or remove the file
   // while it is read (the reads then see the file as it was opened).
-  const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (fd_ < 0) ::CloseHandle(handle);
@@ -43,7 +44,8 @@ RegularFile::RegularFile(const std::filesystem::path& path) : name_(Utf8Name(pat
                                                                                        : EIO;
     std::error_code ec;
     // Windows refuses to open a folder as a file at all.
-    if (std::filesystem::is_directory(path, ec)) throw FileReadError(name_, FileReadError::Reason::Folder, "is a folder");
+    if (std::filesystem::is_directory(path, ec))
+      throw FileReadError(name_, FileReadError::Reason::Folder, "is a folder");
     throw FileReadError(name_, error == ENOENT ? FileReadError::Reason::Missing : FileReadError::Reason::Unreadable,
                         "cannot be read: " + ErrnoText(error));
   }
@@ -123,8 +125,8 @@ std::optional<FileIdentity> IdentityOfHandle(HANDLE handle) {
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) {
   // No access asked for: the identity of a file open elsewhere without sharing is still there to read.
-  const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<FileIdentity> identity = IdentityOfHandle(handle);
   ::CloseHandle(handle);

@@ -1,7 +1,7 @@
 #include "platform/hotkey/X11HotKeyService.h"
 
-#include <X11/Xlib.h>
 #include <X11/XF86keysym.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -124,8 +124,7 @@ unsigned long VirtualKeyToKeysym(std::uint32_t vk) {
   }
 }
 
-X11HotKeyService::X11HotKeyService(_XDisplay* display)
-    : display_(display), root_(DefaultRootWindow(display)) {
+X11HotKeyService::X11HotKeyService(_XDisplay* display) : display_(display), root_(DefaultRootWindow(display)) {
   keycodes_.fill(-1);
   const unsigned numLock = NumLockMask(display);
   lockVariants_ = {0, LockMask};
@@ -140,9 +139,7 @@ X11HotKeyService::~X11HotKeyService() {
   XCloseDisplay(display_);
 }
 
-std::string X11HotKeyService::Description() const {
-  return std::string("X11 display ") + DisplayString(display_);
-}
+std::string X11HotKeyService::Description() const { return std::string("X11 display ") + DisplayString(display_); }
 
 unsigned X11HotKeyService::Keycode(std::uint32_t vk) {
   if (vk > 0xFF) return 0;

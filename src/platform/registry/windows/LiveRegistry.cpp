@@ -46,8 +46,8 @@ public:
       return std::nullopt;
     }
     DWORD subKeys = 0, maxSubKey = 0, values = 0, maxValueName = 0, maxData = 0;
-    if (::RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values,
-                           &maxValueName, &maxData, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (::RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &values, &maxValueName,
+                           &maxData, nullptr, nullptr) != ERROR_SUCCESS) {
       return std::nullopt;
     }
     LiveKey result;
@@ -93,8 +93,8 @@ public:
     KeyHandle key;
     if (!Create(path, key, error)) return false;
     const std::wstring wideName = windows::Widen(name);
-    const LSTATUS status = ::RegSetValueExW(key.Get(), wideName.c_str(), 0, type, data.data(),
-                                            static_cast<DWORD>(data.size()));
+    const LSTATUS status =
+        ::RegSetValueExW(key.Get(), wideName.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
     if (status != ERROR_SUCCESS) {
       error = windows::ErrorText(static_cast<DWORD>(status));
       return false;

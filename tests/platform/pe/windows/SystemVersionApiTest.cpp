@@ -39,7 +39,8 @@ struct Read {
   std::vector<std::string> strings;
 };
 
-const char* const kNames[] = {"CompanyName", "FileDescription", "FileVersion", "ProductName", "LegalCopyright", "Comments"};
+const char* const kNames[] = {"CompanyName", "FileDescription", "FileVersion",
+                              "ProductName", "LegalCopyright",  "Comments"};
 
 Read ReadBlock(const std::vector<std::uint8_t>& block, bool system) {
   Read read;
@@ -69,13 +70,19 @@ Read ReadBlock(const std::vector<std::uint8_t>& block, bool system) {
 }
 
 TEST(SystemVersionApi, AgreesWithThePeReaderOnEveryFixture) {
-  const auto acme = VersionContent({{"CompanyName", "Acme Ltd"}, {"FileDescription", "Acme expert"},
-                                    {"LegalCopyright", "Copyright \xC2\xA9 Acme"}});
+  const auto acme = VersionContent(
+      {{"CompanyName", "Acme Ltd"}, {"FileDescription", "Acme expert"}, {"LegalCopyright", "Copyright \xC2\xA9 Acme"}});
   const Fixture fixtures[] = {
       {"pe32.dll", [&] { return DllWith({acme}); }},
       {"pe32plus.dll", [&] { return DllWith({acme}, 0x8664); }},  // IMAGE_FILE_MACHINE_AMD64, a macro here
-      {"neutral-first.dll", [] { return Languages({0x0000, 0x0407, 0x0409}); }},
-      {"english.dll", [] { return Languages({0x0407, 0x0409, 0x040C}); }},
+      {"neutral-first.dll",
+       [] {
+         return Languages({0x0000, 0x0407, 0x0409});
+       }},
+      {"english.dll",
+       [] {
+         return Languages({0x0407, 0x0409, 0x040C});
+       }},
       {"uk.dll", [] { return Languages({0x0809}); }},
       {"no-resource.dll", [] { return pe::BuildImage(pe::PeImageContent{}); }},
       {"empty.dll", [] { return std::vector<std::uint8_t>{}; }},
