@@ -36,6 +36,8 @@ inline void AddEnvironmentOptions(CLI::App& app, EnvironmentOptions& options) {
       ->type_name("X=DIR")
       ->allow_extra_args(false);
   group->add_option("--appdata", options.appData, "the roaming application-data folder")->type_name("DIR");
+  group->add_flag("--sample", options.sample,
+                  "the embedded sample environment (on Windows the default is the system itself)");
   group->add_option("--settings", options.overlay, "the file that keeps Vindra's own settings")->type_name("FILE");
   // Hidden: for tests and benchmarks that must not depend on an X display.
   app.add_flag("--no-global-hotkeys", options.noGlobalHotKeys, "probe no global hot keys")->group("");

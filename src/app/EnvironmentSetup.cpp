@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/Desktop.h"
+#include "platform/files/PathText.h"
 #include "platform/Process.h"
 #include "platform/WinTypes.h"
 #include "platform/files/FileSystem.h"
@@ -34,11 +35,11 @@ constexpr const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVers
 
 // The sample's registry: the IDE's user.reg, then each add-on expert's file in name order.
 std::vector<std::string> SampleRegistryFiles(const fs::path& samples) {
-  std::vector<std::string> files{(samples / "user.reg").string()};
+  std::vector<std::string> files{platform::PathToUtf8(samples / "user.reg")};
   std::vector<std::string> experts;
   std::error_code ec;
   for (fs::directory_iterator it(samples / "registry", ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".reg") experts.push_back(it->path().string());
+    if (it->path().extension() == ".reg") experts.push_back(platform::PathToUtf8(it->path()));
   }
   std::sort(experts.begin(), experts.end());
   files.insert(files.end(), experts.begin(), experts.end());
@@ -79,9 +80,9 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   // Where the system has a registry of its own (Windows), a run that names no environment reads that one, the
   // user's files as they are and the running IDE; elsewhere it runs on the embedded sample.
   std::unique_ptr<platform::registry::LiveRegistry> live =
-      options.NamesAnEnvironment() ? nullptr : platform::registry::OpenLiveRegistry();
+      options.NamesAnEnvironment() || options.sample ? nullptr : platform::registry::OpenLiveRegistry();
   const bool sample = !options.NamesAnEnvironment() && !live;
-  const fs::path samples = SamplesDirectory();
+  const fs::path samples = platform::PathFromUtf8(SamplesDirectory());
 
   // Drives: the sample's drive C:, or the prefix's drives; --drive mappings come last and win.
   std::vector<std::string> registryFiles;
@@ -90,24 +91,25 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
     if (!fs::is_directory(SampleDriveC(), ec)) {
       throw EnvironmentError(SampleDriveC() + ": the sample environment has not been built (run scripts/build)");
     }
-    environment->files->MapDrive('c', SampleDriveC());
+    environment->files->MapDrive('c', platform::PathFromUtf8(SampleDriveC()));
     registryFiles = SampleRegistryFiles(samples);
   }
   if (options.prefix) {
     std::error_code ec;
-    if (!fs::is_directory(*options.prefix, ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
-    const fs::path userReg = fs::path(*options.prefix) / "user.reg";
+    const fs::path prefix = platform::PathFromUtf8(*options.prefix);
+    if (!fs::is_directory(prefix, ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
+    const fs::path userReg = prefix / "user.reg";
     if (!fs::is_regular_file(userReg, ec)) throw EnvironmentError(*options.prefix + ": no user.reg in this Wine prefix");
-    environment->files->MapWinePrefix(*options.prefix);
-    registryFiles.push_back(userReg.string());
+    environment->files->MapWinePrefix(prefix);
+    registryFiles.push_back(platform::PathToUtf8(userReg));
   }
   // A folder named on the command line that is not there is a mistake to say, not an empty drive.
   for (const auto& [letter, directory] : options.drives) {
     std::error_code ec;
-    if (!fs::is_directory(directory, ec)) {
+    if (!fs::is_directory(platform::PathFromUtf8(directory), ec)) {
       throw EnvironmentError(directory + ": no such folder (given to --drive)");
     }
-    environment->files->MapDrive(letter, directory);
+    environment->files->MapDrive(letter, platform::PathFromUtf8(directory));
   }
   registryFiles.insert(registryFiles.end(), options.regFiles.begin(), options.regFiles.end());
 
@@ -131,7 +133,7 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   }
 
   // The IDE: the host profile given, else the sample's, which stands for a default RAD Studio 10.3.
-  const std::string hostProfile = options.host ? *options.host : (samples / "host.json").string();
+  const std::string hostProfile = options.host ? *options.host : platform::PathToUtf8(samples / "host.json");
   environment->sampleHostStandsIn = !sample && !options.host;
   try {
     platform::ide::HostProfile profile = platform::ide::LoadHostProfile(hostProfile);

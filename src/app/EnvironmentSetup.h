@@ -22,6 +22,7 @@ struct EnvironmentOptions {
   std::optional<std::string> overlay;                 // where our own settings are kept (default: XDG config)
   std::function<void(const std::string&)> warning;    // one-line warnings (default: stderr)
   bool noGlobalHotKeys = false;                       // probe no global hot keys (no X11 display is asked)
+  bool sample = false;                                // the embedded sample even where the system has a registry
 
   bool NamesAnEnvironment() const { return !regFiles.empty() || prefix.has_value(); }
 };

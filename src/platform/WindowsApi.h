@@ -20,8 +20,4 @@ namespace quarn::platform::windows {
 std::wstring Widen(std::string_view utf8);
 std::string Narrow(std::wstring_view wide);
 
-// The system's message for an error code, on one line without the closing full stop; the common errors of
-// files in the words the POSIX build uses, so that a message reads the same on both.
-std::string ErrorText(DWORD error);
-
 }  // namespace quarn::platform::windows

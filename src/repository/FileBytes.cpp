@@ -1,6 +1,7 @@
 #include "repository/FileBytes.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 
 namespace quarn::shortcut::repository {
@@ -12,7 +13,7 @@ std::optional<std::string> ReadFileBytes(const platform::Environment* environmen
     if (environment != nullptr && environment->files) {
       return environment->files->ReadFile(fileName, platform::kAddOnFileLimit);
     }
-    return platform::ReadRegularFile(std::string(fileName), platform::kAddOnFileLimit);
+    return platform::ReadRegularFile(platform::PathFromUtf8(fileName), platform::kAddOnFileLimit);
   } catch (const platform::FileReadError& e) {
     if (e.Why() == Reason::Missing || e.Why() == Reason::Folder || e.Why() == Reason::Unreadable) return std::nullopt;
     throw;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "repository/FileVersionInformation.h"
+#include "platform/files/PathText.h"
 #include "platform/Environment.h"
 #include "platform/files/FileSystem.h"
 #include "platform/pe/PeReader.h"
@@ -17,7 +18,7 @@ namespace {
 std::optional<std::filesystem::path> HostPath(const std::shared_ptr<platform::Environment>& AEnvironment,
                                               const std::string& AFileName) {
   if (AEnvironment && AEnvironment->files) return AEnvironment->files->Resolve(AFileName);
-  return std::filesystem::path(AFileName);
+  return platform::PathFromUtf8(AFileName);
 }
 
 }  // namespace

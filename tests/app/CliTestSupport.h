@@ -48,9 +48,10 @@ class Vindra {
 public:
   explicit Vindra(const std::string& name = "cli") : dir_(name) {}
 
-  // `args` as typed after "vindra"; the settings file and the hot-key isolation come first.
+  // `args` as typed after "vindra"; the settings file, the hot-key isolation and the sample (which Windows
+  // does not take by default) come first.
   CliResult operator()(std::vector<std::string> args, int terminalWidth = 0) const {
-    args.insert(args.begin(), {"--settings", SettingsFile().string(), "--no-global-hotkeys"});
+    args.insert(args.begin(), {"--settings", SettingsFile().string(), "--no-global-hotkeys", "--sample"});
     return RunRaw(args, terminalWidth);
   }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/CliContext.h"
+#include "platform/files/PathText.h"
 #include "core/ShortCutItem.h"
 #include "platform/files/RegularFile.h"
 #include "platform/json/BoundedJson.h"
@@ -92,7 +93,7 @@ std::vector<ClashSource> ParseSavedList(std::string_view text, const std::string
 std::vector<ClashSource> ReadSavedList(const std::string& path) {
   std::string text;
   try {
-    text = platform::ReadRegularFile(path, kMaxListFileSize);
+    text = platform::ReadRegularFile(platform::PathFromUtf8(path), kMaxListFileSize);
   } catch (const platform::FileReadError& e) {
     if (e.Why() == platform::FileReadError::Reason::Missing) throw CliError(path + ": no such file", 1);
     throw CliError(e.what(), 1);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "platform/files/RegularFile.h"
+#include "platform/files/PathText.h"
 #include "platform/json/BoundedJson.h"
 #include "platform/text/Text.h"
 
@@ -408,7 +409,7 @@ HostProfile ParseHostProfile(std::string_view AText, const std::string& AName) {
 HostProfile LoadHostProfile(const std::string& APath) {
   std::string text;
   try {
-    text = ReadRegularFile(APath, kHostProfileLimit);
+    text = ReadRegularFile(PathFromUtf8(APath), kHostProfileLimit);
   } catch (const FileReadError& e) {
     if (e.Why() == FileReadError::Reason::Folder) throw HostProfileError(APath + ": is a folder, not a host profile");
     throw HostProfileError(e.what());

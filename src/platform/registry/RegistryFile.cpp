@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/files/RegularFile.h"
+#include "platform/files/PathText.h"
 #include "platform/registry/RegistryParsing.h"
 #include "platform/registry/WineIndex.h"
 #include "platform/registry/WineParser.h"
@@ -103,7 +104,7 @@ public:
 private:
   static RegularFile Open(const std::string& path) {
     try {
-      return RegularFile(path);
+      return RegularFile(PathFromUtf8(path));
     } catch (const FileReadError& e) {
       if (e.Why() == FileReadError::Reason::Folder) {
         throw RegistryFileError(path, 0, "is a folder, not a registry file");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/files/FileReplacement.h"
+#include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 #include "platform/registry/SettingsFile.h"
 #include "platform/text/Text.h"
@@ -19,7 +20,7 @@ void RegistryStore::Warn(const std::string& message) const {
 }
 
 ImportResult RegistryStore::ImportFile(const std::string& path) {
-  if (const auto identity = IdentityOf(path)) importedFiles_.push_back(*identity);
+  if (const auto identity = IdentityOf(PathFromUtf8(path))) importedFiles_.push_back(*identity);
   ++generation_;
   return IndexRegistryFile(path, imported_, warn_);
 }

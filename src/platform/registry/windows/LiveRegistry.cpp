@@ -4,6 +4,7 @@
 
 // Last: its macros take the names of our own constants.
 #include "platform/WindowsApi.h"
+#include "platform/windows/SystemText.h"
 
 namespace quarn::platform::registry {
 namespace {
