@@ -1,6 +1,5 @@
 #pragma once
-// Simple Unicode case folding of one code point, from the system's Unicode tables (text/posix: ICU,
-// text/windows: the system's own mapping).
+// Simple Unicode case folding of one code point, from a table made once from ICU (both builds fold alike).
 namespace quarn::platform::text {
 
 char32_t FoldCodePoint(char32_t cp);

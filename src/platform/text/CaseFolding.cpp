@@ -11,10 +11,10 @@ struct Folding {
   char32_t to;
 };
 
-// The same simple folding as the Linux build's ICU (the system's own lower case differs for characters such
-// as the Kelvin sign): tools/case-folding/make-table.cpp writes the table.
+// ICU's simple folding, as a table so that neither build needs ICU at run time (a system's own lower case
+// differs for characters such as the Kelvin sign): tools/case-folding/make-table.cpp writes it.
 constexpr Folding kFoldings[] = {
-#include "platform/text/windows/CaseFoldingTable.inc"
+#include "platform/text/CaseFoldingTable.inc"
 };
 
 }  // namespace
