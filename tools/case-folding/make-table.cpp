@@ -1,5 +1,5 @@
-// Writes the simple case-folding table of both builds (src/platform/text/CaseFoldingTable.inc) from ICU: every code point whose simple folding is another one, as
-// {from, to} pairs in code point order.
+// Writes the simple case-folding table of both builds (src/platform/text/CaseFoldingTable.inc) from ICU: every code
+// point whose simple folding is another one, as {from, to} pairs in code point order.
 //   c++ -std=c++20 tools/case-folding/make-table.cpp -licuuc -o /tmp/make-table && /tmp/make-table > FILE
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
