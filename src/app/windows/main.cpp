@@ -10,8 +10,10 @@
 #include "platform/text/Text.h"
 
 // After the project's headers: <windows.h> defines many of their names as macros.
-#include <shellapi.h>
+// windows.h first, in a block of its own: shellapi.h needs its declarations.
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace {
 

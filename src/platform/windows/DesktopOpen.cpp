@@ -1,7 +1,9 @@
 #include "platform/Desktop.h"
 
-#include <shellapi.h>
+// windows.h first, in a block of its own: shellapi.h needs its declarations.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/text/Text.h"
 
