@@ -5,7 +5,7 @@ _vindra() {
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     case $word in -*) ;; *) command=$word; break ;; esac
   done
-  local environment="--prefix --reg --host --drive --appdata --settings --help --version"
+  local environment="--prefix --reg --host --drive --appdata --sample --settings --help --version"
   if [ -z "$command" ]; then
     local commands
     commands=$(vindra --help 2>/dev/null | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }')
