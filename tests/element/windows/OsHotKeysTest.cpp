@@ -11,6 +11,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/hotkey/HotKeyService.h"
 #include "platform/registry/RegistryStore.h"
+#include "support/windows/ChildProcess.h"
 
 // After the project's headers: <windows.h> defines many of their names as macros.
 #include <windows.h>
@@ -21,53 +22,14 @@ namespace {
 constexpr UINT kCtrlAlt = 0x0002 | 0x0001;  // MOD_CONTROL | MOD_ALT
 constexpr UINT kF11 = 0x7A, kF12 = 0x7B;
 
-// A second process holding a combination until it is destroyed.
-class Holder {
-public:
-  Holder(UINT modifiers, UINT vk) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE childOut = nullptr, childIn = nullptr;
-    if (!::CreatePipe(&out_, &childOut, &inherit, 0) || !::CreatePipe(&childIn, &in_, &inherit, 0)) return;
-    ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childIn;
-    startup.hStdOutput = childOut;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    std::string command = "\"" VINDRA_HOLD_HOTKEY_PATH "\" " + std::to_string(modifiers) + " " + std::to_string(vk);
-    started_ = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                &process_) != 0;
-    ::CloseHandle(childOut);
-    ::CloseHandle(childIn);
-    if (!started_) return;
-    char buffer[64] = {};
-    DWORD n = 0;
-    ::ReadFile(out_, buffer, sizeof buffer - 1, &n, nullptr);
-    answer_.assign(buffer, n);
-  }
-  ~Holder() {
-    ::CloseHandle(in_);  // its standard input ends: it lets go and exits
-    if (started_) {
-      ::WaitForSingleObject(process_.hProcess, 10000);
-      ::CloseHandle(process_.hProcess);
-      ::CloseHandle(process_.hThread);
-    }
-    ::CloseHandle(out_);
-  }
-  // "held\n" once the other process holds the combination.
-  const std::string& Answer() const { return answer_; }
-
-private:
-  HANDLE out_ = nullptr, in_ = nullptr;
-  PROCESS_INFORMATION process_{};
-  bool started_ = false;
-  std::string answer_;
-};
+// A second process holding a combination until it is destroyed; it answers "held\n" once it holds it.
+quarn::test::ChildProcess HoldInAnotherProcess(UINT modifiers, UINT vk) {
+  return quarn::test::ChildProcess("\"" VINDRA_HOLD_HOTKEY_PATH "\" " + std::to_string(modifiers) + " " +
+                                   std::to_string(vk));
+}
 
 TEST(OsHotKeysTest, AnotherProcesssHotKeyIsReportedAndNothingStaysRegistered) {
-  Holder holder(kCtrlAlt, kF12);
+  const quarn::test::ChildProcess holder = HoldInAnotherProcess(kCtrlAlt, kF12);
   ASSERT_EQ(holder.Answer(), "held\n") << "Ctrl+Alt+F12 could not be taken by the holder";
 
   auto environment = std::make_shared<platform::Environment>();
@@ -84,7 +46,7 @@ TEST(OsHotKeysTest, AnotherProcesssHotKeyIsReportedAndNothingStaysRegistered) {
   EXPECT_EQ(item->Primary(), 0xC07B);
 
   // The probe registered nothing that stays: a third process can take a combination it tried.
-  Holder other(kCtrlAlt, kF11);
+  const quarn::test::ChildProcess other = HoldInAnotherProcess(kCtrlAlt, kF11);
   EXPECT_EQ(other.Answer(), "held\n");
 }
 

@@ -7,61 +7,13 @@
 
 #include "platform/ide/RunningIde.h"
 #include "platform/text/Text.h"
+#include "support/windows/ChildProcess.h"
 
 // Last: its macros take the names of our own constants.
 #include <windows.h>
 
 namespace quarn::platform::ide {
 namespace {
-
-// The stand-in, running until the object goes.
-class StandIn {
-public:
-  StandIn() {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE childOut = nullptr, childIn = nullptr;
-    if (!::CreatePipe(&out_, &childOut, &inherit, 0) || !::CreatePipe(&childIn, &in_, &inherit, 0)) return;
-    ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childIn;
-    startup.hStdOutput = childOut;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    std::string command = "\"" VINDRA_BDS_STANDIN_PATH "\"";
-    started_ = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                &process_) != 0;
-    ::CloseHandle(childOut);
-    ::CloseHandle(childIn);
-    if (!started_) return;
-    char buffer[128] = {};
-    DWORD n = 0;
-    ::ReadFile(out_, buffer, sizeof buffer - 1, &n, nullptr);
-    answer_.assign(buffer, n);
-  }
-  ~StandIn() { Stop(); }
-  void Stop() {
-    if (in_) ::CloseHandle(in_);  // its standard input ends: it exits
-    in_ = nullptr;
-    if (started_) {
-      ::WaitForSingleObject(process_.hProcess, 10000);
-      ::CloseHandle(process_.hProcess);
-      ::CloseHandle(process_.hThread);
-      started_ = false;
-    }
-    if (out_) ::CloseHandle(out_);
-    out_ = nullptr;
-  }
-  const std::string& Answer() const { return answer_; }
-  DWORD Id() const { return process_.dwProcessId; }
-
-private:
-  HANDLE out_ = nullptr, in_ = nullptr;
-  PROCESS_INFORMATION process_{};
-  bool started_ = false;
-  std::string answer_;
-};
 
 const ModuleEntry* Named(const RunningIde& ide, const std::string& name) {
   for (const ModuleEntry& m : ide.modules) {
@@ -72,7 +24,7 @@ const ModuleEntry* Named(const RunningIde& ide, const std::string& name) {
 
 TEST(RunningIdeTest, TheSnapshotListsThePackagesTheIdeLoadedWithTheirPathsAndRanges) {
   EXPECT_FALSE(FindRunningIde().has_value()) << "no bds.exe runs before the stand-in starts";
-  StandIn ide;
+  quarn::test::ChildProcess ide("\"" VINDRA_BDS_STANDIN_PATH "\"");
   ASSERT_EQ(ide.Answer().substr(0, 6), "loaded") << ide.Answer();
   const std::optional<RunningIde> running = FindRunningIde();
   ASSERT_TRUE(running.has_value());
