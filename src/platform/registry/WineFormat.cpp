@@ -218,27 +218,23 @@ void WineParser::Comment(std::string_view line) {
 // The common key line, plain ASCII whose only escape is "\\\\" between names, straight into `path`; false
 // for any other, which goes through the full decoding.
 static bool PlainKeyPath(std::string_view line, std::string& path) {
-  const char* p = line.data() + 1;
-  const char* end = line.data() + line.size();
-  const char* close = line.size() > 1 ? static_cast<const char*>(std::memchr(p, ']', end - p)) : nullptr;
-  if (!close) return false;
-  unsigned char high = 0;
-  for (const char* q = p; q < close; ++q) high |= static_cast<unsigned char>(*q);
-  if (high & 0x80) return false;
-  path.resize(static_cast<std::size_t>(close - p));
+  // One pass over a short line: a loop, not a library call per name, which costs more than the name.
+  path.resize(line.size());
   char* out = path.data();
-  while (p < close) {
-    const char* slash = static_cast<const char*>(std::memchr(p, '\\', close - p));
-    const char* stop = slash ? slash : close;
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
-    if (!slash) break;
-    if (slash + 1 == close || slash[1] != '\\') return false;  // another escape, or an escaped "]"
-    *out++ = '\\';
-    p = slash + 2;
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == ']') {
+      path.resize(static_cast<std::size_t>(out - path.data()));
+      return true;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (c == '\\') {
+      if (i + 1 == line.size() || line[i + 1] != '\\') return false;  // another escape, or an escaped "]"
+      ++i;
+    }
+    *out++ = c;
   }
-  path.resize(static_cast<std::size_t>(out - path.data()));
-  return true;
+  return false;
 }
 
 void WineParser::KeyLine(std::string_view line) {
@@ -272,22 +268,24 @@ KeyId WineParser::OpenPath(const std::string& path) {
   keys_.clear();
   KeyId key = Hive::Root();
   bool same = true;  // every name so far is the one at the same place in the path before
+  const char* p = path.data();
+  const std::size_t size = path.size();
   std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
+  while (start <= size) {
+    std::size_t end = start;
+    while (end < size && p[end] != '\\') ++end;
     if (end > start) {
       if (keys_.size() == kMaxKeyDepth) Fail(kTooDeep);
-      const std::string_view name(path.data() + start, end - start);
+      const std::size_t length = end - start;
       const std::size_t index = keys_.size();
-      if (same && index < lastKeys_.size() &&
-          std::string_view(lastPath_).substr(lastKeys_[index].start, lastKeys_[index].length) == name) {
+      if (same && index < lastKeys_.size() && lastKeys_[index].length == length &&
+          std::equal(p + start, p + end, lastPath_.data() + lastKeys_[index].start)) {
         key = lastKeys_[index].key;
       } else {
         same = false;
-        key = hive_->CreateSubKey(key, name);
+        key = hive_->CreateSubKey(key, std::string_view(p + start, length));
       }
-      keys_.push_back({start, end - start, key});
+      keys_.push_back({start, length, key});
     }
     start = end + 1;
   }
