@@ -68,11 +68,44 @@ int CompareLower(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Eight bytes with their ASCII letters lowered, as Lower does to each; bytes from 0x80 up stay as they are.
+std::uint64_t LowerWord(std::uint64_t w) {
+  const std::uint64_t low = w & (kOnes * 0x7F);  // no sum below carries into the next byte
+  const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t aboveZ = low + kOnes * (0x7F - 'Z');
+  const std::uint64_t upper = atLeastA & ~aboveZ & ~w & (kOnes * 0x80);
+  return w | (upper >> 2);
+}
+
+// A hash of the name as compared (ASCII letters lowered), eight bytes at a time: every value and key of a
+// file is hashed once while it loads.
 std::uint32_t HashLower(std::string_view s, std::uint32_t seed) {
-  std::uint64_t h = 0xcbf29ce484222325ull ^ (static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull);
-  for (char c : s) {
-    h ^= Lower(static_cast<unsigned char>(c));
-    h *= 0x100000001b3ull;
+  std::uint64_t h = (static_cast<std::uint64_t>(seed) + 1) * 0x9E3779B97F4A7C15ull ^ s.size();
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ LowerWord(w)) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  }
+  if (n) {
+    // The last bytes in whole loads, not byte by byte through memory (which stalls the load that follows).
+    std::uint64_t w;
+    if (s.size() >= 8) {
+      std::memcpy(&w, s.data() + s.size() - 8, 8);  // overlaps what was hashed: the same for the same name
+    } else if (n >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      w = lo | (static_cast<std::uint64_t>(hi) << (8 * (n - 4)));
+    } else {
+      const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+      w = byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+    }
+    h = (h ^ LowerWord(w)) * 0x94d049bb133111ebull;
   }
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9ull;
@@ -81,10 +114,16 @@ std::uint32_t HashLower(std::string_view s, std::uint32_t seed) {
 }
 
 bool IsAscii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    high |= w;
   }
-  return true;
+  for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
+  return !(high & (kOnes * 0x80));
 }
 
 }  // namespace

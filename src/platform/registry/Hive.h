@@ -23,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quarn::platform::registry {
@@ -55,16 +56,18 @@ private:
   std::size_t reserved_ = 0;
 };
 
-// Append-only array in fixed pages: growing never copies or doubles what is already there.
+// Append-only array in fixed pages: growing never copies or doubles what is already there. The pages come from
+// an arena of their own, so that a big array lies in the arena's huge pages instead of faulting in page by page.
 template <typename T>
 class PagedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-  // Pages stay below malloc's mmap threshold, so that small hives (tests, overlays) stay cheap.
   static constexpr std::size_t kPageBits = 10;
   static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
 
   std::uint32_t Push(const T& item) {
-    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(std::make_unique_for_overwrite<T[]>(kPageSize));
+    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(reinterpret_cast<T*>(memory_.Allocate(kPageSize * sizeof(T))));
     pages_.back()[size_ & (kPageSize - 1)] = item;
     return static_cast<std::uint32_t>(size_++);
   }
@@ -73,7 +76,8 @@ public:
   std::size_t Size() const { return size_; }
 
 private:
-  std::vector<std::unique_ptr<T[]>> pages_;
+  Arena memory_;  // every piece a multiple of a page of T: aligned as the first
+  std::vector<T*> pages_;
   std::size_t size_ = 0;
 };
 
