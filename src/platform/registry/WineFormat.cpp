@@ -110,6 +110,10 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
     if (++pos == s.size()) break;
     const char e = s[pos];
     switch (e) {
+      case '\\':  // the most common by far, in every path
+        *out++ = u'\\';
+        ++pos;
+        continue;
       case 'a':
         *out++ = u'\a';
         ++pos;
@@ -218,23 +222,49 @@ void WineParser::Comment(std::string_view line) {
 // The common key line, plain ASCII whose only escape is "\\\\" between names, straight into `path`; false
 // for any other, which goes through the full decoding.
 static bool PlainKeyPath(std::string_view line, std::string& path) {
-  // One pass over a short line: a loop, not a library call per name, which costs more than the name.
-  path.resize(line.size());
-  char* out = path.data();
-  for (std::size_t i = 1; i < line.size(); ++i) {
+  // Eight characters at a time up to the next one that matters ("\\", "]", or a byte beyond ASCII): a key
+  // line is read for every key of a hive.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto bytesEqual = [](std::uint64_t w, unsigned char b) {
+    const std::uint64_t x = w ^ (kOnes * b);
+    return (x - kOnes) & ~x & kHighs;  // exact for the lowest such byte, which is all that is used
+  };
+  const std::size_t n = line.size();
+  if (path.size() < n) path.resize(n);
+  char* const begin = path.data();
+  char* out = begin;  // always at least one behind the input: the "[" is not copied
+  std::size_t i = 1;
+  while (true) {
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, line.data() + i, 8);
+      std::memcpy(out, &w, 8);  // fits: out + 8 <= begin + i + 7 < begin + n
+      const std::uint64_t special = (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, ']');
+      if (!special) {
+        out += 8;
+        i += 8;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(special)) / 8;
+      out += plain;
+      i += plain;
+      break;
+    }
+    if (i >= n) return false;
     const char c = line[i];
     if (c == ']') {
-      path.resize(static_cast<std::size_t>(out - path.data()));
+      path.resize(static_cast<std::size_t>(out - begin));
       return true;
     }
     if (static_cast<unsigned char>(c) >= 0x80) return false;
     if (c == '\\') {
-      if (i + 1 == line.size() || line[i + 1] != '\\') return false;  // another escape, or an escaped "]"
+      if (i + 1 == n || line[i + 1] != '\\') return false;  // another escape, or an escaped "]"
       ++i;
     }
     *out++ = c;
+    ++i;
   }
-  return false;
 }
 
 void WineParser::KeyLine(std::string_view line) {
@@ -264,28 +294,43 @@ void WineParser::KeyLine(std::string_view line) {
   key_ = OpenPath(path_);
 }
 
+// How many bytes two strings share at their start, eight at a time.
+static std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;  // little-endian
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 KeyId WineParser::OpenPath(const std::string& path) {
   keys_.clear();
   KeyId key = Hive::Root();
-  bool same = true;  // every name so far is the one at the same place in the path before
+  // The names this path shares, spelled alike, with the key line before are its keys again: only the rest
+  // is split and looked up.
+  const std::size_t common = CommonPrefix(path, lastPath_);
+  std::size_t start = 0;
+  for (const Opened& name : lastKeys_) {
+    const std::size_t end = name.start + name.length;
+    if (end > common || (end < path.size() && path[end] != '\\')) break;
+    key = name.key;
+    keys_.push_back(name);
+    start = end + 1;
+  }
   const char* p = path.data();
   const std::size_t size = path.size();
-  std::size_t start = 0;
   while (start <= size) {
     std::size_t end = start;
     while (end < size && p[end] != '\\') ++end;
     if (end > start) {
       if (keys_.size() == kMaxKeyDepth) Fail(kTooDeep);
-      const std::size_t length = end - start;
-      const std::size_t index = keys_.size();
-      if (same && index < lastKeys_.size() && lastKeys_[index].length == length &&
-          std::equal(p + start, p + end, lastPath_.data() + lastKeys_[index].start)) {
-        key = lastKeys_[index].key;
-      } else {
-        same = false;
-        key = hive_->CreateSubKey(key, std::string_view(p + start, length));
-      }
-      keys_.push_back({start, length, key});
+      key = hive_->CreateSubKey(key, std::string_view(p + start, end - start));
+      keys_.push_back({start, end - start, key});
     }
     start = end + 1;
   }

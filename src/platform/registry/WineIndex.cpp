@@ -155,8 +155,6 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   WineParser parser(name, hive, warn);
   const std::uint32_t source = hive.AddSource(std::make_shared<WineSections>(bytes, name, hive));
   const std::uint64_t size = bytes->Size();
-  // Wine writes a few hundred bytes per key: room for the keys up front spares the table its regrowth.
-  hive.ReserveKeys(static_cast<std::size_t>(std::min<std::uint64_t>(size / 512, std::uint64_t{1} << 26)));
 
   // Up to the first key line, and throughout a file that cannot be loaded lazily (a machine hive, whose keys
   // are all skipped), every line goes through the parser; from then on only the key lines do, and lines are
