@@ -565,8 +565,8 @@ std::size_t Hive::MemoryUsed() const {
     return (n + page - 1) / page * page * item;
   };
   return arena_.BytesReserved() + paged(keys_.Size(), sizeof(KeyRec)) + paged(values_.Size(), sizeof(ValueRec)) +
-         paged(sections_.Size(), sizeof(Section)) + (keySlots_.capacity() + valueSlots_.capacity()) * sizeof(Slot) + deferredKeys_.capacity() * sizeof(KeyId) +
-         sources_.capacity() * sizeof(sources_[0]);
+         paged(sections_.Size(), sizeof(Section)) + (keySlots_.capacity() + valueSlots_.capacity()) * sizeof(Slot) +
+         deferredKeys_.capacity() * sizeof(KeyId) + sources_.capacity() * sizeof(sources_[0]);
 }
 
 }  // namespace quarn::platform::registry
