@@ -141,14 +141,18 @@ TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   const CliResult diffRun = RunWithMemoryLimit(vindra, {"diff", list.string(), list.string()}, kHeadroom);
   ExpectOneLineError(diffRun, 1, {list.string() + ": out of memory while reading it"});
 
-  // GExperts' macro templates, as many small elements as the limit on its size allows to stay small on disk.
+  // GExperts' macro templates just within the limit on their size, in the shape with the most nodes per byte
+  // (an empty element and a character of text, over and over): the document's tree costs a few times the file,
+  // more than the headroom.
   const fs::path drive = vindra.Dir() / "drive_c";
   fs::copy(SampleDriveC(), drive, fs::copy_options::recursive);
   const fs::path templates = drive / "users/developer/AppData/Roaming/GExperts/MacroTemplates.xml";
-  std::string xml = "<?xml version=\"1.0\"?>\n<Templates>\n";
-  for (int i = 0; i < 3'000'000; ++i) xml += "<x/>";
-  xml += "</Templates>\n";
-  std::ofstream(templates, std::ios::binary | std::ios::trunc) << xml;
+  {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Templates>\n";
+    while (xml.size() < (std::size_t{60} << 20)) xml += "<x/>t";
+    xml += "</Templates>\n";
+    std::ofstream(templates, std::ios::binary | std::ios::trunc) << xml;
+  }
   env = SampleEnvironmentArgs();
   *option("--drive") = "C=" + drive.string();
   const CliResult xmlRun = RunWithMemoryLimit(vindra, Concat(env, {"list"}), kHeadroom);
