@@ -311,13 +311,11 @@ void Counts(Markup& page, const KeyboardMap& map, std::optional<std::size_t> lay
 
 // The swatches of the states, as the caps draw them: the legend's shape with both the colour and the pattern.
 void Legend(Markup& page) {
-  page << R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)"
-       << kEol;
+  page << R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)" << kEol;
   double x = 0;
   const auto swatch = [&](std::string_view classes, std::string_view mark, std::string_view label) {
     page << "<g transform=\"translate(";
-    page.Number(x + 17) << ",20.5)\" class=\"" << classes
-                        << "\"><use href=\"#sw\"/><use class=\"pa\" href=\"#sw\"/>";
+    page.Number(x + 17) << ",20.5)\" class=\"" << classes << "\"><use href=\"#sw\"/><use class=\"pa\" href=\"#sw\"/>";
     if (!mark.empty()) page << "<text class=\"m\" x=\"12\" y=\"-6.5\">" << mark << "</text>";
     page << "</g><text x=\"";
     page.Number(x + 38) << "\" y=\"22\">";
@@ -333,13 +331,14 @@ void Legend(Markup& page) {
 // the caps' shapes. Defined once, in a drawing that is always rendered: a pattern in a hidden layer would not
 // paint.
 void Definitions(Markup& page, const std::vector<CapSize>& shapes) {
-  page << R"(<svg class="defs" aria-hidden="true"><defs>)" << kEol
-       << R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg"
-       << kEol
-       << R"svg(<pattern id="pattern-os" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M8 0L0 8" stroke="#fff" stroke-opacity="0.5" stroke-width="1.2"/></pattern>)svg"
-       << kEol
-       << R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg"
-       << kEol;
+  page
+      << R"(<svg class="defs" aria-hidden="true"><defs>)" << kEol
+      << R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg"
+      << kEol
+      << R"svg(<pattern id="pattern-os" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M8 0L0 8" stroke="#fff" stroke-opacity="0.5" stroke-width="1.2"/></pattern>)svg"
+      << kEol
+      << R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg"
+      << kEol;
   Shape(page, "sw", {30, 30});
   for (std::size_t s = 0; s < shapes.size(); ++s) Shape(page, "s" + std::to_string(s), shapes[s]);
   page << kEol << "</defs></svg>" << kEol;
@@ -415,8 +414,8 @@ std::size_t Capacity(const KeyboardMap& map, std::size_t caps) {
       capacity += key.clashes.size() * 48 + (key.state == KeyState::Free ? 0 : 96);
       for (const ClashOwner& owner : key.owners) {
         const auto& item = *analysis.ItemOf(owner).item;
-        capacity += 2 * (analysis.SourceOf(owner).name.size() + item.Details().size()) +
-                    item.Description().size() + 160;
+        capacity +=
+            2 * (analysis.SourceOf(owner).name.size() + item.Details().size()) + item.Description().size() + 160;
       }
     }
   }
@@ -462,7 +461,8 @@ std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const
 
   Markup page(Capacity(map, caps.size()));
   page << "<!DOCTYPE html>" << kEol << "<html lang=\"en\">" << kEol << "<head>" << kEol
-       << "<meta charset=\"windows-1252\">" << kEol
+       << "<meta charset=\"windows-1252\">"
+       << kEol
        // The page runs no script and fetches nothing, and says so to the browser: none could run, nothing load.
        << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
        << kEol << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" << kEol
@@ -477,8 +477,8 @@ std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const
   }
   page << "</style>" << kEol << "</head>" << kEol << "<body>" << kEol;
   Definitions(page, drawing.shapes);
-  page << "<header>" << kEol << "<h1>Keyboard map of the known shortcuts</h1>" << kEol
-       << "<dl class=\"environment\">" << kEol << "<dt>IDE</dt><dd class=\"ide\">";
+  page << "<header>" << kEol << "<h1>Keyboard map of the known shortcuts</h1>" << kEol << "<dl class=\"environment\">"
+       << kEol << "<dt>IDE</dt><dd class=\"ide\">";
   page.Text(environment.ide) << "</dd>" << kEol << "<dt>Base key</dt><dd class=\"base-key\">";
   page.Text(environment.baseKey) << "</dd>" << kEol << "<dt>Active keymap</dt><dd class=\"keymap\">";
   page.Text(environment.keymap) << "</dd>" << kEol << "<dt>Date</dt><dd class=\"date\">";

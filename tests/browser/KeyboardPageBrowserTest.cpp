@@ -171,8 +171,7 @@ TEST_F(KeyboardPageBrowserTest, TheAddressPicksTheLayerWithoutScript) {
   // The caps are painted as the legend says: the plain layer has free, one-owner, clash and unexamined caps.
   for (const char* state : {"free", "taken", "clash", "unexamined"}) {
     ASSERT_TRUE(first["caps"].contains(state)) << state << first["caps"];
-    EXPECT_EQ(first["caps"][state], nlohmann::json::array({first["fills"][state], first["patterns"][state]}))
-        << state;
+    EXPECT_EQ(first["caps"][state], nlohmann::json::array({first["fills"][state], first["patterns"][state]})) << state;
   }
 }
 

@@ -96,8 +96,8 @@ struct PageLayer {
 // The state a class of the page names: a cap's or a table row group's.
 inline std::string PageState(std::string_view pageClass) {
   static const std::map<std::string, std::string, std::less<>> states = {
-      {"f", "free"},       {"t", "taken"},      {"c", "clash"},     {"o", "os"},
-      {"p", "prefix"},     {"u", "unexamined"}, {"u d", "unexamined"}};
+      {"f", "free"},   {"t", "taken"},      {"c", "clash"},       {"o", "os"},
+      {"p", "prefix"}, {"u", "unexamined"}, {"u d", "unexamined"}};
   const auto it = states.find(pageClass);
   return it == states.end() ? "unknown class '" + std::string(pageClass) + "'" : it->second;
 }

@@ -107,8 +107,9 @@ TEST(KeyboardMapTest, PageCarriesStatesAndOwnersInAscii) {
   EXPECT_NE(osCap.find("<use class=\"pa\" href=\"#s"), std::string::npos) << osCap;
   EXPECT_NE(osCap.find(">&#215;</text>"), std::string::npos) << osCap;
   // The table's cells escape as the tooltips do.
-  EXPECT_NE(page.find("<td>Ctrl+S</td><td>Expert &#233;t&#233; &lt;b&gt;</td><td>Sauvegarder &#8220;a&amp;b&#8221;</td>"),
-            std::string::npos);
+  EXPECT_NE(
+      page.find("<td>Ctrl+S</td><td>Expert &#233;t&#233; &lt;b&gt;</td><td>Sauvegarder &#8220;a&amp;b&#8221;</td>"),
+      std::string::npos);
   // Line breaks of every kind are one break each; other control characters go.
   EXPECT_NE(page.find("<title>F7: one owner&#10;Lines: One&#10;two&#10;three&#10;four (Menu -&gt; One)</title>"),
             std::string::npos);
