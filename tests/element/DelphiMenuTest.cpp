@@ -20,7 +20,7 @@ using testing::NiceMock;
 using testing::Return;
 
 TMenuItemPtr MenuItem(std::string caption, platform::TShortCut shortCut = 0,
-                  std::initializer_list<TMenuItemPtr> children = {}) {
+                      std::initializer_list<TMenuItemPtr> children = {}) {
   auto item = std::make_shared<TMenuItem>();
   item->Caption = std::move(caption);
   item->ShortCut = shortCut;
@@ -57,12 +57,12 @@ struct DelphiMenuTest : testing::Test {
 TEST_F(DelphiMenuTest, ReportsEveryItemWithAShortcutInMenuOrderWithItsCleanedPath) {
   const auto menu = Menu({
       MenuItem("&File", 0,
-           {
-               MenuItem("&Open...", 0x404F),
-               MenuItem("-"),
-               // No shortcut of its own, but its children are still walked.
-               MenuItem("Re&open", 0, {MenuItem("&1 Project1.dproj", 0x6031, {MenuItem("Deep&er", 0x2070)})}),
-           }),
+               {
+                   MenuItem("&Open...", 0x404F),
+                   MenuItem("-"),
+                   // No shortcut of its own, but its children are still walked.
+                   MenuItem("Re&open", 0, {MenuItem("&1 Project1.dproj", 0x6031, {MenuItem("Deep&er", 0x2070)})}),
+               }),
       MenuItem("&Search", 0, {MenuItem("Find && &Replace", 0x4052)}),
       // A top-level menu with a shortcut of its own.
       MenuItem("&Help", 0x70),

@@ -12,7 +12,8 @@ using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::Version;
 
-constexpr const char* kDocumentInsight3Dll = "C:\\Program Files (x86)\\DevJet\\Documentation Insight 3\\DocInsightIDE260.dll";
+constexpr const char* kDocumentInsight3Dll =
+    "C:\\Program Files (x86)\\DevJet\\Documentation Insight 3\\DocInsightIDE260.dll";
 constexpr const char* kStore = "C:\\users\\developer\\AppData\\Roaming\\DevJet\\DocInsight\\3.0\\Settings.ini:HotKeys#";
 
 struct DocumentInsightIde : ExpertIde {

@@ -160,7 +160,8 @@ std::vector<std::uint32_t> QueryTranslations(std::span<const std::uint8_t> block
   if (!QueryValue(block, "\\VarFileInfo\\Translation", value, length)) return result;
   const auto* p = static_cast<const std::uint8_t*>(value);
   for (std::uint32_t i = 0; i + 4 <= length; i += 4)
-    result.push_back(static_cast<std::uint32_t>(ReadU16(p + i)) | (static_cast<std::uint32_t>(ReadU16(p + i + 2)) << 16));
+    result.push_back(static_cast<std::uint32_t>(ReadU16(p + i)) |
+                     (static_cast<std::uint32_t>(ReadU16(p + i + 2)) << 16));
   return result;
 }
 

@@ -23,7 +23,8 @@ std::string_view LineAt(std::string_view text, std::size_t& pos) {
 
 bool IsMarked(std::string_view bytes) {
   std::size_t pos = 0;
-  return LineAt(bytes, pos) == kWineRegistryHeader && pos < bytes.size() && LineAt(bytes, pos).starts_with(kSettingsMark);
+  return LineAt(bytes, pos) == kWineRegistryHeader && pos < bytes.size() &&
+         LineAt(bytes, pos).starts_with(kSettingsMark);
 }
 
 // Whether the key lies below a settings folder, or leads to one; `below` says which of the two it is.

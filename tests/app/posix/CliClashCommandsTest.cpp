@@ -29,7 +29,9 @@ std::vector<ListedItem> ListedItems(const nlohmann::json& list) {
 }
 
 bool IsOs(const ListedItem& i) { return i.element == "OS Registered Hot Keys"; }
-bool IsIdeSource(const ListedItem& i) { return i.element == "Delphi Menu" || i.element.starts_with("Delphi Editor : "); }
+bool IsIdeSource(const ListedItem& i) {
+  return i.element == "Delphi Menu" || i.element.starts_with("Delphi Editor : ");
+}
 
 using Combination = std::tuple<std::string, int, int>;  // kind, primary, secondary
 
