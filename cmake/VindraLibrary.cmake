@@ -19,7 +19,8 @@ endfunction()
 # leak into the files after it.
 function(vindra_unity_exclusions sources)
   foreach(source ${sources})
-    file(STRINGS ${source} xlib REGEX "^#include [<\"]X11/|^#include \"support/X11Client.h\"" LIMIT_COUNT 1)
+    # Xlib itself, or one of our headers that includes it (X11Library.h, X11Client.h).
+    file(STRINGS ${source} xlib REGEX "^#include [<\"](X11/|[^>\"]*/X11[A-Za-z]*\\.h)" LIMIT_COUNT 1)
     if(xlib)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
