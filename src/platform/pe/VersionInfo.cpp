@@ -61,7 +61,7 @@ bool KeyEquals(std::span<const std::uint8_t> block, const Node& node, std::strin
     bool equal = node.keyChars == name.size();
     bool ascii = true;
     for (std::size_t i = 0; i < node.keyChars && ascii; ++i) {
-      const std::uint16_t unit = U16(block.data() + node.keyBegin + 2 * i);
+      const std::uint16_t unit = ReadU16(block.data() + node.keyBegin + 2 * i);
       ascii = unit < 0x80;
       equal = equal && ascii && AsciiFold(static_cast<char>(unit)) == AsciiFold(name[i]);
     }
