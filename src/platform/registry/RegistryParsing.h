@@ -51,15 +51,6 @@ inline std::string_view TrimBlanksRight(std::string_view s) {
 }
 inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// 1 to 8 hexadecimal digits at the start of `s`; returns how many characters were used, 0 when none fit.
-inline std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
-  std::size_t i = 0;
-  value = 0;
-  while (i < s.size() && i < 8 && IsHexDigit(s[i])) value = (value << 4) | HexValue(s[i++]);
-  if (i < s.size() && IsHexDigit(s[i])) return 0;  // more than 8 digits do not fit
-  return i;
-}
-
 enum class HexList { Done, Continued, Bad };
 
 // Hex digit values, -1 for anything else.
@@ -71,6 +62,16 @@ inline constexpr struct HexTable {
     for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = static_cast<signed char>(10 + i);
   }
 } kHex{};
+
+// 1 to 8 hexadecimal digits at the start of `s`; returns how many characters were used, 0 when none fit.
+inline std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
+  const auto digit = [&](std::size_t i) { return kHex.v[static_cast<unsigned char>(s[i])]; };
+  std::size_t i = 0;
+  value = 0;
+  for (; i < s.size() && i < 8 && digit(i) >= 0; ++i) value = (value << 4) | static_cast<std::uint32_t>(digit(i));
+  if (i < s.size() && digit(i) >= 0) return 0;  // more than 8 digits do not fit
+  return i;
+}
 
 // Appends the bytes of a comma-separated list of 1- or 2-digit hexadecimal bytes; a "\" at the end of the line
 // says the list goes on on the next line.

@@ -48,6 +48,16 @@ std::size_t AppendUtf8Char(std::string_view s, std::size_t i, char16_t*& out) {
   return i + extra + 1;
 }
 
+// Eight bytes as eight UTF-16 units, in registers: a loop of byte stores is the slowest part of a string.
+inline void WidenEight(std::uint64_t w, char16_t* out) {
+  const auto spread = [](std::uint64_t x) {  // four bytes into the low halves of four 16-bit lanes
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  };
+  const std::uint64_t units[2] = {spread(w & 0xFFFFFFFFu), spread(w >> 32)};
+  std::memcpy(out, units, sizeof units);
+}
+
 bool PlainAscii(std::string_view s) {
   for (char c : s) {
     if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
@@ -87,7 +97,7 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
       std::memcpy(&w, s.data() + pos, 8);
       const std::uint64_t special = (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, static_cast<unsigned char>(end));
       const int plain = special ? std::countr_zero(special) / 8 : 8;
-      for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(s[pos + k]);  // the rest is overwritten
+      WidenEight(w, out);  // the units past `plain` are overwritten
       out += plain;
       pos += plain;
       if (plain < 8) break;
