@@ -58,13 +58,6 @@ inline void WidenEight(std::uint64_t w, char16_t* out) {
   std::memcpy(out, units, sizeof units);
 }
 
-bool PlainAscii(std::string_view s) {
-  for (char c : s) {
-    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 WineParser::WineParser(std::string name, Hive& hive, const WarningSink& warn)
@@ -361,10 +354,13 @@ void WineParser::ValueLine(std::string_view line) {
   if (line[0] == '@') {
     pos = 1;
   } else {
-    const std::size_t close = line.find('"', 1);
-    const std::string_view candidate = close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
-    if (close != std::string_view::npos && PlainAscii(candidate)) {
-      name = candidate;  // the common case needs no decoding
+    // The common name, plain ASCII up to its closing quote, needs no decoding.
+    std::size_t close = 1;
+    while (close < line.size() && line[close] != '"' && line[close] != '\\' &&
+           static_cast<unsigned char>(line[close]) < 0x80)
+      ++close;
+    if (close < line.size() && line[close] == '"') {
+      name = line.substr(1, close - 1);
       pos = close + 1;
     } else {
       pos = Unescape(line, 1, '"');
