@@ -1,9 +1,10 @@
 // What a parsed XML settings file costs: peak memory of the document over the file's size, and parse time over the
 // time to read the same file from disk, for a large macro file as GExperts writes it and for a file of nothing but
 // empty elements (the most nodes per byte). Each memory figure is taken in a child process of its own, so that one
-// parse's peak does not hide the next.
+// parse's peak does not hide the next; the child first hands back the heap it inherited unused and resets its
+// peak, or memory freed by the timed runs would be counted as in use before the parse and hide what it takes.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,10 +54,21 @@ std::string Read(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-long PeakKb() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+long StatusKb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+  }
+  return -1;
+}
+
+// Resets the peak resident size to what is resident now.
+bool ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
 }
 
 // Peak memory the parse adds, over the file's size, measured in a fresh child; 0 when the child failed.
@@ -67,12 +79,15 @@ double MemoryRatio(int shape) {
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
-    const long before = PeakKb();
+    malloc_trim(0);
     double ratio = 0;
-    try {
-      auto document = Document::Parse(bytes, FileOf(shape));
-      ratio = (PeakKb() - before) * 1024.0 / static_cast<double>(bytes.size());
-    } catch (...) {
+    const long before = StatusKb("VmRSS");
+    if (ResetPeak() && before > 0) {
+      try {
+        auto document = Document::Parse(bytes, FileOf(shape));
+        ratio = static_cast<double>(StatusKb("VmHWM") - before) * 1024.0 / static_cast<double>(bytes.size());
+      } catch (...) {
+      }
     }
     (void)!write(fds[1], &ratio, sizeof ratio);
     _exit(0);

@@ -40,5 +40,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The libraries' packages, as dpkg-shlibdeps finds them from the programs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libX11 is loaded only when a display is asked for, so dpkg-shlibdeps cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libx11-6)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/package)
 include(CPack)

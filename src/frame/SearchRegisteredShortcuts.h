@@ -99,7 +99,6 @@ private:
   core::IShortCutRepositoryPtr FShortCutRepository;
   std::optional<view::ClashAnalysis> FClashes;
   std::unique_ptr<view::ExportFormatChoice> FFormatChoice;
-  bool FShown = false;
 };
 
 }  // namespace quarn::shortcut::frame

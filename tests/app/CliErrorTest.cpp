@@ -106,6 +106,9 @@ TEST(CliErrors, UsageErrorsNameTheWordAtFault) {
       {{"--drive", "C=/tmp", "D=/tmp", "list"}, "D=/tmp"},
       {{"--drive", "1=/tmp", "list"}, "--drive"},
       {{"list", "--primary", "Ctrl+Foo"}, "--primary"},
+      // They would change nothing without a text to match.
+      {{"list", "--regex"}, "--regex requires --text"},
+      {{"list", "--case-sensitive", "--primary", "F5"}, "--case-sensitive requires --text"},
       {{"help", "bogus"}, "unknown command 'bogus'"},
       {{"help", "reg", "bogus"}, "unknown command 'bogus'"},
   };

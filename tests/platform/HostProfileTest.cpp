@@ -129,6 +129,9 @@ TEST(HostProfileTest, BadProfilesNameTheFileAndTheField) {
       {R"({"baseKey": "K", "menu": ["--"]})", "host.json: menu[0]: expected a menu item object or \"-\""},
       {R"({"baseKey": "K", "menu": [{"caption": "A", "hint": "B"}]})", "host.json: menu[0].hint: unknown field"},
       {R"({"baseKey": "K", "menu": {}})", "host.json: menu: expected an array"},
+      {R"({"baseKey": "K", "menu": [{"caption": "A", "caption": "B"}]})", "host.json: menu[0].caption: given twice"},
+      {R"({"baseKey": "K", "services": {"IOTAServices": true, "IOTAServices": false}})",
+       "host.json: services.IOTAServices: given twice"},
       {R"({"baseKey": "K", "packages": [{"loaded": true}]})", "host.json: packages[0].name: missing"},
       {R"({"baseKey": "K", "packages": [{"name": "a.bpl", "loaded": "yes"}]})",
        "host.json: packages[0].loaded: expected true or false"},
@@ -183,6 +186,21 @@ TEST(HostProfileTest, BadProfilesNameTheFileAndTheField) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
   }
+}
+
+// The profile is read in one pass: fields come in any order, and a binding finds a module listed after it.
+TEST(HostProfileTest, FieldsMayComeInAnyOrder) {
+  const HostProfile profile = ParseHostProfile(
+      R"({"keyboards": [{"bindings": [{"offset": "0x10", "module": "x.bpl", "shortcut": "F1"}], "name": "D"},
+                        {"active": true, "name": "E"}],
+          "modules": [{"size": 32, "base": 4096, "path": "C:\\x", "name": "x.bpl"}],
+          "services": {"IOTAAboutBoxServices": false}, "baseKey": "K"})",
+      "host.json");
+  ASSERT_EQ(profile.host->Keyboard->Bindings("D").size(), 1u);
+  EXPECT_EQ(profile.host->Keyboard->Bindings("D")[0].KeyProc.Code, 4096u + 16u);
+  EXPECT_EQ(profile.host->Keyboard->ActiveKeyboard(), "E");
+  EXPECT_EQ(profile.host->Services->BaseRegistryKey, "K");
+  EXPECT_FALSE(profile.host->AboutBox);
 }
 
 TEST(HostProfileTest, NotJsonGivesOneLineWithThePosition) {

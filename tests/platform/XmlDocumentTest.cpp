@@ -146,6 +146,112 @@ TEST(XmlDocumentTest, InternalEntitiesExpandExternalOnesDoNot) {
   EXPECT_EQ(r.Child(0).Value(), "hello world");
 }
 
+// Text joins the text or CDATA node before it, as in libxml2's own tree; blank runs between other nodes go.
+TEST(XmlDocumentTest, AdjacentTextJoinsIntoOneNode) {
+  struct Case {
+    const char* body;
+    std::vector<std::string> children;
+    const char* value;  // of the element
+  };
+  const Case cases[] = {
+      {"a&amp;b&#67;d&lt;", {"#text"}, "a&bCd<"},
+      {"<![CDATA[x]]><![CDATA[y]]>", {"#cdata-section"}, "xy"},
+      {"<![CDATA[x]]>t<![CDATA[y]]>", {"#cdata-section", "#text", "#cdata-section"}, "xty"},
+      {" <![CDATA[ ]]> ", {"#cdata-section"}, " "},
+      {"\n <!--c--> \n <i/> \n", {"#comment", "i"}, ""},
+      {"t<!--c-->t", {"#text", "#comment", "#text"}, ""},
+      {"", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const Node a = Root("<a>"s + c.body + "</a>").FirstChildElement("a");
+    EXPECT_EQ(ChildNames(a), c.children);
+    EXPECT_EQ(a.Value(), c.value);
+  }
+}
+
+// Enough nodes, attributes and text to cross every page and chunk of the tree's storage, with texts built from
+// many pieces of the parser and texts larger than a chunk: every one reads back whole and in place.
+TEST(XmlDocumentTest, LargeDocumentsReadBackWhole) {
+  auto textOf = [](int i) {
+    const std::size_t sizes[] = {0, 1, 17, 300};
+    const std::size_t size = i == 7          ? 200000
+                             : i % 3000 == 1 ? 70000
+                             : i % 250 == 0  ? 9000
+                             : i % 100 == 0  ? 5000
+                                             : sizes[i % 4];
+    std::string t = "t" + std::to_string(i);
+    while (t.size() < size) t += (t.size() % 61 == 0) ? '\n' : static_cast<char>('a' + t.size() % 26);
+    return t;
+  };
+  auto escaped = [](const std::string& t, int i) {
+    // Every few thousand characters an entity, so the parser hands the text over in pieces.
+    std::string out;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      if (i % 3 == 0 && k % 4093 == 7) out += "&#x" + std::to_string(61) + ";";  // 'a'
+      out += t[k];
+    }
+    return out;
+  };
+  auto expected = [&](int i) {
+    std::string t = textOf(i), out;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      if (i % 3 == 0 && k % 4093 == 7) out += 'a';
+      out += t[k];
+    }
+    return out;
+  };
+  constexpr int kCount = 12000;
+  std::string xml = "<r>\n";
+  for (int i = 0; i < kCount; ++i) {
+    xml += "  <e n='" + std::to_string(i) + "' v='value " + std::to_string(i) + "'";
+    if (i % 5 == 0) xml += " xmlns:p='urn:" + std::to_string(i) + "'";
+    xml += ">" + escaped(textOf(i), i) + (i % 7 == 0 ? "<![CDATA[" + std::to_string(i) + "]]>" : "") + "</e>\n";
+    if (i % 1000 == 0) xml += "  <g><h>" + std::to_string(i) + "</h> <h/></g>\n";
+  }
+  xml += "</r>";
+  const Node r = Root(xml).FirstChildElement("r");
+  ASSERT_EQ(r.ChildCount(), static_cast<std::size_t>(kCount + kCount / 1000));
+  int i = 0;
+  for (std::size_t k = 0; k < r.ChildCount(); ++k) {
+    const Node e = r.Child(k);
+    if (e.Name() == "g") {
+      ASSERT_EQ(e.ChildCount(), 2u);
+      EXPECT_EQ(e.Child(0).Value(), std::to_string(i - 1));
+      continue;
+    }
+    SCOPED_TRACE(i);
+    ASSERT_EQ(e.Name(), "e");
+    EXPECT_EQ(e.Attribute("n").Value(), std::to_string(i));
+    EXPECT_EQ(e.Attribute("v").Value(), "value " + std::to_string(i));
+    const std::vector<Node> attributes = e.Attributes();
+    ASSERT_EQ(attributes.size(), i % 5 == 0 ? 3u : 2u);
+    if (i % 5 == 0) EXPECT_EQ(attributes[0].Name(), "xmlns:p");  // namespace declarations first
+    EXPECT_EQ(e.Value(), expected(i) + (i % 7 == 0 ? std::to_string(i) : ""));
+    ++i;
+  }
+  EXPECT_EQ(i, kCount);
+}
+
+// One text node holds at most the limit: a longer one is refused, naming its line.
+TEST(XmlDocumentTest, ATextNodeHasAtMostTheLimitOfCharacters) {
+  const std::size_t limit = Document::kMaxTextLength;
+  EXPECT_EQ(Root("<a>" + std::string(limit, 'x') + "</a>").FirstChildElement("a").Value().size(), limit);
+  const std::string texts[] = {
+      "<a>\n" + std::string(limit, 'x') + "y</a>",
+      "<a>\n" + std::string(limit / 2, 'x') + "&amp;" + std::string(limit / 2, 'x') + "</a>",
+      "<a>\n<![CDATA[" + std::string(limit / 2 + 1, 'x') + "]]><![CDATA[" + std::string(limit / 2, 'x') + "]]></a>",
+  };
+  for (const std::string& text : texts) {
+    try {
+      Document::Parse(text, "long.xml");
+      ADD_FAILURE() << "parsed";
+    } catch (const EXmlError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("long.xml: line 2: ", 0), 0u) << e.what();
+    }
+  }
+}
+
 class XmlFilesTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -208,6 +314,17 @@ TEST(XmlDocumentTest, EntityExpansionCannotBalloon) {
       big + "<r>" + manyRefs + "</r>",
       big + "<r a='" + manyRefs + "'/>",
   };
+  // A reference that would expand beyond the limit is refused naming the line of the element that holds it.
+  for (const std::string& text :
+       {big + "\n<r>\n<e>" + manyRefs + "</e></r>", big + "\n<r>\n<e a='" + manyRefs + "'/></r>",
+        big + "\n<r>\n<e><f>" + manyRefs + "</f></e></r>"}) {
+    try {
+      Document::Parse(text, "laughs.xml");
+      ADD_FAILURE() << "parsed";
+    } catch (const EXmlError& e) {
+      EXPECT_EQ(std::string(e.what()), "laughs.xml: line 3: entity expansion exceeds 10000000 characters");
+    }
+  }
   for (const std::string& text : documents) {
     SCOPED_TRACE(text.substr(0, 60));
     std::shared_ptr<const Document> doc;

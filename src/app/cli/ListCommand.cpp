@@ -45,10 +45,11 @@ void AddListCommand(CLI::App& app, CliContext& context) {
       ->add_option("--primary", options->primary, "only items whose primary matches KEY (Ctrl alone, F5, Ctrl+Shift+K)")
       ->type_name("KEY");
   command->add_option("--secondary", options->secondary, "only items whose secondary matches KEY")->type_name("KEY");
-  command->add_option("--text", options->text, "only items whose details or description contain TEXT")
-      ->type_name("TEXT");
-  command->add_flag("--regex", options->regex, "TEXT is a regular expression (multi-line)");
-  command->add_flag("--case-sensitive", options->caseSensitive, "TEXT is compared with case");
+  auto* text = command->add_option("--text", options->text, "only items whose details or description contain TEXT")
+                   ->type_name("TEXT");
+  // Without a text they would change nothing: say so rather than answer as if they applied.
+  command->add_flag("--regex", options->regex, "TEXT is a regular expression (multi-line)")->needs(text);
+  command->add_flag("--case-sensitive", options->caseSensitive, "TEXT is compared with case")->needs(text);
   command->add_flag("--conflicts", options->conflicts,
                     "only items whose primary and secondary both equal another item's");
   command->add_flag("--details", options->details, "include each element's description");

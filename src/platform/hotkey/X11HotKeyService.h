@@ -21,6 +21,8 @@ struct _XDisplay;
 
 namespace quarn::platform::hotkey {
 
+struct X11Library;
+
 // The X keysym a Windows virtual-key code stands for on a US keyboard; 0 (NoSymbol) when none.
 unsigned long VirtualKeyToKeysym(std::uint32_t vk);
 
@@ -57,6 +59,7 @@ private:
   // Ungrabs every variant and waits until the server has read them.
   void Ungrab(unsigned keycode, unsigned mask);
 
+  const X11Library& x_;
   _XDisplay* display_;
   unsigned long root_;
   std::vector<unsigned> lockVariants_;

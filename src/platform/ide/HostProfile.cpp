@@ -2,21 +2,18 @@
 
 #include <array>
 #include <cstring>
-#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
-#include "platform/json/BoundedJson.h"
 #include "platform/text/Text.h"
 
 namespace quarn::platform::ide {
 namespace {
-
-using nlohmann::json;
 
 // Deep enough for any real menu; a limit keeps a hostile file from exhausting the stack.
 constexpr int kMaxMenuDepth = 32;
@@ -62,110 +59,175 @@ std::optional<std::uint8_t> KeyCode(std::string_view name) {
   return std::nullopt;
 }
 
-// Where a value lies ("menu[2].items[0].shortcut"), spelt out only when a message needs it: a profile is read
-// far more often than it is wrong. A path refers to its parent, which must outlive it.
-class Path {
-public:
-  Path(const char* field) : field_(field) {}  // a field of the top level; "" is the top level itself
-  Path(const Path& parent, std::string_view field) : parent_(&parent), field_(field) {}
-  Path(const Path& parent, std::size_t index) : parent_(&parent), index_(index), indexed_(true) {}
-
-  std::string Text() const {
-    if (!parent_) return std::string(field_);
-    std::string text = parent_->Text();
-    if (indexed_) return text + "[" + std::to_string(index_) + "]";
-    return text.empty() ? std::string(field_) : text + "." + std::string(field_);
-  }
-
-private:
-  const Path* parent_ = nullptr;
-  std::string_view field_;
-  std::size_t index_ = 0;
-  bool indexed_ = false;
+// One value as the parser hands it over; a Structure is an object or an array where a plain value belongs.
+struct Scalar {
+  enum class Type { Null, Boolean, Signed, Unsigned, Float, Text, Structure } type;
+  bool boolean = false;
+  std::int64_t signedNumber = 0;  // a number written with "-"
+  std::uint64_t number = 0;
+  std::string* text = nullptr;  // may be moved from
 };
 
-// Reads one profile, keeping the path of the value at hand for messages.
+// What an object or an array in the profile stands for.
+enum class Kind {
+  Top,
+  Services,
+  Menu,
+  MenuItem,
+  Packages,
+  Package,
+  Modules,
+  Module,
+  Keyboards,
+  Keyboard,
+  Bindings,
+  Binding
+};
+
+// The fields of each kind of object, in the order of their numbers below.
+constexpr const char* kTopFields[] = {"baseKey", "services", "menu", "packages", "modules", "keyboards"};
+constexpr const char* kMenuItemFields[] = {"name", "caption", "shortcut", "action", "items"};
+constexpr const char* kPackageFields[] = {"name", "loaded"};
+constexpr const char* kModuleFields[] = {"name", "path", "base", "size"};
+constexpr const char* kKeyboardFields[] = {"name", "active", "bindings"};
+constexpr const char* kBindingFields[] = {"shortcut", "module", "offset", "code", "data", "context", "reserved"};
+enum TopField { kBaseKey, kServices, kMenu, kPackages, kModules, kKeyboards };
+enum MenuItemField { kItemName, kCaption, kItemShortCut, kAction, kItems };
+enum PackageField { kPackageName, kLoaded };
+enum ModuleField { kModuleName, kPath, kBase, kSize };
+enum KeyboardField { kKeyboardName, kActive, kBindings };
+enum BindingField { kShortCut, kModule, kOffset, kCode, kData, kContext, kReserved };
+
+bool IsArray(Kind kind) {
+  return kind == Kind::Menu || kind == Kind::Packages || kind == Kind::Modules || kind == Kind::Keyboards ||
+         kind == Kind::Bindings;
+}
+
+std::span<const char* const> FieldsOf(Kind kind) {
+  switch (kind) {
+    case Kind::Top: return kTopFields;
+    case Kind::Services: return kServiceNames;
+    case Kind::MenuItem: return kMenuItemFields;
+    case Kind::Package: return kPackageFields;
+    case Kind::Module: return kModuleFields;
+    case Kind::Keyboard: return kKeyboardFields;
+    case Kind::Binding: return kBindingFields;
+    default: return {};
+  }
+}
+
+// A binding whose handler lies in a module: the modules may come after the keyboards, so it is placed once the
+// whole profile is read.
+struct PendingBinding {
+  TKeyBindingRec rec;
+  std::size_t keyboard = 0;  // its place in the profile, for messages
+  std::size_t position = 0;
+  std::string module;  // empty when the binding gives its code
+  bool moduleGiven = false;
+  bool offsetGiven = false;
+  std::uint32_t offset = 0;
+};
+
+// Reads a profile as the parser goes through it, into the host's own structures: no document is built. The open
+// objects and arrays are a stack of frames, which the profile's shape bounds (menus nest at most kMaxMenuDepth
+// levels; anything else nested is refused where it starts). Errors are raised as HostProfileError naming the
+// file and the path of the value ("menu[2].items[0].shortcut").
 class Reader {
 public:
   explicit Reader(const std::string& name) : name_(name) {}
 
-  [[noreturn]] void Fail(const Path& at, const std::string& what) const {
-    const std::string path = at.Text();
-    throw HostProfileError(name_ + ": " + (path.empty() ? "" : path + ": ") + what);
+  HostProfile Take() { return std::move(profile_); }
+
+  // The parser's events.
+  bool null() { return Value({Scalar::Type::Null}); }
+  bool boolean(bool value) { return Value({Scalar::Type::Boolean, value}); }
+  bool number_integer(std::int64_t value) { return Value({Scalar::Type::Signed, false, value}); }
+  bool number_unsigned(std::uint64_t value) { return Value({Scalar::Type::Unsigned, false, 0, value}); }
+  bool number_float(double, const std::string&) { return Value({Scalar::Type::Float}); }
+  bool string(std::string& value) { return Value({Scalar::Type::Text, false, 0, 0, &value}); }
+  bool binary(nlohmann::json::binary_t&) { return Value({Scalar::Type::Structure}); }
+  bool start_object(std::size_t) { return Open(false); }
+  bool start_array(std::size_t) { return Open(true); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(std::string& key) {
+    Frame& frame = frames_.back();
+    const auto fields = FieldsOf(frame.kind);
+    std::size_t i = 0;
+    while (i < fields.size() && key != fields[i]) ++i;
+    if (i == fields.size())
+      Fail(Where(frames_.size() - 1, key), frame.kind == Kind::Services ? "unknown service" : "unknown field");
+    // The parser would keep the last of two; a profile that gives a field twice is wrong about one of them.
+    if (frame.seen & (1u << i)) Fail(Where(frames_.size() - 1, key), "given twice");
+    frame.seen |= 1u << i;
+    frame.field = static_cast<int>(i);
+    frame.key = fields[i];
+    return true;
   }
-
-  HostProfile Read(const json& root) {
-    if (!root.is_object()) Fail("", "expected an object at the top level");
-    Fields(root, "", {"baseKey", "services", "menu", "packages", "modules", "keyboards"});
-
-    bool present[std::size(kServiceNames)];
-    std::fill(std::begin(present), std::end(present), true);
-    if (auto it = root.find("services"); it != root.end()) ReadServices(*it, present);
-
-    auto host = std::make_shared<IdeHost>();
-    HostProfile profile;
-
-    if (auto it = root.find("baseKey"); it != root.end()) {
-      host->Services->BaseRegistryKey = String(*it, "baseKey");
-    } else if (present[0]) {
-      Fail("baseKey", "missing (or switch IOTAServices off under services)");
-    }
-    if (auto it = root.find("menu"); it != root.end()) ReadMenu(*it, "menu", *host->NTA->MainMenu->Items, 1);
-    if (auto it = root.find("packages"); it != root.end()) ReadPackages(*it, *host->Packages);
-    if (auto it = root.find("modules"); it != root.end()) profile.modules = ReadModules(*it);
-    if (auto it = root.find("keyboards"); it != root.end()) ReadKeyboards(*it, profile.modules, *host->Keyboard);
-
-    if (!present[0]) host->Services.reset();
-    if (!present[1]) host->NTA.reset();
-    if (!present[2]) host->Packages.reset();
-    if (!present[3]) host->Keyboard.reset();
-    if (!present[4]) host->SplashScreen.reset();
-    if (!present[5]) host->AboutBox.reset();
-    if (!present[6]) host->EnvironmentOptions.reset();
-    profile.host = std::move(host);
-    return profile;
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    // A syntax error, or a number too large for any type. Drop the library's "[json.exception...] " tag; keep its
+    // line and column.
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
+      what.erase(0, close + 2);
+    throw HostProfileError(name_ + ": not valid JSON: " + what);
   }
 
 private:
-  static Path Join(const Path& path, std::string_view field) { return Path(path, field); }
-  static Path Index(const Path& path, std::size_t i) { return Path(path, i); }
+  struct Frame {
+    Kind kind;
+    int field = -1;  // in an object: the number of the field whose value comes next
+    const char* key = nullptr;  // and its name
+    std::size_t count = 0;  // in an array: the values before the next one
+    std::uint32_t seen = 0;  // the fields given so far
+    TMenuItem* item = nullptr;  // Menu: the item whose children it holds; MenuItem: the item itself
+    int depth = 0;  // Menu: 1 for the main menu's items
+  };
 
-  // Unknown fields are errors: a misspelt name would otherwise be dropped without a word.
-  void Fields(const json& object, const Path& path, std::initializer_list<const char*> known) const {
-    for (const auto& item : object.items()) {
-      bool found = false;
-      for (const char* k : known) found = found || item.key() == k;
-      if (!found) Fail(Join(path, item.key()), "unknown field");
+  [[noreturn]] void Fail(const std::string& path, const std::string& what) const {
+    throw HostProfileError(name_ + ": " + (path.empty() ? "" : path + ": ") + what);
+  }
+
+  // The path of the value at hand in the first `frames` frames, then `field` below it.
+  std::string Where(std::size_t frames, std::string_view field = {}) const {
+    std::string path;
+    auto join = [&path](std::string_view name) {
+      if (!path.empty()) path += '.';
+      path.append(name);
+    };
+    for (std::size_t i = 0; i < frames; ++i) {
+      const Frame& frame = frames_[i];
+      if (IsArray(frame.kind))
+        path += "[" + std::to_string(frame.count) + "]";
+      else if (frame.key)
+        join(frame.key);
     }
+    if (!field.empty()) join(field);
+    return path;
+  }
+  std::string Here() const { return Where(frames_.size()); }
+
+  // Scalars, each with its message when the value is of another type.
+  std::string String(const Scalar& value) const {
+    if (value.type != Scalar::Type::Text) Fail(Here(), "expected a text");
+    return std::move(*value.text);
   }
 
-  const json& Array(const json& value, const Path& path) const {
-    if (!value.is_array()) Fail(path, "expected an array");
-    return value;
+  bool Bool(const Scalar& value) const {
+    if (value.type != Scalar::Type::Boolean) Fail(Here(), "expected true or false");
+    return value.boolean;
   }
 
-  const json& Object(const json& value, const Path& path) const {
-    if (!value.is_object()) Fail(path, "expected an object");
-    return value;
-  }
-
-  std::string String(const json& value, const Path& path) const {
-    if (!value.is_string()) Fail(path, "expected a text");
-    return value.get<std::string>();
-  }
-
-  bool Bool(const json& value, const Path& path) const {
-    if (!value.is_boolean()) Fail(path, "expected true or false");
-    return value.get<bool>();
+  static bool IsHexText(const Scalar& value) {
+    return value.type == Scalar::Type::Text &&
+           (value.text->starts_with("0x") || value.text->starts_with("0X") || value.text->starts_with("$"));
   }
 
   // A number, or a text in decimal or in hexadecimal after "0x" or "$": addresses read best in hexadecimal.
-  std::optional<std::uint64_t> Unsigned(const json& value) const {
-    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
-    if (value.is_number_integer()) return std::nullopt;  // negative
-    if (!value.is_string()) return std::nullopt;
-    const std::string& s = value.get_ref<const std::string&>();
-    std::string_view digits = s;
+  static std::optional<std::uint64_t> Unsigned(const Scalar& value) {
+    if (value.type == Scalar::Type::Unsigned) return value.number;
+    if (value.type != Scalar::Type::Text) return std::nullopt;
+    std::string_view digits = *value.text;
     int base = 10;
     if (digits.starts_with("0x") || digits.starts_with("0X")) {
       digits.remove_prefix(2);
@@ -191,181 +253,281 @@ private:
     return n;
   }
 
-  std::uint32_t Address(const json& value, const Path& path) const {
+  std::uint32_t Address(const Scalar& value) const {
     auto n = Unsigned(value);
     if (!n || *n > std::numeric_limits<std::uint32_t>::max())
-      Fail(path, "expected a 32-bit address: a number or a text like \"0x0040A1B0\"");
+      Fail(Here(), "expected a 32-bit address: a number or a text like \"0x0040A1B0\"");
     return static_cast<std::uint32_t>(*n);
   }
 
   // A signed 32-bit number; a hexadecimal text gives the bits, so "0xFFFFFFFF" is -1.
-  std::int32_t Integer(const json& value, const Path& path) const {
-    if (value.is_number_integer() && !value.is_number_unsigned()) {
-      const auto n = value.get<std::int64_t>();
-      if (n >= std::numeric_limits<std::int32_t>::min()) return static_cast<std::int32_t>(n);
+  std::int32_t Integer(const Scalar& value) const {
+    if (value.type == Scalar::Type::Signed) {
+      if (value.signedNumber >= std::numeric_limits<std::int32_t>::min())
+        return static_cast<std::int32_t>(value.signedNumber);
     } else if (auto n = Unsigned(value)) {
-      const bool hex = value.is_string() && (value.get_ref<const std::string&>().starts_with("0x") ||
-                                             value.get_ref<const std::string&>().starts_with("0X") ||
-                                             value.get_ref<const std::string&>().starts_with("$"));
       if (*n <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ||
-          (hex && *n <= std::numeric_limits<std::uint32_t>::max()))
+          (IsHexText(value) && *n <= std::numeric_limits<std::uint32_t>::max()))
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(*n));
     }
-    Fail(path, "expected a signed 32-bit number");
+    Fail(Here(), "expected a signed 32-bit number");
   }
 
-  TShortCut ShortCut(const json& value, const Path& path) const {
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFF)
-      return static_cast<TShortCut>(value.get<std::uint64_t>());
-    if (value.is_string()) {
-      if (auto shortcut = ParseProfileShortCut(value.get_ref<const std::string&>())) return *shortcut;
+  TShortCut ShortCut(const Scalar& value) const {
+    if (value.type == Scalar::Type::Unsigned && value.number <= 0xFFFF) return static_cast<TShortCut>(value.number);
+    if (value.type == Scalar::Type::Text) {
+      if (auto shortcut = ParseProfileShortCut(*value.text)) return *shortcut;
     }
-    Fail(path, "expected a key text or a number");
+    Fail(Here(), "expected a key text or a number");
   }
 
-  void ReadServices(const json& value, bool* present) const {
-    Object(value, "services");
-    for (const auto& item : value.items()) {
-      std::size_t i = 0;
-      while (i < std::size(kServiceNames) && item.key() != kServiceNames[i]) ++i;
-      if (i == std::size(kServiceNames)) Fail(Join("services", item.key()), "unknown service");
-      present[i] = Bool(item.value(), Join("services", item.key()));
+  bool Push(Kind kind, TMenuItem* item = nullptr, int depth = 0) {
+    Frame frame{kind};
+    frame.item = item;
+    frame.depth = depth;
+    frames_.push_back(frame);
+    return true;
+  }
+
+  // An object or an array starts: a frame for what the profile says belongs there, else the message for the value.
+  bool Open(bool array) {
+    if (frames_.empty()) {
+      if (array) Fail("", "expected an object at the top level");
+      host_ = std::make_shared<IdeHost>();
+      return Push(Kind::Top);
     }
-  }
-
-  void ReadMenu(const json& value, const Path& path, TMenuItem& parent, int depth) const {
-    Array(value, path);
-    if (depth > kMaxMenuDepth) Fail(path, "menu nested deeper than " + std::to_string(kMaxMenuDepth) + " levels");
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const Path at = Index(path, i);
-      const json& entry = value[i];
-      auto item = std::make_shared<TMenuItem>();
-      if (entry.is_string()) {
-        if (entry.get_ref<const std::string&>() != "-") Fail(at, "expected a menu item object or \"-\"");
-        item->Caption = "-";
-      } else if (entry.is_object()) {
-        Fields(entry, at, {"name", "caption", "shortcut", "action", "items"});
-        if (auto it = entry.find("name"); it != entry.end()) item->Name = String(*it, Join(at, "name"));
-        if (auto it = entry.find("caption"); it != entry.end()) item->Caption = String(*it, Join(at, "caption"));
-        if (auto it = entry.find("shortcut"); it != entry.end()) item->ShortCut = ShortCut(*it, Join(at, "shortcut"));
-        if (auto it = entry.find("action"); it != entry.end()) item->Action = String(*it, Join(at, "action"));
-        if (auto it = entry.find("items"); it != entry.end()) ReadMenu(*it, Join(at, "items"), *item, depth + 1);
-      } else {
-        Fail(at, "expected a menu item object or \"-\"");
-      }
-      parent.Items.push_back(std::move(item));
-    }
-  }
-
-  void ReadPackages(const json& value, PackageServices& packages) const {
-    const Path list("packages");  // outlives the paths below it
-    Array(value, list);
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const Path at = Index(list, i);
-      const json& entry = Object(value[i], at);
-      Fields(entry, at, {"name", "loaded"});
-      auto name = entry.find("name");
-      if (name == entry.end()) Fail(Join(at, "name"), "missing");
-      TPackageInfo package{String(*name, Join(at, "name")), true};
-      if (auto it = entry.find("loaded"); it != entry.end()) package.Loaded = Bool(*it, Join(at, "loaded"));
-      packages.AddPackage(std::move(package));
-    }
-  }
-
-  const json& Required(const json& object, const Path& path, const char* field) const {
-    auto it = object.find(field);
-    if (it == object.end()) Fail(Join(path, field), "missing");
-    return *it;
-  }
-
-  std::vector<ModuleEntry> ReadModules(const json& value) const {
-    const Path list("modules");  // outlives the paths below it
-    Array(value, list);
-    std::vector<ModuleEntry> modules;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const Path at = Index(list, i);
-      const json& entry = Object(value[i], at);
-      Fields(entry, at, {"name", "path", "base", "size"});
-      ModuleEntry module;
-      module.name = String(Required(entry, at, "name"), Join(at, "name"));
-      module.path = String(Required(entry, at, "path"), Join(at, "path"));
-      module.base = Address(Required(entry, at, "base"), Join(at, "base"));
-      module.size = Address(Required(entry, at, "size"), Join(at, "size"));
-      if (module.name.empty()) Fail(Join(at, "name"), "must not be empty");
-      if (module.size == 0) Fail(Join(at, "size"), "must be above 0");
-      // A 32-bit process has no address at or above 4 GiB.
-      if (static_cast<std::uint64_t>(module.base) + module.size > 0x100000000ULL)
-        Fail(Join(at, "size"), "the module would reach beyond the 32-bit address space");
-      for (const ModuleEntry& other : modules) {
-        if (text::SameTextAscii(other.name, module.name))
-          Fail(Join(at, "name"), "a module of that name is listed already");
-      }
-      modules.push_back(std::move(module));
-    }
-    return modules;
-  }
-
-  void ReadKeyboards(const json& value, const std::vector<ModuleEntry>& modules, KeyboardServices& keyboard) const {
-    const Path list("keyboards");  // outlives the paths below it
-    Array(value, list);
-    std::string active;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      const Path at = Index(list, i);
-      const json& entry = Object(value[i], at);
-      Fields(entry, at, {"name", "active", "bindings"});
-      const std::string name = String(Required(entry, at, "name"), Join(at, "name"));
-      if (!keyboard.AddKeyboard(name)) Fail(Join(at, "name"), "a keyboard of that name is listed already");
-      if (auto it = entry.find("active"); it != entry.end() && Bool(*it, Join(at, "active"))) {
-        if (!active.empty()) Fail(Join(at, "active"), "keyboard \"" + active + "\" is marked active already");
-        active = name;
-      }
-      if (auto it = entry.find("bindings"); it != entry.end()) {
-        const Path bindingsPath = Join(at, "bindings");
-        Array(*it, bindingsPath);
-        for (std::size_t j = 0; j < it->size(); ++j) {
-          keyboard.AddBinding(name, ReadBinding((*it)[j], Index(bindingsPath, j), modules));
+    Frame& frame = frames_.back();
+    switch (frame.kind) {
+      case Kind::Top:
+        if (frame.field == kServices && !array) return Push(Kind::Services);
+        if (frame.field == kMenu && array) return OpenMenu(host_->NTA->MainMenu->Items.get(), 1);
+        if (frame.field == kPackages && array) return Push(Kind::Packages);
+        if (frame.field == kModules && array) return Push(Kind::Modules);
+        if (frame.field == kKeyboards && array) return Push(Kind::Keyboards);
+        break;
+      case Kind::Menu:
+        if (array) break;
+        frame.item->Items.push_back(std::make_shared<TMenuItem>());
+        return Push(Kind::MenuItem, frame.item->Items.back().get(), frame.depth);
+      case Kind::MenuItem:
+        if (frame.field == kItems && array) return OpenMenu(frame.item, frame.depth + 1);
+        break;
+      case Kind::Packages:
+      case Kind::Modules:
+      case Kind::Keyboards:
+      case Kind::Bindings:
+        if (array) break;
+        if (frame.kind == Kind::Bindings) {
+          binding_ = {};
+          binding_.keyboard = keyboardNames_.size();
+          binding_.position = frame.count;
+          return Push(Kind::Binding);
         }
-      }
+        entry_ = {};
+        return Push(frame.kind == Kind::Packages  ? Kind::Package
+                    : frame.kind == Kind::Modules ? Kind::Module
+                                                  : Kind::Keyboard);
+      case Kind::Keyboard:
+        if (frame.field == kBindings && array) return Push(Kind::Bindings);
+        break;
+      default: break;
     }
-    if (!active.empty()) keyboard.SetActiveKeyboard(active);
+    return Value({Scalar::Type::Structure});
   }
 
-  TKeyBindingRec ReadBinding(const json& value, const Path& at, const std::vector<ModuleEntry>& modules) const {
-    Object(value, at);
-    Fields(value, at, {"shortcut", "module", "offset", "code", "data", "context", "reserved"});
-    TKeyBindingRec rec;
-    rec.KeyCode = ShortCut(Required(value, at, "shortcut"), Join(at, "shortcut"));
-    const auto module = value.find("module");
-    const auto offset = value.find("offset");
-    const auto code = value.find("code");
-    if (code != value.end()) {
-      if (module != value.end() || offset != value.end())
-        Fail(Join(at, "code"), "give either code or module and offset, not both");
-      rec.KeyProc.Code = Address(*code, Join(at, "code"));
-    } else if (module != value.end()) {
-      const std::string moduleName = String(*module, Join(at, "module"));
-      const ModuleEntry* found = nullptr;
-      for (const ModuleEntry& m : modules) {
-        if (text::SameTextAscii(m.name, moduleName)) found = &m;
-      }
-      if (!found) Fail(Join(at, "module"), "no module of that name under modules");
-      if (offset == value.end()) Fail(Join(at, "offset"), "missing");
-      const std::uint32_t off = Address(*offset, Join(at, "offset"));
-      if (off >= found->size)
-        Fail(Join(at, "offset"), "lies outside the module, whose size is " + text::Format("0x%08X", found->size));
-      rec.KeyProc.Code = found->base + off;
-    } else if (offset != value.end()) {
-      Fail(Join(at, "module"), "missing: an offset needs the module it lies in");
-    } else {
-      Fail(at, "no handler: give code, or module and offset");
+  bool OpenMenu(TMenuItem* parent, int depth) {
+    if (depth > kMaxMenuDepth) Fail(Here(), "menu nested deeper than " + std::to_string(kMaxMenuDepth) + " levels");
+    return Push(Kind::Menu, parent, depth);
+  }
+
+  // A plain value, or a structure where none belongs.
+  bool Value(const Scalar& value) {
+    if (frames_.empty()) Fail("", "expected an object at the top level");
+    Frame& frame = frames_.back();
+    switch (frame.kind) {
+      case Kind::Top:
+        switch (frame.field) {
+          case kBaseKey: baseKey_ = String(value); break;
+          case kServices: Fail(Here(), "expected an object");
+          default: Fail(Here(), "expected an array");
+        }
+        break;
+      case Kind::Services: present_[frame.field] = Bool(value); break;
+      case Kind::Menu:
+        if (value.type != Scalar::Type::Text || *value.text != "-")
+          Fail(Here(), "expected a menu item object or \"-\"");
+        frame.item->Items.push_back(std::make_shared<TMenuItem>());
+        frame.item->Items.back()->Caption = "-";
+        break;
+      case Kind::MenuItem:
+        switch (frame.field) {
+          case kItemName: frame.item->Name = String(value); break;
+          case kCaption: frame.item->Caption = String(value); break;
+          case kItemShortCut: frame.item->ShortCut = ShortCut(value); break;
+          case kAction: frame.item->Action = String(value); break;
+          default: Fail(Here(), "expected an array");
+        }
+        break;
+      case Kind::Package:
+        if (frame.field == kPackageName)
+          entry_.module.name = String(value);
+        else
+          entry_.loaded = Bool(value);
+        break;
+      case Kind::Module:
+        switch (frame.field) {
+          case kModuleName: entry_.module.name = String(value); break;
+          case kPath: entry_.module.path = String(value); break;
+          case kBase: entry_.module.base = Address(value); break;
+          default: entry_.module.size = Address(value); break;
+        }
+        break;
+      case Kind::Keyboard:
+        switch (frame.field) {
+          case kKeyboardName: entry_.module.name = String(value); break;
+          case kActive: entry_.loaded = Bool(value); break;
+          default: Fail(Here(), "expected an array");
+        }
+        break;
+      case Kind::Binding:
+        switch (frame.field) {
+          case kShortCut: binding_.rec.KeyCode = ShortCut(value); break;
+          case kModule: binding_.module = String(value); break;
+          case kOffset: binding_.offset = Address(value); break;
+          case kCode: binding_.rec.KeyProc.Code = Address(value); break;
+          case kData: binding_.rec.KeyProc.Data = Address(value); break;
+          case kContext: binding_.rec.Context = Address(value); break;
+          default: binding_.rec.Reserved = Integer(value); break;
+        }
+        break;
+      default: Fail(Here(), "expected an object");  // an element of packages, modules, keyboards or bindings
     }
-    if (auto it = value.find("data"); it != value.end()) rec.KeyProc.Data = Address(*it, Join(at, "data"));
-    if (auto it = value.find("context"); it != value.end()) rec.Context = Address(*it, Join(at, "context"));
-    if (auto it = value.find("reserved"); it != value.end()) rec.Reserved = Integer(*it, Join(at, "reserved"));
-    return rec;
+    if (IsArray(frame.kind)) ++frame.count;
+    return true;
+  }
+
+  // An object or an array ends: what it described is whole now.
+  bool Close() {
+    const Frame frame = frames_.back();
+    frames_.pop_back();
+    switch (frame.kind) {
+      case Kind::Top: Finish(); return true;
+      case Kind::Package: ClosePackage(frame); break;
+      case Kind::Module: CloseModule(frame); break;
+      case Kind::Keyboard: CloseKeyboard(frame); break;
+      case Kind::Binding: CloseBinding(frame); break;
+      default: break;
+    }
+    if (IsArray(frames_.back().kind)) ++frames_.back().count;
+    return true;
+  }
+
+  // The path of a field of the object just closed; it is the element at hand of the array below it.
+  std::string Closed(std::string_view field) const { return Where(frames_.size(), field); }
+
+  void ClosePackage(const Frame& frame) {
+    if (!(frame.seen & (1u << kPackageName))) Fail(Closed("name"), "missing");
+    host_->Packages->AddPackage(
+        TPackageInfo{std::move(entry_.module.name), (frame.seen & (1u << kLoaded)) ? entry_.loaded : true});
+  }
+
+  void CloseModule(const Frame& frame) {
+    for (std::size_t i = 0; i < std::size(kModuleFields); ++i) {
+      if (!(frame.seen & (1u << i))) Fail(Closed(kModuleFields[i]), "missing");
+    }
+    ModuleEntry& module = entry_.module;
+    if (module.name.empty()) Fail(Closed("name"), "must not be empty");
+    if (module.size == 0) Fail(Closed("size"), "must be above 0");
+    // A 32-bit process has no address at or above 4 GiB.
+    if (static_cast<std::uint64_t>(module.base) + module.size > 0x100000000ULL)
+      Fail(Closed("size"), "the module would reach beyond the 32-bit address space");
+    for (const ModuleEntry& other : profile_.modules) {
+      if (text::SameTextAscii(other.name, module.name)) Fail(Closed("name"), "a module of that name is listed already");
+    }
+    profile_.modules.push_back(std::move(module));
+  }
+
+  void CloseKeyboard(const Frame& frame) {
+    if (!(frame.seen & (1u << kKeyboardName))) Fail(Closed("name"), "missing");
+    const std::string& name = entry_.module.name;
+    if (!host_->Keyboard->AddKeyboard(name)) Fail(Closed("name"), "a keyboard of that name is listed already");
+    if ((frame.seen & (1u << kActive)) && entry_.loaded) {
+      if (!active_.empty()) Fail(Closed("active"), "keyboard \"" + active_ + "\" is marked active already");
+      active_ = name;
+    }
+    keyboardNames_.push_back(std::move(entry_.module.name));
+  }
+
+  void CloseBinding(const Frame& frame) {
+    auto given = [&frame](BindingField field) { return (frame.seen & (1u << field)) != 0; };
+    if (!given(kShortCut)) Fail(Closed("shortcut"), "missing");
+    binding_.moduleGiven = given(kModule);
+    binding_.offsetGiven = given(kOffset);
+    if (given(kCode)) {
+      if (binding_.moduleGiven || binding_.offsetGiven)
+        Fail(Closed("code"), "give either code or module and offset, not both");
+    } else if (!binding_.moduleGiven) {
+      if (binding_.offsetGiven) Fail(Closed("module"), "missing: an offset needs the module it lies in");
+      Fail(Where(frames_.size()), "no handler: give code, or module and offset");
+    }
+    bindings_.push_back(std::move(binding_));
+  }
+
+  std::string BindingPath(const PendingBinding& binding, const char* field) const {
+    return "keyboards[" + std::to_string(binding.keyboard) + "].bindings[" + std::to_string(binding.position) + "]." +
+           field;
+  }
+
+  // The whole profile is read: the bindings find their modules, and the services switched off go.
+  void Finish() {
+    if (baseKey_) {
+      host_->Services->BaseRegistryKey = std::move(*baseKey_);
+    } else if (present_[0]) {
+      Fail("baseKey", "missing (or switch IOTAServices off under services)");
+    }
+    for (PendingBinding& binding : bindings_) {
+      if (binding.moduleGiven) {
+        const ModuleEntry* found = nullptr;
+        for (const ModuleEntry& m : profile_.modules) {
+          if (text::SameTextAscii(m.name, binding.module)) found = &m;
+        }
+        if (!found) Fail(BindingPath(binding, "module"), "no module of that name under modules");
+        if (!binding.offsetGiven) Fail(BindingPath(binding, "offset"), "missing");
+        if (binding.offset >= found->size)
+          Fail(BindingPath(binding, "offset"),
+               "lies outside the module, whose size is " + text::Format("0x%08X", found->size));
+        binding.rec.KeyProc.Code = found->base + binding.offset;
+      }
+      host_->Keyboard->AddBinding(keyboardNames_[binding.keyboard], binding.rec);
+    }
+    if (!active_.empty()) host_->Keyboard->SetActiveKeyboard(active_);
+
+    if (!present_[0]) host_->Services.reset();
+    if (!present_[1]) host_->NTA.reset();
+    if (!present_[2]) host_->Packages.reset();
+    if (!present_[3]) host_->Keyboard.reset();
+    if (!present_[4]) host_->SplashScreen.reset();
+    if (!present_[5]) host_->AboutBox.reset();
+    if (!present_[6]) host_->EnvironmentOptions.reset();
+    profile_.host = std::move(host_);
   }
 
   const std::string& name_;
+  std::vector<Frame> frames_;
+  std::shared_ptr<IdeHost> host_;
+  HostProfile profile_;
+  std::optional<std::string> baseKey_;
+  bool present_[std::size(kServiceNames)] = {true, true, true, true, true, true, true};
+  // The package, module or keyboard being read: its name (and a module's path and place) and its flag (a
+  // package's "loaded", a keyboard's "active").
+  struct Entry {
+    ModuleEntry module;
+    bool loaded = false;
+  } entry_;
+  PendingBinding binding_;
+  std::vector<PendingBinding> bindings_;
+  std::vector<std::string> keyboardNames_;  // of the keyboards read so far
+  std::string active_;
 };
 
 }  // namespace
@@ -397,22 +559,11 @@ std::optional<TShortCut> ParseProfileShortCut(std::string_view AText) {
   return static_cast<TShortCut>(modifiers | *key);
 }
 
-// JSON nested deeper than this is no host profile (its menus stop at kMaxMenuDepth, two levels each).
-constexpr int kMaxJsonDepth = 128;
-static_assert(kMaxJsonDepth <= platform::json::BoundedJson::kDepthLimit);
-
 HostProfile ParseHostProfile(std::string_view AText, const std::string& AName) {
-  using ParseError = platform::json::JsonParseError;
   try {
-    const platform::json::BoundedJson document(AText, kMaxJsonDepth);
-    return Reader(AName).Read(document.Root());
-  } catch (const ParseError& e) {
-    switch (e.Why()) {
-      case ParseError::Reason::OutOfMemory: throw HostProfileError(AName + ": " + e.what());
-      case ParseError::Reason::TooDeep: throw HostProfileError(AName + ": not a host profile: " + e.what());
-      case ParseError::Reason::Syntax: break;
-    }
-    throw HostProfileError(AName + ": not valid JSON: " + e.what());
+    Reader reader(AName);
+    nlohmann::json::sax_parse(AText.begin(), AText.end(), &reader);
+    return reader.Take();
   } catch (const std::bad_alloc&) {
     throw HostProfileError(AName + ": out of memory while reading it");
   }

@@ -6,13 +6,9 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
-#include <libxml/xmlmemory.h>
-
-#include <string.h>
 
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -20,7 +16,11 @@
 
 #include "platform/files/RegularFile.h"
 #include "platform/xml/AttributeLimit.h"
+#include "platform/xml/CompactTree.h"
 #include "platform/xml/Cp1252Encoding.h"
+#include "platform/xml/EntityText.h"
+#include "platform/xml/ParserMemory.h"
+#include "platform/xml/TreeBuilder.h"
 
 namespace quarn::platform::xml {
 namespace {
@@ -28,7 +28,6 @@ namespace {
 // Options: no network, no DTD loading, no entity substitution (so external entities are never read), no recovery
 // from errors, libxml2's default size limits (no XML_PARSE_HUGE); messages are collected, not printed.
 constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
-constexpr int kMaxEntityDepth = 40;
 
 // Whatever a document names, nothing outside the bytes handed to the parser is ever opened.
 xmlParserInputPtr RefuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) { return nullptr; }
@@ -111,119 +110,17 @@ void GuardedEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar* 
   xmlSAX2EntityDecl(ctx, name, type, publicId, systemId, content);
 }
 
-// The parser's allocations, watched: where memory runs out it does not always say so (an entity that cannot be
-// stored is reported as undefined, a buffer that cannot be made as an empty document), so every failed
-// allocation during a parse is noted here and makes the parse a failure of memory.
-thread_local bool tAllocationFailed = false;
-thread_local long tAllocationsLeft = -1;  // for tests: the allocations that may still succeed, -1 for all
-
-bool MayAllocate() {
-  if (tAllocationsLeft < 0) return true;
-  if (tAllocationsLeft == 0) return false;
-  --tAllocationsLeft;
-  return true;
-}
-void* WatchedMalloc(std::size_t size) {
-  void* p = MayAllocate() ? std::malloc(size) : nullptr;
-  if (p == nullptr) tAllocationFailed = true;
-  return p;
-}
-void* WatchedRealloc(void* old, std::size_t size) {
-  void* p = MayAllocate() ? std::realloc(old, size) : nullptr;
-  if (p == nullptr) tAllocationFailed = true;
-  return p;
-}
-char* WatchedStrdup(const char* text) {
-  char* p = MayAllocate() ? ::strdup(text) : nullptr;
-  if (p == nullptr) tAllocationFailed = true;
-  return p;
-}
-
 void InitLibxml() {
   static std::once_flag once;
   std::call_once(once, [] {
-    xmlMemSetup(std::free, WatchedMalloc, WatchedRealloc, WatchedStrdup);
+    InstallParserAllocator();
     xmlInitParser();
     RegisterCp1252WhenMissing();
     xmlSetExternalEntityLoader(RefuseExternalEntity);
   });
 }
 
-const xmlNode* AsNode(const void* p) { return static_cast<const xmlNode*>(p); }
-
-std::string_view Content(const xmlNode* n) {
-  return n->content != nullptr ? std::string_view(reinterpret_cast<const char*>(n->content)) : std::string_view();
-}
-
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-bool IsBlankText(std::string_view s) {
-  for (char c : s) {
-    if (!IsXmlBlank(c)) return false;
-  }
-  return true;
-}
-
-std::string QualifiedName(const xmlNs* ns, const xmlChar* name) {
-  std::string result;
-  if (ns != nullptr && ns->prefix != nullptr) {
-    result = reinterpret_cast<const char*>(ns->prefix);
-    result += ':';
-  }
-  if (name != nullptr) result += reinterpret_cast<const char*>(name);
-  return result;
-}
-
-bool QualifiedNameIs(const xmlNs* ns, const xmlChar* name, std::string_view wanted) {
-  const std::string_view local = name != nullptr ? reinterpret_cast<const char*>(name) : "";
-  if (ns == nullptr || ns->prefix == nullptr) return local == wanted;
-  const std::string_view prefix = reinterpret_cast<const char*>(ns->prefix);
-  return wanted.size() == prefix.size() + 1 + local.size() && wanted.substr(0, prefix.size()) == prefix &&
-         wanted[prefix.size()] == ':' && wanted.substr(prefix.size() + 1) == local;
-}
-
-std::string NamespaceAttributeName(const xmlNs* ns) {
-  return ns->prefix != nullptr ? "xmlns:" + std::string(reinterpret_cast<const char*>(ns->prefix)) : "xmlns";
-}
-
-// The entity an entity-reference node stands for, when it is an internal one that may be expanded.
-const xmlEntity* InternalEntity(const xmlNode* ref) {
-  const xmlEntity* ent = nullptr;
-  if (ref->children != nullptr && ref->children->type == XML_ENTITY_DECL) {
-    ent = reinterpret_cast<const xmlEntity*>(ref->children);
-  } else if (ref->doc != nullptr) {
-    ent = xmlGetDocEntity(ref->doc, ref->name);
-  }
-  if (ent == nullptr) return nullptr;
-  if (ent->etype != XML_INTERNAL_GENERAL_ENTITY && ent->etype != XML_INTERNAL_PREDEFINED_ENTITY) return nullptr;
-  return ent;
-}
-
-void AppendText(const xmlNode* list, std::string& out, int depth);
-
-// Appends the text of one node, expanding internal entities; the caller has checked the size.
-void AppendNodeText(const xmlNode* n, std::string& out, int depth) {
-  switch (n->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE: out += Content(n); break;
-    case XML_ELEMENT_NODE: AppendText(n->children, out, depth); break;
-    case XML_ENTITY_REF_NODE:
-      if (depth >= kMaxEntityDepth) break;
-      if (const xmlEntity* ent = InternalEntity(n)) {
-        if (ent->children != nullptr) {
-          AppendText(ent->children, out, depth + 1);
-        } else if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY && ent->content != nullptr) {
-          out += reinterpret_cast<const char*>(ent->content);
-        }
-      }
-      break;
-    default: break;
-  }
-}
-
-void AppendText(const xmlNode* list, std::string& out, int depth) {
-  for (const xmlNode* n = list; n != nullptr; n = n->next) AppendNodeText(n, out, depth);
-}
 
 // What the first bytes of a document look like: where the characters start and how wide they are, so that the
 // XML declaration (pure ASCII) can be read back in any of the encodings the standard's sniffing recognises.
@@ -313,116 +210,49 @@ std::string FormatError(const std::string& fileName, const FirstError& first, co
   return message + ": " + text;
 }
 
+constexpr std::uint32_t kDocumentNode = UINT32_MAX;
+
 }  // namespace
 
 struct Document::Impl {
-  struct Entry {
-    const void* ptr;
-    Node::Handle handle;
-  };
-  struct Span {
-    std::size_t begin = 0, count = 0;
-  };
-
-  xmlDocPtr doc = nullptr;
+  xmlDocPtr doc = nullptr;  // what the parser keeps of the document type: the entities and their replacements
   std::string declarationText;
   std::vector<std::pair<std::string, std::string>> declarationAttrs;
-  std::vector<Entry> children;  // every node's child list, one after another
-  std::vector<Span> spans;  // spans[0] is the document node's; an xmlNode's _private holds its index + 1
-  std::unordered_map<const xmlEntity*, std::size_t> entitySizes;
+  CompactTree tree;
 
   ~Impl() {
     if (doc != nullptr) xmlFreeDoc(doc);
   }
 
-  Span SpanOf(const xmlNode* n) const {
-    if (n->type == XML_DOCUMENT_NODE) return spans.empty() ? Span{} : spans[0];
-    const auto index = reinterpret_cast<std::uintptr_t>(n->_private);
-    return index == 0 ? Span{} : spans[index - 1];
+  const Slot& SlotAt(std::uint32_t index) const { return tree.slots[index]; }
+  // The first child and number of children of a tree node.
+  std::pair<std::uint32_t, std::uint32_t> Children(std::uint32_t index) const {
+    if (index == kDocumentNode) return {tree.documentFirstChild, tree.documentChildCount};
+    const Slot& slot = SlotAt(index);
+    if (slot.Kind() != SlotKind::Element || slot.payload == Slot::kNone) return {0, 0};
+    const ElementInfo& info = tree.elements[slot.payload];
+    return {info.firstChild, info.childCount};
   }
-
-  // Expanded length of the text below a list, saturating just above the limit.
-  std::size_t TextSize(const xmlNode* list, int depth) {
-    if (depth > kMaxEntityDepth) return kMaxTextLength + 1;
-    std::size_t total = 0;
-    for (const xmlNode* n = list; n != nullptr && total <= kMaxTextLength; n = n->next) {
-      switch (n->type) {
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE: total += Content(n).size(); break;
-        case XML_ELEMENT_NODE: total += TextSize(n->children, depth); break;
-        case XML_ENTITY_REF_NODE:
-          if (const xmlEntity* ent = InternalEntity(n)) total += EntitySize(ent, depth + 1);
-          break;
-        default: break;
-      }
-    }
-    return std::min(total, kMaxTextLength + 1);
+  std::pair<std::uint32_t, std::uint32_t> AttributesOf(std::uint32_t index) const {
+    if (index == kDocumentNode) return {0, 0};
+    const Slot& slot = SlotAt(index);
+    if (slot.Kind() != SlotKind::Element || slot.payload == Slot::kNone) return {0, 0};
+    const ElementInfo& info = tree.elements[slot.payload];
+    return {info.firstAttribute, info.attributeCount};
   }
+  std::string_view Text(TextStore::Address address) const { return tree.text.At(address); }
 
-  std::size_t EntitySize(const xmlEntity* ent, int depth) {
-    if (ent->children == nullptr) return ent->etype == XML_INTERNAL_PREDEFINED_ENTITY ? 1 : 0;
-    const auto found = entitySizes.find(ent);
-    if (found != entitySizes.end()) return found->second;
-    const std::size_t size = TextSize(ent->children, depth);
-    entitySizes.emplace(ent, size);
-    return size;
-  }
-
-  void CheckTextSize(const xmlNode* list, const std::string& fileName, int line) {
-    if (TextSize(list, 0) > kMaxTextLength) {
-      throw EXmlError(fileName + ": line " + std::to_string(line) + ": entity expansion exceeds " +
-                          std::to_string(kMaxTextLength) + " characters",
-                      fileName);
-    }
-  }
-
-  // Builds the child lists of the object model for the whole tree, and refuses entity expansions beyond the limit.
-  void Index(const std::string& fileName, bool hasDeclaration) {
-    std::vector<xmlNode*> pending;
-    auto listChildren = [&](xmlNode* parent, bool isDocument) {
-      Span span{children.size(), 0};
-      if (isDocument && hasDeclaration) children.push_back({doc, Node::Handle::Declaration});
-      bool hasEntityRef = false;
-      for (xmlNode* c = parent->children; c != nullptr; c = c->next) {
-        switch (c->type) {
-          case XML_ELEMENT_NODE: pending.push_back(c); break;
-          case XML_TEXT_NODE:
-            if (IsBlankText(Content(c))) continue;
-            break;
-          case XML_ENTITY_REF_NODE: hasEntityRef = true; break;
-          case XML_CDATA_SECTION_NODE:
-          case XML_COMMENT_NODE:
-          case XML_PI_NODE:
-          case XML_DTD_NODE: break;
-          default: continue;
-        }
-        children.push_back({c, Node::Handle::Tree});
-      }
-      span.count = children.size() - span.begin;
-      if (hasEntityRef) CheckTextSize(parent->children, fileName, static_cast<int>(xmlGetLineNo(parent)));
-      if (span.count == 0 && !isDocument) return;
-      spans.push_back(span);
-      parent->_private = reinterpret_cast<void*>(static_cast<std::uintptr_t>(spans.size()));
-    };
-
-    listChildren(reinterpret_cast<xmlNode*>(doc), true);
-    while (!pending.empty()) {
-      xmlNode* element = pending.back();
-      pending.pop_back();
-      for (xmlAttr* a = element->properties; a != nullptr; a = a->next) {
-        for (const xmlNode* v = a->children; v != nullptr; v = v->next) {
-          if (v->type == XML_ENTITY_REF_NODE) {
-            CheckTextSize(a->children, fileName, static_cast<int>(xmlGetLineNo(element)));
-            break;
-          }
-        }
-      }
-      listChildren(element, false);
+  void AppendNodeText(const Slot& slot, std::string& out) const {
+    switch (slot.Kind()) {
+      case SlotKind::Text:
+      case SlotKind::CData: out += Text(slot.payload); break;
+      case SlotKind::EntityReference: AppendEntityText(ExpandableEntity(doc, tree.NameOf(slot.Name())), out); break;
+      default: break;
     }
   }
 };
 
-void Document::FailAllocationsAfter(long allocations) { tAllocationsLeft = allocations; }
+void Document::FailAllocationsAfter(long allocations) { FailParserAllocationsAfter(allocations); }
 
 Document::Document() : impl_(std::make_unique<Impl>()) {}
 Document::~Document() = default;
@@ -437,10 +267,27 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
   if (auto problem = CheckAttributeCounts(bytes, kMaxAttributesPerElement)) {
     throw EXmlError(name + ": " + *problem, name);
   }
+  Impl& impl = *document->impl_;
+  bool hasDeclaration = false;
+  try {
+    hasDeclaration = ReadDeclaration(bytes, impl.declarationText);
+    if (hasDeclaration) impl.declarationAttrs = DeclarationAttributes(impl.declarationText);
+  } catch (const std::bad_alloc&) {
+    throw FileOutOfMemoryError(name);
+  }
 
-  tAllocationFailed = false;
+  BeginWatchingAllocations();
+  std::unique_ptr<TreeBuilder> builder;
+  try {
+    builder = std::make_unique<TreeBuilder>(impl.tree, name, hasDeclaration);
+  } catch (const std::bad_alloc&) {
+    throw FileOutOfMemoryError(name);
+  }
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  if (ctxt == nullptr) throw FileOutOfMemoryError(name);
+  if (ctxt == nullptr || ctxt->sax == nullptr) {
+    if (ctxt != nullptr) xmlFreeParserCtxt(ctxt);
+    throw FileOutOfMemoryError(name);
+  }
   // Nothing may reach the process's error output.
   xmlGenericErrorFunc previousGeneric = xmlGenericError;
   void* previousGenericContext = xmlGenericErrorContext;
@@ -449,130 +296,122 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
   tFirstError = &first;
   DeclarationGuard guard;
   tGuard = &guard;
-  if (ctxt->sax != nullptr) {
-    ctxt->sax->serror = RecordError;
-    ctxt->sax->attributeDecl = GuardedAttributeDecl;
-    ctxt->sax->entityDecl = GuardedEntityDecl;
-  }
+  ctxt->sax->serror = RecordError;
+  ctxt->sax->attributeDecl = GuardedAttributeDecl;
+  ctxt->sax->entityDecl = GuardedEntityDecl;
+  builder->Attach(ctxt);
   xmlDocPtr doc =
       xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+  builder->Detach();
   xmlSetGenericErrorFunc(previousGenericContext, previousGeneric);
   tFirstError = nullptr;
   tGuard = nullptr;
   const bool wellFormed = ctxt->wellFormed != 0;
+  std::exception_ptr failure = builder->Failure();
+  bool builderOutOfMemory = false;
+  if (failure) {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+      builderOutOfMemory = true;
+    } catch (...) {
+    }
+  }
   // A failed allocation may leave a document that looks whole but lacks what came after: never a result.
-  const bool outOfMemory = tAllocationFailed || first.outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY;
+  const bool outOfMemory =
+      builderOutOfMemory || AllocationFailed() || first.outOfMemory || ctxt->errNo == XML_ERR_NO_MEMORY;
   std::string message;
   if (!guard.problem.empty()) {
     message = name + (guard.line > 0 ? ": line " + std::to_string(guard.line) : std::string()) + ": " + guard.problem;
-  } else if (!outOfMemory && (doc == nullptr || !wellFormed)) {
+  } else if (!outOfMemory && !failure && (doc == nullptr || !wellFormed)) {
     message = FormatError(name, first, xmlCtxtGetLastError(ctxt));
   }
   xmlFreeParserCtxt(ctxt);
-  if (outOfMemory || !message.empty()) {
-    if (doc != nullptr) xmlFreeDoc(doc);
-    if (outOfMemory) throw FileOutOfMemoryError(name);
-    throw EXmlError(message, name);
-  }
-
-  Impl& impl = *document->impl_;
-  impl.doc = doc;
+  impl.doc = doc;  // freed with the document, also when it is refused here
+  if (outOfMemory) throw FileOutOfMemoryError(name);
+  if (failure) std::rethrow_exception(failure);
+  if (!message.empty()) throw EXmlError(message, name);
   try {
-    document->hasDeclaration_ = ReadDeclaration(bytes, impl.declarationText);
-    if (document->hasDeclaration_) impl.declarationAttrs = DeclarationAttributes(impl.declarationText);
-    impl.Index(name, document->hasDeclaration_);
+    builder->Finish();
   } catch (const std::bad_alloc&) {
     throw FileOutOfMemoryError(name);
   }
   return document;
 }
 
-Node Document::DocumentNode() const { return Node(shared_from_this(), Node::Handle::Tree, impl_->doc); }
+Node Document::DocumentNode() const { return Node(shared_from_this(), Node::Handle::Tree, kDocumentNode); }
 
 NodeKind Node::Kind() const {
-  switch (handle_) {
-    case Handle::Attr:
-    case Handle::Namespace:
-    case Handle::DeclarationAttr: return NodeKind::Attribute;
-    case Handle::Declaration: return NodeKind::Declaration;
-    case Handle::Tree: break;
-  }
   if (!doc_) return NodeKind::Element;
-  switch (AsNode(ptr_)->type) {
-    case XML_DOCUMENT_NODE: return NodeKind::Document;
-    case XML_DTD_NODE: return NodeKind::DocumentType;
-    case XML_TEXT_NODE: return NodeKind::Text;
-    case XML_CDATA_SECTION_NODE: return NodeKind::CData;
-    case XML_COMMENT_NODE: return NodeKind::Comment;
-    case XML_PI_NODE: return NodeKind::ProcessingInstruction;
-    case XML_ENTITY_REF_NODE: return NodeKind::EntityReference;
-    default: return NodeKind::Element;
+  if (handle_ != Handle::Tree) return NodeKind::Attribute;
+  if (index_ == kDocumentNode) return NodeKind::Document;
+  switch (doc_->impl_->SlotAt(index_).Kind()) {
+    case SlotKind::Declaration: return NodeKind::Declaration;
+    case SlotKind::DocumentType: return NodeKind::DocumentType;
+    case SlotKind::Element: return NodeKind::Element;
+    case SlotKind::Text: return NodeKind::Text;
+    case SlotKind::CData: return NodeKind::CData;
+    case SlotKind::Comment: return NodeKind::Comment;
+    case SlotKind::ProcessingInstruction: return NodeKind::ProcessingInstruction;
+    case SlotKind::EntityReference: return NodeKind::EntityReference;
   }
+  return NodeKind::Element;
 }
 
 std::string Node::Name() const {
   if (!doc_) return {};
+  const Document::Impl& impl = *doc_->impl_;
   switch (handle_) {
-    case Handle::Declaration: return "xml";
-    case Handle::DeclarationAttr: return doc_->impl_->declarationAttrs[index_].first;
-    case Handle::Namespace: return NamespaceAttributeName(static_cast<const xmlNs*>(ptr_));
-    case Handle::Attr: {
-      const auto* a = static_cast<const xmlAttr*>(ptr_);
-      return QualifiedName(a->ns, a->name);
-    }
+    case Handle::DeclarationAttr: return impl.declarationAttrs[index_].first;
+    case Handle::Attribute: return impl.tree.NameOf(impl.tree.attributes[index_].name);
     case Handle::Tree: break;
   }
-  const xmlNode* n = AsNode(ptr_);
-  switch (n->type) {
-    case XML_DOCUMENT_NODE: return "#document";
-    case XML_TEXT_NODE: return "#text";
-    case XML_CDATA_SECTION_NODE: return "#cdata-section";
-    case XML_COMMENT_NODE: return "#comment";
-    case XML_ELEMENT_NODE: return QualifiedName(n->ns, n->name);
-    default: return n->name != nullptr ? reinterpret_cast<const char*>(n->name) : "";
+  if (index_ == kDocumentNode) return "#document";
+  const Slot& slot = impl.SlotAt(index_);
+  switch (slot.Kind()) {
+    case SlotKind::Declaration: return "xml";
+    case SlotKind::Text: return "#text";
+    case SlotKind::CData: return "#cdata-section";
+    case SlotKind::Comment: return "#comment";
+    default: return impl.tree.NameOf(slot.Name());
   }
 }
 
 std::string Node::Value() const {
   if (!doc_) return {};
+  const Document::Impl& impl = *doc_->impl_;
   switch (handle_) {
-    case Handle::Declaration: return doc_->impl_->declarationText;
-    case Handle::DeclarationAttr: return doc_->impl_->declarationAttrs[index_].second;
-    case Handle::Namespace: {
-      const auto* ns = static_cast<const xmlNs*>(ptr_);
-      return ns->href != nullptr ? reinterpret_cast<const char*>(ns->href) : "";
-    }
-    case Handle::Attr: {
+    case Handle::DeclarationAttr: return impl.declarationAttrs[index_].second;
+    case Handle::Attribute: {
+      const std::string_view raw = impl.Text(impl.tree.attributes[index_].value);
+      if (raw.find('&') == std::string_view::npos) return std::string(raw);
       std::string out;
-      AppendText(static_cast<const xmlAttr*>(ptr_)->children, out, 0);
+      AppendAttributeValue(impl.doc, raw, out);
       return out;
     }
     case Handle::Tree: break;
   }
-  const xmlNode* n = AsNode(ptr_);
-  switch (n->type) {
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-    case XML_COMMENT_NODE:
-    case XML_PI_NODE: return std::string(Content(n));
-    case XML_ENTITY_REF_NODE: {
+  if (index_ == kDocumentNode) return {};
+  const Slot& slot = impl.SlotAt(index_);
+  switch (slot.Kind()) {
+    case SlotKind::Declaration: return impl.declarationText;
+    case SlotKind::Text:
+    case SlotKind::CData:
+    case SlotKind::Comment:
+    case SlotKind::ProcessingInstruction: return std::string(impl.Text(slot.payload));
+    case SlotKind::EntityReference: {
       std::string out;
-      AppendNodeText(n, out, 0);
+      impl.AppendNodeText(slot, out);
       return out;
     }
-    case XML_ELEMENT_NODE: {
-      const Document::Impl::Span span = doc_->impl_->SpanOf(n);
-      if (span.count == 0) return {};
-      for (std::size_t i = 0; i < span.count; ++i) {
-        const auto& entry = doc_->impl_->children[span.begin + i];
-        const auto type = AsNode(entry.ptr)->type;
-        if (type != XML_TEXT_NODE && type != XML_CDATA_SECTION_NODE && type != XML_ENTITY_REF_NODE) return {};
+    case SlotKind::Element: {
+      const auto [first, count] = impl.Children(index_);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const SlotKind kind = impl.SlotAt(first + i).Kind();
+        if (kind != SlotKind::Text && kind != SlotKind::CData && kind != SlotKind::EntityReference) return {};
       }
       std::string out;
-      for (std::size_t i = 0; i < span.count; ++i) {
-        const xmlNode* child = AsNode(doc_->impl_->children[span.begin + i].ptr);
-        AppendNodeText(child, out, 0);
-      }
+      for (std::uint32_t i = 0; i < count; ++i) impl.AppendNodeText(impl.SlotAt(first + i), out);
       return out;
     }
     default: return {};
@@ -581,62 +420,56 @@ std::string Node::Value() const {
 
 std::size_t Node::ChildCount() const {
   if (!doc_ || handle_ != Handle::Tree) return 0;
-  return doc_->impl_->SpanOf(AsNode(ptr_)).count;
+  return doc_->impl_->Children(index_).second;
 }
 
 Node Node::Child(std::size_t index) const {
   if (!doc_ || handle_ != Handle::Tree) return {};
-  const Document::Impl::Span span = doc_->impl_->SpanOf(AsNode(ptr_));
-  if (index >= span.count) return {};
-  const auto& entry = doc_->impl_->children[span.begin + index];
-  return Node(doc_, entry.handle, entry.ptr);
+  const auto [first, count] = doc_->impl_->Children(index_);
+  if (index >= count) return {};
+  return Node(doc_, Handle::Tree, first + static_cast<std::uint32_t>(index));
 }
 
 Node Node::FirstChildElement(std::string_view name) const {
   if (!doc_ || handle_ != Handle::Tree) return {};
-  const Document::Impl::Span span = doc_->impl_->SpanOf(AsNode(ptr_));
-  for (std::size_t i = 0; i < span.count; ++i) {
-    const auto& entry = doc_->impl_->children[span.begin + i];
-    if (entry.handle != Handle::Tree) continue;
-    const xmlNode* c = AsNode(entry.ptr);
-    if (c->type == XML_ELEMENT_NODE && QualifiedNameIs(c->ns, c->name, name)) return Node(doc_, Handle::Tree, c);
+  const Document::Impl& impl = *doc_->impl_;
+  const auto [first, count] = impl.Children(index_);
+  for (std::uint32_t i = first; i < first + count; ++i) {
+    const Slot& slot = impl.SlotAt(i);
+    if (slot.Kind() == SlotKind::Element && impl.tree.NameOf(slot.Name()) == name) return Node(doc_, Handle::Tree, i);
   }
   return {};
 }
 
 Node Node::Attribute(std::string_view name) const {
-  if (!doc_) return {};
-  if (handle_ == Handle::Declaration) {
-    const auto& attrs = doc_->impl_->declarationAttrs;
+  if (!doc_ || handle_ != Handle::Tree || index_ == kDocumentNode) return {};
+  const Document::Impl& impl = *doc_->impl_;
+  if (impl.SlotAt(index_).Kind() == SlotKind::Declaration) {
+    const auto& attrs = impl.declarationAttrs;
     for (std::size_t i = 0; i < attrs.size(); ++i) {
-      if (attrs[i].first == name) return Node(doc_, Handle::DeclarationAttr, nullptr, i);
+      if (attrs[i].first == name) return Node(doc_, Handle::DeclarationAttr, static_cast<std::uint32_t>(i));
     }
     return {};
   }
-  if (handle_ != Handle::Tree || AsNode(ptr_)->type != XML_ELEMENT_NODE) return {};
-  const xmlNode* n = AsNode(ptr_);
-  for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) {
-    if (QualifiedNameIs(a->ns, a->name, name)) return Node(doc_, Handle::Attr, a);
-  }
-  for (const xmlNs* ns = n->nsDef; ns != nullptr; ns = ns->next) {
-    if (NamespaceAttributeName(ns) == name) return Node(doc_, Handle::Namespace, ns);
+  const auto [first, count] = impl.AttributesOf(index_);
+  for (std::uint32_t i = first; i < first + count; ++i) {
+    if (impl.tree.NameOf(impl.tree.attributes[i].name) == name) return Node(doc_, Handle::Attribute, i);
   }
   return {};
 }
 
 std::vector<Node> Node::Attributes() const {
   std::vector<Node> result;
-  if (!doc_) return result;
-  if (handle_ == Handle::Declaration) {
-    for (std::size_t i = 0; i < doc_->impl_->declarationAttrs.size(); ++i) {
-      result.push_back(Node(doc_, Handle::DeclarationAttr, nullptr, i));
+  if (!doc_ || handle_ != Handle::Tree || index_ == kDocumentNode) return result;
+  const Document::Impl& impl = *doc_->impl_;
+  if (impl.SlotAt(index_).Kind() == SlotKind::Declaration) {
+    for (std::size_t i = 0; i < impl.declarationAttrs.size(); ++i) {
+      result.push_back(Node(doc_, Handle::DeclarationAttr, static_cast<std::uint32_t>(i)));
     }
     return result;
   }
-  if (handle_ != Handle::Tree || AsNode(ptr_)->type != XML_ELEMENT_NODE) return result;
-  const xmlNode* n = AsNode(ptr_);
-  for (const xmlNs* ns = n->nsDef; ns != nullptr; ns = ns->next) result.push_back(Node(doc_, Handle::Namespace, ns));
-  for (const xmlAttr* a = n->properties; a != nullptr; a = a->next) result.push_back(Node(doc_, Handle::Attr, a));
+  const auto [first, count] = impl.AttributesOf(index_);
+  for (std::uint32_t i = first; i < first + count; ++i) result.push_back(Node(doc_, Handle::Attribute, i));
   return result;
 }
 

@@ -8,7 +8,9 @@
 //  - the encoding is found as the XML standard prescribes (byte-order mark, else the declaration, else UTF-8).
 // Parsing never touches the network or another file: no DTD is loaded, external entities are neither fetched
 // nor expanded, and internal entity expansion is bounded.
+// The tree is compact (platform/xml/CompactTree.h): a settings file costs a few times its size in memory.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,19 +61,20 @@ public:
   const std::shared_ptr<const Document>& GetDocument() const { return doc_; }
   // The same node of the same document.
   bool operator==(const Node& other) const {
-    return doc_ == other.doc_ && ptr_ == other.ptr_ && handle_ == other.handle_ && index_ == other.index_;
+    return doc_ == other.doc_ && handle_ == other.handle_ && index_ == other.index_;
   }
 
 private:
   friend class Document;
-  enum class Handle : unsigned char { Tree, Attr, Namespace, Declaration, DeclarationAttr };
-  Node(std::shared_ptr<const Document> doc, Handle handle, const void* ptr, std::size_t index = 0)
-      : doc_(std::move(doc)), ptr_(ptr), handle_(handle), index_(index) {}
+  // Tree: a slot of the document's tree, or the document node; Attribute: an attribute record;
+  // DeclarationAttr: a pseudo-attribute of the XML declaration.
+  enum class Handle : unsigned char { Tree, Attribute, DeclarationAttr };
+  Node(std::shared_ptr<const Document> doc, Handle handle, std::uint32_t index)
+      : doc_(std::move(doc)), handle_(handle), index_(index) {}
 
   std::shared_ptr<const Document> doc_;
-  const void* ptr_ = nullptr;  // xmlNode, xmlAttr or xmlNs, by handle
   Handle handle_ = Handle::Tree;
-  std::size_t index_ = 0;  // the declaration's pseudo-attribute
+  std::uint32_t index_ = 0;
 };
 
 class Document : public std::enable_shared_from_this<Document> {
@@ -100,7 +103,6 @@ private:
   Document();
 
   std::string fileName_;
-  bool hasDeclaration_ = false;
   std::unique_ptr<Impl> impl_;
 };
 

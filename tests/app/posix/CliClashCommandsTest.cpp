@@ -233,6 +233,7 @@ TEST_F(CliClashCommandsTest, DiffShowsExactlyTheRebindOfOneChangedSetting) {
 TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
   const fs::path object = vindra.Write("object.json", R"({"clashes":[]})");
   const fs::path text = vindra.Write("notes.txt", "not json at all");
+  const fs::path binary = vindra.Write("binary.json", "\xff\xfe{");
   const fs::path badItem = vindra.Write(
       "bad-item.json", R"({"elements":[{"name":"X","items":[{"details":"d","primary":"F5","secondary":0}]}]})");
   const fs::path newline = vindra.Write("newline.json", R"({"elements":[{"name":"two\nlines"}]})");
@@ -261,6 +262,8 @@ TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
       {{"free", "--limit", "x"}, 2, {"--limit", "'x' is not a whole number"}},
       {{"diff", object.string(), "-"}, 1, {object.string(), "vindra list --json"}},
       {{"diff", "-", text.string()}, 1, {text.string(), "not JSON"}},
+      // The parser quotes the byte it stopped at: it reaches the terminal escaped, never raw.
+      {{"diff", binary.string(), "-"}, 1, {binary.string(), "not JSON", "'\\xFF'"}},
       {{"diff", badItem.string(), "-"}, 1, {badItem.string(), "primary"}},
       {{"diff", (vindra.Dir() / "missing.json").string(), "-"}, 1, {"missing.json"}},
       {{"diff", fifo.string(), "-"}, 1, {fifo.string(), "regular"}},

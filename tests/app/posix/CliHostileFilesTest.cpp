@@ -122,12 +122,10 @@ CliResult RunWithMemoryLimit(const Vindra& vindra, const std::vector<std::string
 TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   if (kSanitized) GTEST_SKIP() << "address-space limits do not work under AddressSanitizer";
   Vindra vindra;
-  std::string numbers = "{\"padding\":[";
-  for (int i = 0; i < 8'000'000; ++i) numbers += "1,";
-  numbers += "1],";
-  std::ifstream sample(SourceDir() / "samples" / "host.json", std::ios::binary);
-  const std::string profile{std::istreambuf_iterator<char>(sample), std::istreambuf_iterator<char>()};
-  const fs::path host = vindra.Write("big-host.json", numbers + profile.substr(profile.find('{') + 1));
+  // The profile is read straight into the menu it describes: a menu of 8 million separators.
+  std::string separators = "{\"baseKey\": \"K\", \"menu\": [";
+  for (int i = 0; i < 8'000'000; ++i) separators += "\"-\",";
+  const fs::path host = vindra.Write("big-host.json", separators + "\"-\"]}");
   constexpr std::size_t kHeadroom = std::size_t{160} << 20;
   std::vector<std::string> env = SampleEnvironmentArgs();
   const auto option = [&env](const std::string& name) { return std::find(env.begin(), env.end(), name) + 1; };
@@ -135,19 +133,26 @@ TEST(CliHostileFiles, RunningOutOfMemoryIsOneLineNamingTheFile) {
   const CliResult hostRun = RunWithMemoryLimit(vindra, Concat(env, {"list"}), kHeadroom);
   ExpectOneLineError(hostRun, 1, {host.string() + ": out of memory while reading it"});
 
-  // A saved list for `vindra diff`, the same numbers in front of its elements.
+  // A saved list for `vindra diff`, numbers in front of its elements.
+  std::string numbers = "{\"padding\":[";
+  for (int i = 0; i < 8'000'000; ++i) numbers += "1,";
+  numbers += "1],";
   const fs::path list = vindra.Write("big-list.json", numbers + "\"elements\":[]}");
   const CliResult diffRun = RunWithMemoryLimit(vindra, {"diff", list.string(), list.string()}, kHeadroom);
   ExpectOneLineError(diffRun, 1, {list.string() + ": out of memory while reading it"});
 
-  // GExperts' macro templates, as many small elements as the limit on its size allows to stay small on disk.
+  // GExperts' macro templates just within the limit on their size, in the shape with the most nodes per byte
+  // (an empty element and a character of text, over and over): the document's tree costs a few times the file,
+  // more than the headroom.
   const fs::path drive = vindra.Dir() / "drive_c";
   fs::copy(SampleDriveC(), drive, fs::copy_options::recursive);
   const fs::path templates = drive / "users/developer/AppData/Roaming/GExperts/MacroTemplates.xml";
-  std::string xml = "<?xml version=\"1.0\"?>\n<Templates>\n";
-  for (int i = 0; i < 3'000'000; ++i) xml += "<x/>";
-  xml += "</Templates>\n";
-  std::ofstream(templates, std::ios::binary | std::ios::trunc) << xml;
+  {
+    std::string xml = "<?xml version=\"1.0\"?>\n<Templates>\n";
+    while (xml.size() < (std::size_t{60} << 20)) xml += "<x/>t";
+    xml += "</Templates>\n";
+    std::ofstream(templates, std::ios::binary | std::ios::trunc) << xml;
+  }
   env = SampleEnvironmentArgs();
   *option("--drive") = "C=" + drive.string();
   const CliResult xmlRun = RunWithMemoryLimit(vindra, Concat(env, {"list"}), kHeadroom);

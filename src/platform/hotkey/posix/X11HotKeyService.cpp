@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
+
+#include "platform/hotkey/posix/X11Library.h"
 
 namespace quarn::platform::hotkey {
 namespace {
@@ -32,37 +35,44 @@ int TrapErrors(::Display* display, XErrorEvent* event) {
 // of the requests that failed, in the order sent. `failed` holds those known so far: a request that waits for
 // the server (XSync) sees the errors of everything sent before it.
 template <typename Requests>
-std::vector<unsigned long> Trapped(::Display* display, Requests&& requests) {
+std::vector<unsigned long> Trapped(const X11Library& x, ::Display* display, Requests&& requests) {
   std::lock_guard lock(gTrapMutex);
   std::vector<unsigned long> failed;
   gTrapDisplay = display;
   gTrapFailed = &failed;
-  gPreviousHandler = XSetErrorHandler(TrapErrors);
-  XGrabServer(display);
+  gPreviousHandler = x.SetErrorHandler(TrapErrors);
+  x.GrabServer(display);
   requests(static_cast<const std::vector<unsigned long>&>(failed));
-  XUngrabServer(display);
-  XSync(display, False);
-  XSetErrorHandler(gPreviousHandler);
+  x.UngrabServer(display);
+  x.Sync(display, False);
+  x.SetErrorHandler(gPreviousHandler);
   gTrapDisplay = nullptr;
   gTrapFailed = nullptr;
   return failed;
 }
 
-unsigned NumLockMask(::Display* display) {
-  const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+unsigned NumLockMask(const X11Library& x, ::Display* display) {
+  const KeyCode numLock = x.KeysymToKeycode(display, XK_Num_Lock);
   if (numLock == 0) return 0;
   unsigned mask = 0;
-  if (XModifierKeymap* map = XGetModifierMapping(display)) {
+  if (XModifierKeymap* map = x.GetModifierMapping(display)) {
     for (int modifier = 0; modifier < 8; ++modifier) {
       for (int i = 0; i < map->max_keypermod; ++i) {
         if (map->modifiermap[modifier * map->max_keypermod + i] == numLock) mask = 1u << modifier;
       }
     }
-    XFreeModifiermap(map);
+    x.FreeModifiermap(map);
   }
   // A Num Lock that shares a modifier we grab with would change the combination's meaning.
   if (mask & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask | LockMask)) return 0;
   return mask;
+}
+
+// A display is opened through libX11, so that it is loaded by then.
+const X11Library& LoadedX11() {
+  const X11Library* x = LoadX11();
+  if (x == nullptr) throw std::logic_error("an X display without libX11");
+  return *x;
 }
 
 }  // namespace
@@ -124,9 +134,10 @@ unsigned long VirtualKeyToKeysym(std::uint32_t vk) {
   }
 }
 
-X11HotKeyService::X11HotKeyService(_XDisplay* display) : display_(display), root_(DefaultRootWindow(display)) {
+X11HotKeyService::X11HotKeyService(_XDisplay* display)
+    : x_(LoadedX11()), display_(display), root_(DefaultRootWindow(display)) {
   keycodes_.fill(-1);
-  const unsigned numLock = NumLockMask(display);
+  const unsigned numLock = NumLockMask(x_, display);
   lockVariants_ = {0, LockMask};
   if (numLock != 0) {
     lockVariants_.push_back(numLock);
@@ -136,7 +147,7 @@ X11HotKeyService::X11HotKeyService(_XDisplay* display) : display_(display), root
 
 X11HotKeyService::~X11HotKeyService() {
   // Closing the connection drops its grabs; nothing is left held when we go.
-  XCloseDisplay(display_);
+  x_.CloseDisplay(display_);
 }
 
 std::string X11HotKeyService::Description() const { return std::string("X11 display ") + DisplayString(display_); }
@@ -146,7 +157,7 @@ unsigned X11HotKeyService::Keycode(std::uint32_t vk) {
   int& cached = keycodes_[vk];
   if (cached < 0) {
     const KeySym keysym = VirtualKeyToKeysym(vk);
-    cached = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+    cached = keysym == NoSymbol ? 0 : x_.KeysymToKeycode(display_, keysym);
   }
   return static_cast<unsigned>(cached);
 }
@@ -180,9 +191,9 @@ bool X11HotKeyService::Acquire(const Combination& combination) {
   if (SharesGrab(combination)) return true;
   const unsigned mask = ModifierMask(combination.modifiers);
   bool refused = false;
-  Trapped(display_, [&](const std::vector<unsigned long>& failed) {
+  Trapped(x_, display_, [&](const std::vector<unsigned long>& failed) {
     SendGrabs(keycode, mask);
-    XSync(display_, False);
+    x_.Sync(display_, False);
     // BadAccess: another client holds some variant. Give back the variants that we did get, before anyone
     // else can see them.
     refused = !failed.empty();
@@ -222,7 +233,7 @@ std::vector<bool> X11HotKeyService::CouldAcquireEach(const std::vector<Combinati
   // request it has read every ungrab, and one round trip answers them all. An ungrab never releases another
   // client's grab.
   std::stable_sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.keycode < b.keycode; });
-  const std::vector<unsigned long> failed = Trapped(display_, [&](const std::vector<unsigned long>&) {
+  const std::vector<unsigned long> failed = Trapped(x_, display_, [&](const std::vector<unsigned long>&) {
     for (std::size_t i = 0; i < asked.size();) {
       const unsigned keycode = asked[i].keycode;
       for (; i < asked.size() && asked[i].keycode == keycode; ++i) {
@@ -231,7 +242,7 @@ std::vector<bool> X11HotKeyService::CouldAcquireEach(const std::vector<Combinati
         asked[i].end = NextRequest(display_);
         if (holding[keycode]) SendUngrabs(keycode, asked[i].mask);
       }
-      if (!holding[keycode]) XUngrabKey(display_, static_cast<int>(keycode), AnyModifier, root_);
+      if (!holding[keycode]) x_.UngrabKey(display_, static_cast<int>(keycode), AnyModifier, root_);
     }
   });
   for (const unsigned long serial : failed) {
@@ -253,19 +264,19 @@ void X11HotKeyService::Release(const Combination& combination) {
 
 void X11HotKeyService::SendGrabs(unsigned keycode, unsigned mask) {
   for (unsigned lock : lockVariants_) {
-    XGrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
+    x_.GrabKey(display_, static_cast<int>(keycode), mask | lock, root_, True, GrabModeAsync, GrabModeAsync);
   }
 }
 
 void X11HotKeyService::SendUngrabs(unsigned keycode, unsigned mask) {
-  for (unsigned lock : lockVariants_) XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
+  for (unsigned lock : lockVariants_) x_.UngrabKey(display_, static_cast<int>(keycode), mask | lock, root_);
 }
 
 void X11HotKeyService::Ungrab(unsigned keycode, unsigned mask) {
   SendUngrabs(keycode, mask);
   // Wait for the server: until it has read the ungrab, another client's grab of the combination still fails,
   // so an Unregister that only sent it would leave the key held past its return.
-  XSync(display_, False);
+  x_.Sync(display_, False);
 }
 
 std::shared_ptr<HotKeyService> MakeX11HotKeyService(const char* display) {
@@ -273,7 +284,9 @@ std::shared_ptr<HotKeyService> MakeX11HotKeyService(const char* display) {
     const char* fromEnvironment = std::getenv("DISPLAY");
     if (fromEnvironment == nullptr || *fromEnvironment == '\0') return nullptr;
   }
-  ::Display* connection = XOpenDisplay(display);
+  const X11Library* x = LoadX11();
+  if (x == nullptr) return nullptr;
+  ::Display* connection = x->OpenDisplay(display);
   if (connection == nullptr) return nullptr;
   return std::make_shared<X11HotKeyService>(connection);
 }
