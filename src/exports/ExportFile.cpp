@@ -1,6 +1,8 @@
 #include "exports/ExportFile.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "exports/InterruptCleanup.h"
@@ -14,6 +16,19 @@ namespace fs = std::filesystem;
 namespace {
 
 thread_local std::string tLastError;
+
+// Whether every byte is below 0x80, eight at a time: the writer looks at every byte of every export.
+bool IsAscii(std::string_view text) {
+  std::uint64_t bits = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    bits |= word;
+  }
+  for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+  return (bits & 0x8080808080808080ULL) == 0;
+}
 
 }  // namespace
 
@@ -56,16 +71,18 @@ void TExportFile::Flush() {
   WriteAll(pending.data(), pending.size());
 }
 
-void TExportFile::WriteLine(std::string_view AText) {
+void TExportFile::Write(std::string_view AText) {
   if (FHandle < 0 || FFailed) throw std::system_error(EBADF, std::generic_category(), "export file is closed");
-  // ASCII is the same in Windows-1252: most lines go to the buffer as they are.
-  bool ascii = true;
-  for (const char c : AText) ascii &= static_cast<unsigned char>(c) < 0x80;
-  if (ascii) {
+  // ASCII is the same in Windows-1252: most text goes to the buffer as it is.
+  if (IsAscii(AText)) {
     Append(AText);
   } else {
     Append(platform::text::Utf8ToCp1252(AText));
   }
+}
+
+void TExportFile::WriteLine(std::string_view AText) {
+  Write(AText);
   Append("\r\n");
 }
 

@@ -34,6 +34,8 @@ public:
 
   // Writes the UTF-8 text in Windows-1252 followed by CR LF. Raises std::system_error when writing fails.
   void WriteLine(std::string_view AText);
+  // The same without the line end: for a text that brings its own CR LF line ends.
+  void Write(std::string_view AText);
   // Flushes and closes the file and, unless it is written in place, moves it into place under its name.
   // Raises std::system_error on failure, in which case the temporary file is removed and the target left as
   // it was.

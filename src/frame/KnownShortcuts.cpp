@@ -324,9 +324,9 @@ void TfrmKnownShortcuts::btnKeyboardMapClick() {
     if (!system->GetSaveFileName(handle, "htm", fileName)) return;
     const view::KeyboardMap map(*FClashes);
     const auto toolsApi = FRepositoryFactory->ToolsApiRepository();
-    const auto lines = view::KeyboardMapPageLines(
+    const std::string page = view::KeyboardMapPage(
         map, view::KeyboardLayout::Ansi, view::KeyboardMapEnvironmentOf(toolsApi.get(), *FClashes, view::TodaysDate()));
-    if (!view::WriteKeyboardMapPage(fileName, lines)) {
+    if (!view::WriteKeyboardMapPage(fileName, page)) {
       const std::string& reason = exports::TExportFile::LastError();
       ShowError(this, fileName + ": cannot be created" + (reason.empty() ? "" : ": " + reason));
       return;

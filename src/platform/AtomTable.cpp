@@ -10,6 +10,11 @@ std::shared_ptr<AtomTable> AtomTable::Global() {
   return table;
 }
 
+const AtomTable::Entry* AtomTable::At(std::uint16_t atom) const {
+  const std::size_t slot = atom - kFirstStringAtom;
+  return slot < entries_.size() && entries_[slot] ? &*entries_[slot] : nullptr;
+}
+
 std::optional<std::uint16_t> AtomTable::IntegerAtom(std::string_view name) {
   if (name.size() < 2 || name[0] != '#') return std::nullopt;
   std::uint32_t value = 0;
@@ -36,13 +41,14 @@ std::uint16_t AtomTable::Add(std::string_view name) {
     ++entries_[it->second - kFirstStringAtom]->count;
     return it->second;
   }
-  for (std::size_t tried = 0; tried < entries_.size(); ++tried) {
-    const std::size_t slot = (next_ + tried) % entries_.size();
-    if (entries_[slot]) continue;
+  for (std::size_t tried = 0; tried < kSlots; ++tried) {
+    const std::size_t slot = (next_ + tried) % kSlots;
+    if (slot < entries_.size() && entries_[slot]) continue;
+    if (slot >= entries_.size()) entries_.resize(slot + 1);
     const auto atom = static_cast<std::uint16_t>(kFirstStringAtom + slot);
     entries_[slot] = Entry{std::string(name), key, 1};
     byKey_.emplace(std::move(key), atom);
-    next_ = (slot + 1) % entries_.size();
+    next_ = (slot + 1) % kSlots;
     return atom;
   }
   SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -58,11 +64,11 @@ bool AtomTable::Delete(std::uint16_t atom) {
     return true;
   }
   std::lock_guard lock(mutex_);
-  auto& entry = entries_[atom - kFirstStringAtom];
-  if (!entry) {
+  if (!At(atom)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
+  auto& entry = entries_[atom - kFirstStringAtom];
   if (--entry->count == 0) {
     byKey_.erase(entry->key);
     entry.reset();
@@ -85,7 +91,7 @@ std::optional<std::string> AtomTable::Name(std::uint16_t atom) const {
   if (atom == 0) return std::nullopt;
   if (atom < kFirstStringAtom) return "#" + std::to_string(atom);
   std::lock_guard lock(mutex_);
-  const auto& entry = entries_[atom - kFirstStringAtom];
+  const Entry* entry = At(atom);
   if (!entry) return std::nullopt;
   return entry->name;
 }
@@ -93,7 +99,7 @@ std::optional<std::string> AtomTable::Name(std::uint16_t atom) const {
 std::uint32_t AtomTable::RefCount(std::uint16_t atom) const {
   if (atom < kFirstStringAtom) return 0;
   std::lock_guard lock(mutex_);
-  const auto& entry = entries_[atom - kFirstStringAtom];
+  const Entry* entry = At(atom);
   return entry ? entry->count : 0;
 }
 

@@ -48,8 +48,14 @@ private:
   // but the number is out of range.
   static std::optional<std::uint16_t> IntegerAtom(std::string_view name);
 
+  static constexpr std::size_t kSlots = 0x10000 - kFirstStringAtom;
+  // The entry of a string atom; nullptr when it is free.
+  const Entry* At(std::uint16_t atom) const;
+
   mutable std::mutex mutex_;
-  std::vector<std::optional<Entry>> entries_ = std::vector<std::optional<Entry>>(0x10000 - kFirstStringAtom);
+  // By atom from kFirstStringAtom on, as far as atoms were handed out: every run of the program makes the table,
+  // and most add no atom, so the kSlots slots (over a megabyte) are not laid out up front.
+  std::vector<std::optional<Entry>> entries_;
   std::map<std::string, std::uint16_t> byKey_;
   std::size_t next_ = 0;  // where the search for a free slot begins, so freed atoms are not reused at once
 };

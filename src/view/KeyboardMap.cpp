@@ -150,19 +150,25 @@ int KeyboardMap::Count(KeyState state) const {
   return total;
 }
 
-std::string KeyOwnerText(const ClashAnalysis& analysis, const ClashOwner& owner) {
+void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const ClashOwner& owner) {
   const auto& held = analysis.ItemOf(owner);
   const auto& item = *held.item;
-  std::string text;
-  if (item.Secondary() != 0)
-    text =
-        platform::keys::ShortCutToText(item.Primary()) + ", " + platform::keys::ShortCutToText(item.Secondary()) + "  ";
-  text += analysis.SourceOf(owner).name + ": " + item.Details();
+  if (item.Secondary() != 0) {
+    platform::keys::AppendShortCutText(text, item.Primary());
+    text += ", ";
+    platform::keys::AppendShortCutText(text, item.Secondary());
+    text += "  ";
+  }
+  text += analysis.SourceOf(owner).name;
+  text += ": ";
+  text += item.Details();
   const std::string_view description = FirstLine(item.Description());
-  if (!description.empty() && description != platform::text::Trim(item.Details()))
-    text += " (" + std::string(description) + ")";
+  if (!description.empty() && description != platform::text::Trim(item.Details())) {
+    text += " (";
+    text += description;
+    text += ')';
+  }
   if (!held.active) text += " (switched off)";
-  return text;
 }
 
 }  // namespace quarn::shortcut::view

@@ -23,7 +23,7 @@ enum class KeyState : std::uint8_t { Free, Taken, Clash, OsHeld, ChordPrefix };
 inline constexpr KeyState kKeyStates[] = {KeyState::Free, KeyState::Taken, KeyState::Clash, KeyState::OsHeld,
                                           KeyState::ChordPrefix};
 
-// "free", "taken", "clash", "os", "prefix": the page's class names and the JSON's.
+// "free", "taken", "clash", "os", "prefix": the JSON's names of the states.
 std::string_view KeyStateName(KeyState state);
 // "free", "one owner", "clash", "OS hot key", "first key of two-key commands": as the legend says it.
 std::string_view KeyStateLabel(KeyState state);
@@ -77,7 +77,8 @@ private:
 };
 
 // "Delphi Menu: Save (File -> Save)": who an owner is and what the item does, its description where it says
-// more than its details, two-key items with their whole combination first.
-std::string KeyOwnerText(const ClashAnalysis& analysis, const ClashOwner& owner);
+// more than its details, two-key items with their whole combination first; appended to `text`, as the page
+// writes hundreds of them into one string.
+void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const ClashOwner& owner);
 
 }  // namespace quarn::shortcut::view

@@ -1,15 +1,15 @@
 #include "view/KeyboardMapPage.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <ctime>
 #include <optional>
-#include <system_error>
+#include <vector>
 
 #include "exports/ExportFile.h"
 #include "platform/LocalTime.h"
 #include "platform/keys/ShortCutText.h"
-#include "platform/keys/VirtualKeys.h"
 #include "platform/text/Text.h"
 #include "view/KeyOwners.h"
 #include "view/KeyboardMapStyle.h"
@@ -19,87 +19,151 @@ namespace {
 
 constexpr double kUnit = 40;  // pixels per key unit
 constexpr double kGap = 2;  // between neighbouring caps, each side
+constexpr double kBaseline = 3.5;  // a one-line label's baseline below the middle of its cap
+constexpr std::string_view kEol = "\r\n";
 
-// Markup for text: & < > " as entities, line breaks as &#10;, other control characters dropped, and every
-// character beyond ASCII as a character reference, so that the file says the same in any encoding that keeps
-// ASCII (the export writer's Windows-1252 among them).
-void PutCharacter(std::string& out, char32_t c) {
-  switch (c) {
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '"': out += "&quot;"; return;
-    case '\n': out += "&#10;"; return;
-    default: break;
+// The characters that stand for themselves in the page's text and attribute values.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"';
+  return plain;
+}();
+bool Plain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
+
+// The page as it grows, in one string: markup goes in as it is, text escaped. A text that is built in place
+// (a key's name, an owner's description) is escaped where it stands, and most need nothing.
+class Markup {
+public:
+  explicit Markup(std::size_t capacity) { out_.reserve(capacity); }
+
+  Markup& operator<<(std::string_view markup) {
+    out_ += markup;
+    return *this;
   }
-  if (c < 0x20 || c == 0x7F) return;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-    return;
-  }
-  out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
-}
-
-bool Plain(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 0x20 && u < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
-}
-
-std::string Escape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 16);
-  // Most texts are plain ASCII: their runs of ordinary characters go over whole.
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t run = i;
-    while (run < text.size() && Plain(text[run])) ++run;
-    out.append(text.substr(i, run - i));
-    i = run;
-    if (i == text.size()) break;
-    if (static_cast<unsigned char>(text[i]) >= 0x80) break;  // the rest character by character
-    if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
-      PutCharacter(out, U'\n');
-    } else {
-      PutCharacter(out, static_cast<char32_t>(text[i]));
+  // The drawing's coordinates are whole or half pixels: written as such, shortest; any other value as
+  // to_chars writes it.
+  Markup& Number(double value) {
+    const double halves = value * 2;
+    if (halves == static_cast<double>(static_cast<long long>(halves)) && value > -1e15 && value < 1e15) {
+      const auto whole = static_cast<long long>(halves);
+      if (whole < 0 && whole % 2 != 0 && whole / 2 == 0) out_ += '-';  // -0.5: no "-0" to carry the sign
+      Int(whole / 2);
+      if (whole % 2 != 0) out_ += ".5";
+      return *this;
     }
-    ++i;
+    char text[32];
+    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return *this;
   }
-  if (i == text.size()) return out;
-  const std::u16string wide = platform::text::Utf8ToUtf16(text.substr(i));
-  for (std::size_t w = 0; w < wide.size(); ++w) {
-    char32_t c = wide[w];
-    if (c >= 0xD800 && c < 0xDC00 && w + 1 < wide.size() && wide[w + 1] >= 0xDC00 && wide[w + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (wide[w + 1] - 0xDC00);
-      ++w;
-    } else if (c >= 0xD800 && c < 0xE000) {
-      c = 0xFFFD;
+  Markup& Int(long long value) {
+    char text[24];
+    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    return *this;
+  }
+  Markup& Text(std::string_view text) {
+    const std::size_t start = out_.size();
+    out_ += text;
+    EscapeFrom(start);
+    return *this;
+  }
+  Markup& Key(TShortCut shortcut) {
+    const std::size_t start = out_.size();
+    platform::keys::AppendShortCutText(out_, shortcut);
+    EscapeFrom(start);
+    return *this;
+  }
+  // The string itself, for an appender that writes text to be escaped by EscapeFrom.
+  std::string& Raw() { return out_; }
+  std::size_t Size() const { return out_.size(); }
+
+  // Markup for what was appended since `start`: & < > " as entities, line breaks (CR LF, CR, LF) as &#10;,
+  // other control characters dropped, and every character beyond ASCII as a character reference, so that the
+  // file says the same in any encoding that keeps ASCII (the export writer's Windows-1252 among them).
+  void EscapeFrom(std::size_t start) {
+    std::size_t first = start;
+    while (first < out_.size() && Plain(out_[first])) ++first;
+    if (first == out_.size()) return;
+    scratch_.assign(out_, first);
+    out_.resize(first);
+    Escape(scratch_);
+  }
+
+  std::string Take() { return std::move(out_); }
+
+private:
+  void Put(char32_t c) {
+    switch (c) {
+      case '&': out_ += "&amp;"; return;
+      case '<': out_ += "&lt;"; return;
+      case '>': out_ += "&gt;"; return;
+      case '"': out_ += "&quot;"; return;
+      case '\n': out_ += "&#10;"; return;
+      default: break;
     }
-    if (c == '\r' && w + 1 < wide.size() && wide[w + 1] == '\n') continue;
-    PutCharacter(out, c == '\r' ? U'\n' : c);
+    if (c < 0x20 || c == 0x7F) return;
+    if (c < 0x80) {
+      out_ += static_cast<char>(c);
+      return;
+    }
+    out_ += "&#";
+    Int(static_cast<long long>(c));
+    out_ += ';';
   }
-  return out;
-}
 
-// The drawing's coordinates are whole or half pixels: written without printf, which a thousand caps would feel.
-std::string Number(double value) {
-  const double tenths = value * 10;
-  if (tenths == static_cast<double>(static_cast<long long>(tenths)) && value >= 0) {
-    const auto whole = static_cast<long long>(tenths);
-    return whole % 10 == 0 ? std::to_string(whole / 10) : std::to_string(whole / 10) + "." + std::to_string(whole % 10);
+  void Escape(std::string_view text) {
+    // Runs of ordinary characters go over whole.
+    std::size_t i = 0;
+    while (i < text.size()) {
+      std::size_t run = i;
+      while (run < text.size() && Plain(text[run])) ++run;
+      out_.append(text.substr(i, run - i));
+      i = run;
+      if (i == text.size()) return;
+      if (static_cast<unsigned char>(text[i]) >= 0x80) break;  // the rest character by character
+      if (text[i] == '\r') {
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
+        Put(U'\n');
+      } else {
+        Put(static_cast<char32_t>(text[i]));
+      }
+      ++i;
+    }
+    const std::u16string wide = platform::text::Utf8ToUtf16(text.substr(i));
+    for (std::size_t w = 0; w < wide.size(); ++w) {
+      char32_t c = wide[w];
+      if (c >= 0xD800 && c < 0xDC00 && w + 1 < wide.size() && wide[w + 1] >= 0xDC00 && wide[w + 1] < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (wide[w + 1] - 0xDC00);
+        ++w;
+      } else if (c >= 0xD800 && c < 0xE000) {
+        c = 0xFFFD;
+      }
+      if (c == '\r' && w + 1 < wide.size() && wide[w + 1] == '\n') continue;
+      Put(c == '\r' ? U'\n' : c);
+    }
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
 
-// Only the states with a pattern get the rectangle that paints it.
-bool HasPattern(std::string_view classes) {
-  return classes.find("clash") != std::string_view::npos || classes.find(" os") != std::string_view::npos ||
-         classes.find("prefix") != std::string_view::npos;
-}
+  std::string out_;
+  std::string scratch_;  // the text being escaped, kept for its capacity
+};
 
-std::string KeyText(TShortCut shortcut) { return platform::keys::ShortCutToText(shortcut); }
+// The page's class of a state, one letter: a cap's class is all the state it says, and there are 872 of them.
+std::string_view StateClass(KeyState state) {
+  switch (state) {
+    case KeyState::Free: return "f";
+    case KeyState::Taken: return "t";
+    case KeyState::Clash: return "c";
+    case KeyState::OsHeld: return "o";
+    case KeyState::ChordPrefix: return "p";
+  }
+  return {};
+}
+constexpr std::string_view kUnexaminedClass = "u";
+constexpr std::string_view kPressedClass = "u d";  // not examined, and held down in this layer
+
+// Only the states with a pattern get the second shape that paints it.
+bool HasPattern(KeyState state) {
+  return state == KeyState::Clash || state == KeyState::OsHeld || state == KeyState::ChordPrefix;
+}
 
 // The symbol each state shows in its cap's corner, beside its colour and pattern.
 std::string_view StateMark(KeyState state) {
@@ -120,146 +184,242 @@ bool IsPressed(std::uint8_t virtualKey, TShortCut modifiers) {
          (virtualKey == 0x12 && (modifiers & platform::keys::scAlt));
 }
 
-std::vector<std::string_view> LabelLines(std::string_view label) {
-  // "Scroll Lock", "Num 7": two lines; a single word stays whole.
-  const std::size_t space = label.find(' ');
-  if (space == std::string_view::npos) return {label};
-  return {label.substr(0, space), label.substr(space + 1)};
+// A cap's drawn size in pixels.
+struct CapSize {
+  double width, height;
+  bool operator==(const CapSize&) const = default;
+};
+CapSize SizeOf(const KeyCap& cap) { return {cap.width * kUnit - 2 * kGap, cap.height * kUnit - 2 * kGap}; }
+
+// The shape of every cap of one size, drawn once and used by each: a rectangle around the point its group is
+// moved to, the label's baseline in the middle.
+void Shape(Markup& page, std::string_view id, CapSize size) {
+  page << "<rect id=\"" << id << "\" x=\"";
+  page.Number(-size.width / 2) << "\" y=\"";
+  page.Number(-size.height / 2 - kBaseline) << "\" width=\"";
+  page.Number(size.width) << "\" height=\"";
+  page.Number(size.height) << "\" rx=\"4\"/>";
+}
+
+// A cap's markup but for its state and its tooltip, the same in every layer: made once per page.
+struct CapPieces {
+  std::string open;  // up to its class
+  std::string key;  // from the class to the tooltip
+  std::string shape;  // after the tooltip
+  std::string pattern;  // the shape painted with the state's pattern
+  std::string labels;
+  std::string mark;  // the state's symbol up to the symbol
+};
+
+// The caps' pieces, and the shapes they use: one for each size, in order of first use, "s" and the place.
+struct CapDrawing {
+  std::vector<CapSize> shapes;
+  std::vector<CapPieces> caps;  // as KeyCaps has them
+};
+
+CapDrawing DrawingOf(std::span<const KeyCap> caps) {
+  CapDrawing drawing;
+  for (const KeyCap& cap : caps) {
+    const CapSize size = SizeOf(cap);
+    auto at = std::find(drawing.shapes.begin(), drawing.shapes.end(), size);
+    if (at == drawing.shapes.end()) at = drawing.shapes.insert(at, size);
+    const auto shape = static_cast<long long>(at - drawing.shapes.begin());
+    CapPieces pieces;
+    Markup open(0);  // short pieces: most fit the string itself
+    open << "<g transform=\"translate(";
+    open.Number(cap.x * kUnit + cap.width * kUnit / 2) << ",";
+    open.Number(cap.y * kUnit + cap.height * kUnit / 2 + kBaseline) << ")\" class=\"";
+    pieces.open = open.Take();
+    Markup key(0);
+    key << "\" data-vk=\"";
+    key.Int(cap.virtualKey) << "\"><title>";
+    pieces.key = key.Take();
+    Markup use(0);
+    use << "</title><use href=\"#s";
+    use.Int(shape) << "\"/>";
+    pieces.shape = use.Take();
+    Markup pattern(0);
+    pattern << "<use class=\"pa\" href=\"#s";
+    pattern.Int(shape) << "\"/>";
+    pieces.pattern = pattern.Take();
+    // "Scroll Lock", "Num 7": two lines; a single word stays whole.
+    Markup labels(0);
+    const std::size_t space = cap.label.find(' ');
+    if (space == std::string_view::npos) {
+      labels << "<text>";
+      labels.Text(cap.label) << "</text>";
+    } else {
+      labels << "<text y=\"-5.5\">";
+      labels.Text(cap.label.substr(0, space)) << "</text><text y=\"5.5\">";
+      labels.Text(cap.label.substr(space + 1)) << "</text>";
+    }
+    pieces.labels = labels.Take();
+    Markup mark(0);
+    mark << "<text class=\"m\" x=\"";
+    mark.Number(size.width / 2 - 3) << "\" y=\"";
+    mark.Number(12 - size.height / 2 - kBaseline) << "\">";
+    pieces.mark = mark.Take();
+    drawing.caps.push_back(std::move(pieces));
+  }
+  return drawing;
 }
 
 // The tooltip: the combination and its state, then one line per owner and per clash.
-std::string Tooltip(const ClashAnalysis& analysis, const MappedKey& key) {
-  std::string text = KeyText(key.shortcut) + ": " + std::string(KeyStateLabel(key.state));
-  for (const ClashOwner& owner : key.owners) text += "\n" + KeyOwnerText(analysis, owner);
+void Tooltip(Markup& page, const ClashAnalysis& analysis, const MappedKey& key) {
+  page.Key(key.shortcut) << ": " << KeyStateLabel(key.state);
+  for (const ClashOwner& owner : key.owners) {
+    page << "&#10;";
+    const std::size_t start = page.Size();
+    AppendKeyOwnerText(page.Raw(), analysis, owner);
+    page.EscapeFrom(start);
+  }
   for (const Clash* clash : key.clashes) {
-    text += "\nClash (" + ClashKindLabel(clash->kind) + ") on " + KeyText(clash->primary);
-    if (clash->secondary != 0) text += ", " + KeyText(clash->secondary);
+    page << "&#10;Clash (" << ClashKindLabel(clash->kind) << ") on ";
+    page.Key(clash->primary);
+    if (clash->secondary != 0) {
+      page << ", ";
+      page.Key(clash->secondary);
+    }
   }
-  return text;
 }
 
-void Cap(std::vector<std::string>& lines, const KeyCap& cap, const KeyboardMap& map, std::size_t layer) {
-  const KeyboardLayer& modifiers = KeyboardLayers()[layer];
+void Cap(Markup& page, const KeyCap& cap, const CapPieces& pieces, const KeyboardMap& map, std::size_t layer) {
   const MappedKey* key = map.Find(layer, cap.virtualKey);
-  const double x = cap.x * kUnit + kGap, y = cap.y * kUnit + kGap;
-  const double w = cap.width * kUnit - 2 * kGap, h = cap.height * kUnit - 2 * kGap;
-  std::string classes = "key ";
-  std::string title;
-  if (key) {
-    classes += KeyStateName(key->state);
-    title = Tooltip(map.Analysis(), *key);
-  } else {
-    classes += "unexamined";
-    if (IsPressed(cap.virtualKey, modifiers.modifiers)) classes += " pressed";
-    title = std::string(cap.label) + ": not examined (a modifier, lock or system key)";
-  }
-  std::string g = "<g class=\"" + classes + "\" data-vk=\"" + std::to_string(cap.virtualKey) + "\"";
-  if (key) g += " data-shortcut=\"" + std::to_string(key->shortcut) + "\"";
-  g += "><title>" + Escape(title) + "</title>";
-  const std::string box = "x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" width=\"" + Number(w) + "\" height=\"" +
-                          Number(h) + "\" rx=\"4\"";
-  g += "<rect class=\"cap\" " + box + "/>";
-  if (HasPattern(classes)) g += "<rect class=\"pattern\" " + box + "/>";
-  const auto labels = LabelLines(cap.label);
-  const double middle = y + h / 2 + 3.5;
-  for (std::size_t i = 0; i < labels.size(); ++i) {
-    const double line = labels.size() == 1 ? middle : middle + (static_cast<double>(i) - 0.5) * 11;
-    g += "<text x=\"" + Number(x + w / 2) + "\" y=\"" + Number(line) + "\">" + Escape(labels[i]) + "</text>";
-  }
-  if (key && key->state != KeyState::Free)
-    g += "<text class=\"mark\" x=\"" + Number(x + w - 3) + "\" y=\"" + Number(y + 12) + "\">" +
-         std::string(StateMark(key->state)) + "</text>";
-  g += "</g>";
-  lines.push_back(std::move(g));
+  page << pieces.open;
+  if (key)
+    page << StateClass(key->state);
+  else
+    page << (IsPressed(cap.virtualKey, KeyboardLayers()[layer].modifiers) ? kPressedClass : kUnexaminedClass);
+  page << pieces.key;
+  if (key)
+    Tooltip(page, map.Analysis(), *key);
+  else
+    page.Text(cap.label) << ": not examined (a modifier, lock or system key)";
+  page << pieces.shape;
+  if (key && HasPattern(key->state)) page << pieces.pattern;
+  page << pieces.labels;
+  if (key && key->state != KeyState::Free) page << pieces.mark << StateMark(key->state) << "</text>";
+  page << "</g>" << kEol;
 }
 
-std::string CountsText(const KeyboardMap& map, std::optional<std::size_t> layer) {
-  std::string text;
+void Counts(Markup& page, const KeyboardMap& map, std::optional<std::size_t> layer) {
   for (const KeyState state : kKeyStates) {
-    const int count = layer ? map.Count(*layer, state) : map.Count(state);
-    text += "<span class=\"count " + std::string(KeyStateName(state)) + "\">" + std::to_string(count) + " " +
-            std::string(KeyStateLabel(state)) + "</span>";
+    page << "<span class=\"count " << KeyStateName(state) << "\">";
+    page.Int(layer ? map.Count(*layer, state) : map.Count(state)) << " " << KeyStateLabel(state) << "</span>";
   }
-  return text;
 }
 
-// The swatches of the states, as the caps draw them.
-void Legend(std::vector<std::string>& lines) {
-  lines.emplace_back(
-      R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)");
+// The swatches of the states, as the caps draw them: the legend's shape with both the colour and the pattern.
+void Legend(Markup& page) {
+  page << R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)" << kEol;
   double x = 0;
-  const auto swatch = [&](const std::string& classes, std::string_view mark, std::string_view label) {
-    std::string g = "<g class=\"key " + classes + "\"><rect class=\"cap\" x=\"" + Number(x + 2) +
-                    "\" y=\"2\" width=\"30\" height=\"30\" rx=\"4\"/><rect class=\"pattern\" x=\"" + Number(x + 2) +
-                    "\" y=\"2\" width=\"30\" height=\"30\" rx=\"4\"/>";
-    if (!mark.empty())
-      g += "<text class=\"mark\" x=\"" + Number(x + 29) + "\" y=\"14\">" + std::string(mark) + "</text>";
-    g += "</g><text x=\"" + Number(x + 38) + "\" y=\"22\" font-size=\"12\">" + Escape(label) + "</text>";
-    lines.push_back(std::move(g));
+  const auto swatch = [&](std::string_view classes, std::string_view mark, std::string_view label) {
+    page << "<g transform=\"translate(";
+    page.Number(x + 17) << ",20.5)\" class=\"" << classes << "\"><use href=\"#sw\"/><use class=\"pa\" href=\"#sw\"/>";
+    if (!mark.empty()) page << "<text class=\"m\" x=\"12\" y=\"-6.5\">" << mark << "</text>";
+    page << "</g><text x=\"";
+    page.Number(x + 38) << "\" y=\"22\">";
+    page.Text(label) << "</text>" << kEol;
     x += 44 + 7.2 * static_cast<double>(label.size());
   };
-  for (const KeyState state : kKeyStates)
-    swatch(std::string(KeyStateName(state)), StateMark(state), KeyStateLabel(state));
-  swatch("unexamined", "", "not examined");
-  lines.emplace_back("</svg>");
+  for (const KeyState state : kKeyStates) swatch(StateClass(state), StateMark(state), KeyStateLabel(state));
+  swatch(kUnexaminedClass, "", "not examined");
+  page << "</svg>" << kEol;
 }
 
-// Patterns for the states, so that they differ without colour (in print, for colour-blind readers). Defined
-// once, in a drawing that is always rendered: a pattern in a hidden layer would not paint.
-void Patterns(std::vector<std::string>& lines) {
-  lines.emplace_back(R"(<svg class="defs" aria-hidden="true"><defs>)");
-  lines.emplace_back(
-      R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg");
-  lines.emplace_back(
-      R"svg(<pattern id="pattern-os" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M8 0L0 8" stroke="#fff" stroke-opacity="0.5" stroke-width="1.2"/></pattern>)svg");
-  lines.emplace_back(
-      R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg");
-  lines.emplace_back("</defs></svg>");
+// The patterns for the states, so that they differ without colour (in print, for colour-blind readers), and
+// the caps' shapes. Defined once, in a drawing that is always rendered: a pattern in a hidden layer would not
+// paint.
+void Definitions(Markup& page, const std::vector<CapSize>& shapes) {
+  page
+      << R"(<svg class="defs" aria-hidden="true"><defs>)" << kEol
+      << R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg"
+      << kEol
+      << R"svg(<pattern id="pattern-os" width="8" height="8" patternUnits="userSpaceOnUse"><path d="M0 0L8 8M8 0L0 8" stroke="#fff" stroke-opacity="0.5" stroke-width="1.2"/></pattern>)svg"
+      << kEol
+      << R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg"
+      << kEol;
+  Shape(page, "sw", {30, 30});
+  for (std::size_t s = 0; s < shapes.size(); ++s) Shape(page, "s" + std::to_string(s), shapes[s]);
+  page << kEol << "</defs></svg>" << kEol;
 }
 
-// The layer's taken keys (every state but free), drawn or not, each owner on a row.
-void TakenTable(std::vector<std::string>& lines, const KeyboardMap& map, std::size_t layer, KeyboardLayout layout) {
-  std::vector<bool> drawn(256, false);
-  for (const KeyCap& cap : KeyCaps(layout)) drawn[cap.virtualKey] = true;
+// The layer's taken keys (every state but free), drawn or not: each key a row group of the state's class, one
+// row per owner.
+void TakenTable(Markup& page, const KeyboardMap& map, std::size_t layer, const std::array<bool, 256>& drawn) {
   int taken = 0;
   for (const MappedKey& key : map.Layer(layer)) taken += key.state != KeyState::Free;
-  const std::string name(KeyboardLayers()[layer].name);
+  const std::string_view name = KeyboardLayers()[layer].name;
   if (taken == 0) {
-    lines.push_back("<p class=\"note\">No key is taken in this layer (" + Escape(name) + ").</p>");
+    page << "<p class=\"note\">No key is taken in this layer (";
+    page.Text(name) << ").</p>" << kEol;
     return;
   }
-  lines.push_back("<table class=\"taken\"><caption>Taken keys, " + Escape(name) + ": " + std::to_string(taken) +
-                  "</caption>");
-  lines.emplace_back(
-      "<thead><tr><th>Key</th><th>State</th><th>Combination</th><th>Element</th><th>Details</th>"
-      "<th>Description / menu path</th></tr></thead>");
-  lines.emplace_back("<tbody>");
+  page << "<table class=\"taken\"><caption>Taken keys, ";
+  page.Text(name) << ": ";
+  page.Int(taken) << "</caption>" << kEol
+                  << "<thead><tr><th>Key</th><th>State</th><th>Combination</th><th>Element</th><th>Details</th>"
+                     "<th>Description / menu path</th></tr></thead>"
+                  << kEol;
   const ClashAnalysis& analysis = map.Analysis();
   for (const MappedKey& key : map.Layer(layer)) {
     if (key.state == KeyState::Free) continue;
-    const std::string state(KeyStateName(key.state));
-    const std::string rows = std::to_string(std::max<std::size_t>(1, key.owners.size()));
-    std::string keyCell = Escape(KeyText(key.shortcut));
-    if (!drawn[key.virtualKey]) keyCell += " <small>(not on this keyboard)</small>";
-    std::string head = "<td class=\"key\" rowspan=\"" + rows + "\">" + keyCell + "</td><td class=\"state\" rowspan=\"" +
-                       rows + "\">" + Escape(KeyStateLabel(key.state)) + "</td>";
+    page << "<tbody class=\"" << StateClass(key.state) << "\" data-shortcut=\"";
+    page.Int(key.shortcut) << "\"><tr><td";
+    const std::size_t rows = std::max<std::size_t>(1, key.owners.size());
+    const auto rowspan = [&] {
+      if (rows == 1) return;
+      page << " rowspan=\"";
+      page.Int(static_cast<long long>(rows)) << "\"";
+    };
+    rowspan();
+    page << ">";
+    page.Key(key.shortcut);
+    if (!drawn[key.virtualKey]) page << " <small>(not on this keyboard)</small>";
+    page << "</td><td class=\"s\"";
+    rowspan();
+    page << ">" << KeyStateLabel(key.state) << "</td>";
     bool first = true;
     for (const ClashOwner& owner : key.owners) {
-      const auto& item = *analysis.ItemOf(owner).item;
-      std::string combination = KeyText(item.Primary());
-      if (item.Secondary() != 0) combination += ", " + KeyText(item.Secondary());
-      std::string row = "<tr class=\"" + state + "\" data-shortcut=\"" + std::to_string(key.shortcut) + "\">";
-      if (first) row += head;
+      const auto& held = analysis.ItemOf(owner);
+      const auto& item = *held.item;
+      if (!first) page << "<tr>";
       first = false;
-      std::string details = item.Details();
-      if (!analysis.ItemOf(owner).active) details += " (switched off)";
-      row += "<td class=\"combination\">" + Escape(combination) + "</td><td class=\"element\">" +
-             Escape(analysis.SourceOf(owner).name) + "</td><td class=\"details\">" + Escape(details) +
-             "</td><td class=\"description\">" + Escape(item.Description()) + "</td></tr>";
-      lines.push_back(std::move(row));
+      page << "<td>";
+      page.Key(item.Primary());
+      if (item.Secondary() != 0) {
+        page << ", ";
+        page.Key(item.Secondary());
+      }
+      page << "</td><td>";
+      page.Text(analysis.SourceOf(owner).name) << "</td><td>";
+      page.Text(item.Details());
+      if (!held.active) page << " (switched off)";
+      page << "</td><td>";
+      page.Text(item.Description()) << "</td></tr>" << kEol;
+    }
+    if (first) page << "</tr>" << kEol;  // a taken key has an owner; the row is closed whatever the map says
+    page << "</tbody>" << kEol;
+  }
+  page << "</table>" << kEol;
+}
+
+// Room for the whole page, so that it is written without moving: the fixed parts, each cap, and each owner's
+// texts twice (tooltip and table).
+std::size_t Capacity(const KeyboardMap& map, std::size_t caps) {
+  std::size_t capacity = kKeyboardMapStyle.size() + 8192 + caps * kKeyboardLayerCount * 120;
+  const ClashAnalysis& analysis = map.Analysis();
+  for (std::size_t l = 0; l < kKeyboardLayerCount; ++l) {
+    for (const MappedKey& key : map.Layer(l)) {
+      capacity += key.clashes.size() * 48 + (key.state == KeyState::Free ? 0 : 96);
+      for (const ClashOwner& owner : key.owners) {
+        const auto& item = *analysis.ItemOf(owner).item;
+        capacity +=
+            2 * (analysis.SourceOf(owner).name.size() + item.Details().size()) + item.Description().size() + 160;
+      }
     }
   }
-  lines.emplace_back("</tbody></table>");
+  return capacity;
 }
 
 }  // namespace
@@ -291,79 +451,80 @@ KeyboardMapEnvironment KeyboardMapEnvironmentOf(repository::IToolsApiRepository*
   return environment;
 }
 
-std::vector<std::string> KeyboardMapPageLines(const KeyboardMap& map, KeyboardLayout layout,
-                                              const KeyboardMapEnvironment& environment) {
-  std::vector<std::string> lines;
+std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const KeyboardMapEnvironment& environment) {
   const auto& layers = KeyboardLayers();
-  const std::string layoutName = layout == KeyboardLayout::Iso ? "ISO" : "ANSI";
-  lines.emplace_back("<!DOCTYPE html>");
-  lines.emplace_back("<html lang=\"en\">");
-  lines.emplace_back("<head>");
-  lines.emplace_back("<meta charset=\"windows-1252\">");
-  // The page runs no script and fetches nothing, and says so to the browser: none could run, nothing be loaded.
-  lines.emplace_back(
-      "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">");
-  lines.emplace_back("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">");
-  lines.emplace_back("<title>Keyboard map: " + Escape(environment.keymap) + ", " + Escape(environment.date) +
-                     "</title>");
-  lines.emplace_back("<style>");
-  for (std::size_t start = 0; start <= kKeyboardMapStyle.size();) {
+  const auto caps = KeyCaps(layout);
+  const CapDrawing drawing = DrawingOf(caps);
+  std::array<bool, 256> drawn{};
+  for (const KeyCap& cap : caps) drawn[cap.virtualKey] = true;
+  const std::string_view layoutName = layout == KeyboardLayout::Iso ? "ISO" : "ANSI";
+
+  Markup page(Capacity(map, caps.size()));
+  page << "<!DOCTYPE html>" << kEol << "<html lang=\"en\">" << kEol << "<head>" << kEol
+       << "<meta charset=\"windows-1252\">"
+       << kEol
+       // The page runs no script and fetches nothing, and says so to the browser: none could run, nothing load.
+       << "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">"
+       << kEol << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">" << kEol
+       << "<title>Keyboard map: ";
+  page.Text(environment.keymap) << ", ";
+  page.Text(environment.date) << "</title>" << kEol << "<style>" << kEol;
+  // The style sheet's own line ends become the file's.
+  for (std::size_t start = 0; start < kKeyboardMapStyle.size();) {
     const std::size_t end = std::min(kKeyboardMapStyle.find('\n', start), kKeyboardMapStyle.size());
-    lines.emplace_back(kKeyboardMapStyle.substr(start, end - start));
+    page << kKeyboardMapStyle.substr(start, end - start) << kEol;
     start = end + 1;
   }
-  lines.emplace_back("</style>");
-  lines.emplace_back("</head>");
-  lines.emplace_back("<body>");
-  Patterns(lines);
-  lines.emplace_back("<header>");
-  lines.emplace_back("<h1>Keyboard map of the known shortcuts</h1>");
-  lines.emplace_back("<dl class=\"environment\">");
-  lines.push_back("<dt>IDE</dt><dd class=\"ide\">" + Escape(environment.ide) + "</dd>");
-  lines.push_back("<dt>Base key</dt><dd class=\"base-key\">" + Escape(environment.baseKey) + "</dd>");
-  lines.push_back("<dt>Active keymap</dt><dd class=\"keymap\">" + Escape(environment.keymap) + "</dd>");
-  lines.push_back("<dt>Date</dt><dd class=\"date\">" + Escape(environment.date) + "</dd>");
-  lines.push_back("<dt>Layout</dt><dd class=\"layout\">" + layoutName + "</dd>");
-  lines.emplace_back("</dl>");
+  page << "</style>" << kEol << "</head>" << kEol << "<body>" << kEol;
+  Definitions(page, drawing.shapes);
+  page << "<header>" << kEol << "<h1>Keyboard map of the known shortcuts</h1>" << kEol << "<dl class=\"environment\">"
+       << kEol << "<dt>IDE</dt><dd class=\"ide\">";
+  page.Text(environment.ide) << "</dd>" << kEol << "<dt>Base key</dt><dd class=\"base-key\">";
+  page.Text(environment.baseKey) << "</dd>" << kEol << "<dt>Active keymap</dt><dd class=\"keymap\">";
+  page.Text(environment.keymap) << "</dd>" << kEol << "<dt>Date</dt><dd class=\"date\">";
+  page.Text(environment.date) << "</dd>" << kEol << "<dt>Layout</dt><dd class=\"layout\">" << layoutName << "</dd>"
+                              << kEol << "</dl>" << kEol << "<p class=\"counts\">";
   const std::size_t examined = map.Layer(0).size();
-  lines.push_back("<p class=\"counts\">" + std::to_string(examined * layers.size()) + " combinations (" +
-                  std::to_string(examined) + " keys &#215; " + std::to_string(layers.size()) +
-                  " modifier combinations): " + CountsText(map, std::nullopt) + "</p>");
-  Legend(lines);
-  lines.emplace_back("<nav class=\"layers\">");
-  for (const KeyboardLayer& layer : layers)
-    lines.push_back("<a href=\"#layer-" + std::string(layer.id) + "\">" + Escape(layer.name) + "</a>");
-  lines.emplace_back("</nav>");
-  lines.emplace_back("</header>");
-  lines.emplace_back("<main>");
-  const std::string width = Number(kKeyboardWidth * kUnit), height = Number(kKeyboardHeight * kUnit);
+  page.Int(static_cast<long long>(examined * layers.size())) << " combinations (";
+  page.Int(static_cast<long long>(examined)) << " keys &#215; ";
+  page.Int(static_cast<long long>(layers.size())) << " modifier combinations): ";
+  Counts(page, map, std::nullopt);
+  page << "</p>" << kEol;
+  Legend(page);
+  page << "<nav class=\"layers\">" << kEol;
+  for (const KeyboardLayer& layer : layers) {
+    page << "<a href=\"#layer-" << layer.id << "\">";
+    page.Text(layer.name) << "</a>" << kEol;
+  }
+  page << "</nav>" << kEol << "</header>" << kEol << "<main>" << kEol;
   for (std::size_t l = 0; l < layers.size(); ++l) {
     const KeyboardLayer& layer = layers[l];
-    lines.push_back("<section class=\"layer\" id=\"layer-" + std::string(layer.id) + "\" data-modifiers=\"" +
-                    std::to_string(layer.modifiers) + "\">");
-    lines.push_back("<h2>" + Escape(layer.name) + "</h2>");
-    lines.push_back("<p class=\"counts\">" + CountsText(map, l) + "</p>");
-    lines.push_back("<svg class=\"keyboard\" width=\"" + width + "\" height=\"" + height + "\" viewBox=\"0 0 " + width +
-                    " " + height + "\" role=\"img\" aria-label=\"" + Escape(layer.name) + " layer, " + layoutName +
-                    " keyboard\">");
-    for (const KeyCap& cap : KeyCaps(layout)) Cap(lines, cap, map, l);
-    lines.emplace_back("</svg>");
-    TakenTable(lines, map, l, layout);
-    lines.emplace_back("</section>");
+    page << "<section class=\"layer\" id=\"layer-" << layer.id << "\" data-modifiers=\"";
+    page.Int(layer.modifiers) << "\">" << kEol << "<h2>";
+    page.Text(layer.name) << "</h2>" << kEol << "<p class=\"counts\">";
+    Counts(page, map, l);
+    page << "</p>" << kEol << "<svg class=\"keyboard\" width=\"";
+    page.Number(kKeyboardWidth * kUnit) << "\" height=\"";
+    page.Number(kKeyboardHeight * kUnit) << "\" viewBox=\"0 0 ";
+    page.Number(kKeyboardWidth * kUnit) << " ";
+    page.Number(kKeyboardHeight * kUnit) << "\" role=\"img\" aria-label=\"";
+    page.Text(layer.name) << " layer, " << layoutName << " keyboard\">" << kEol;
+    for (std::size_t c = 0; c < caps.size(); ++c) Cap(page, caps[c], drawing.caps[c], map, l);
+    page << "</svg>" << kEol;
+    TakenTable(page, map, l, drawn);
+    page << "</section>" << kEol;
   }
-  lines.emplace_back("</main>");
-  lines.emplace_back(
-      "<p class=\"note\">Hover a key for its owners. Keys drawn grey with a dashed edge (the modifiers, "
-      "locks, Windows and menu keys) are not examined. Printed, the page shows every layer.</p>");
-  lines.emplace_back("</body>");
-  lines.emplace_back("</html>");
-  return lines;
+  page << "</main>" << kEol
+       << "<p class=\"note\">Hover a key for its owners. Keys drawn grey with a dashed edge (the modifiers, "
+          "locks, Windows and menu keys) are not examined. Printed, the page shows every layer.</p>"
+       << kEol << "</body>" << kEol << "</html>" << kEol;
+  return page.Take();
 }
 
-bool WriteKeyboardMapPage(const std::string& fileName, const std::vector<std::string>& lines) {
+bool WriteKeyboardMapPage(const std::string& fileName, std::string_view page) {
   auto file = exports::TExportFile::Create(fileName);
   if (!file) return false;
-  for (const std::string& line : lines) file->WriteLine(line);
+  file->Write(page);
   file->Commit();
   return true;
 }

@@ -4,7 +4,7 @@
 // its tooltip and in a table below its drawing, and a header naming the environment. The file is written as
 // the matrix export writes its files: to a temporary file beside the target, renamed over it at the end.
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "repository/IToolsApi.h"
 #include "view/KeyboardLayout.h"
@@ -27,13 +27,12 @@ std::string TodaysDate();
 KeyboardMapEnvironment KeyboardMapEnvironmentOf(repository::IToolsApiRepository* toolsApi,
                                                 const ClashAnalysis& analysis, std::string date);
 
-// The page's lines, without line ends. ASCII only: every other character is a character reference.
-std::vector<std::string> KeyboardMapPageLines(const KeyboardMap& map, KeyboardLayout layout,
-                                              const KeyboardMapEnvironment& environment);
+// The page, its lines ended by CR LF. ASCII only: every other character is a character reference.
+std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const KeyboardMapEnvironment& environment);
 
-// Writes the lines to the file. False when the file cannot be created (exports::TExportFile::LastError says
+// Writes the page to the file. False when the file cannot be created (exports::TExportFile::LastError says
 // why); raises std::system_error when writing or the rename fails. Either way nothing is left under the name
 // but what was there before.
-bool WriteKeyboardMapPage(const std::string& fileName, const std::vector<std::string>& lines);
+bool WriteKeyboardMapPage(const std::string& fileName, std::string_view page);
 
 }  // namespace quarn::shortcut::view

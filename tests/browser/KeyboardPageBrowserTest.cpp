@@ -49,14 +49,23 @@ ClashAnalysis Fixture() {
 // Reports which layers are displayed and how each state paints its caps, as JSON in a <pre>.
 constexpr std::string_view kChecker = R"(<script>
 window.addEventListener('load', function () {
-  var out = { shown: [], fills: {}, patterns: {} };
+  var out = { shown: [], fills: {}, patterns: {}, caps: {} };
   var sections = document.querySelectorAll('section.layer');
   for (var i = 0; i < sections.length; i++)
     if (getComputedStyle(sections[i]).display != 'none') out.shown.push(sections[i].id);
-  ['free', 'taken', 'clash', 'os', 'prefix', 'unexamined'].forEach(function (state) {
-    var key = document.querySelector('svg.legend .key.' + state);
-    out.fills[state] = getComputedStyle(key.querySelector('rect.cap')).fill;
-    out.patterns[state] = getComputedStyle(key.querySelector('rect.pattern')).fill;
+  // The legend's swatch of each state, by the state's class: its shape, then the shape painted with the pattern.
+  var classes = { free: 'f', taken: 't', clash: 'c', os: 'o', prefix: 'p', unexamined: 'u' };
+  Object.keys(classes).forEach(function (state) {
+    var key = document.querySelector('svg.legend g.' + classes[state]);
+    out.fills[state] = getComputedStyle(key.querySelector('use:not(.pa)')).fill;
+    out.patterns[state] = getComputedStyle(key.querySelector('use.pa')).fill;
+    // A cap of the state in the plain layer, if it has one.
+    var cap = document.querySelector('#layer-none svg.keyboard g.' + classes[state]);
+    if (cap) {
+      var pattern = cap.querySelector('use.pa');
+      out.caps[state] = [getComputedStyle(cap.querySelector('use:not(.pa)')).fill,
+                         pattern ? getComputedStyle(pattern).fill : 'none'];
+    }
   });
   var pre = document.createElement('pre');
   pre.id = 'vindra-results';
@@ -77,12 +86,12 @@ protected:
     }
     const ClashAnalysis analysis = Fixture();
     const KeyboardMap map(analysis);
-    const auto lines =
-        KeyboardMapPageLines(map, KeyboardLayout::Ansi,
-                             {"BDS 20 (package version 26)", "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0",
-                              "Delphi Editor : Default", "2026-12-22"});
+    const std::string page =
+        KeyboardMapPage(map, KeyboardLayout::Ansi,
+                        {"BDS 20 (package version 26)", "HKEY_CURRENT_USER\\Software\\Embarcadero\\BDS\\20.0",
+                         "Delphi Editor : Default", "2026-12-22"});
     page_ = folder_.Path() / "page.htm";
-    ASSERT_TRUE(WriteKeyboardMapPage(page_.string(), lines));
+    ASSERT_TRUE(WriteKeyboardMapPage(page_.string(), page));
     html_ = ReadWholeFile(page_);
   }
 
@@ -159,6 +168,11 @@ TEST_F(KeyboardPageBrowserTest, TheAddressPicksTheLayerWithoutScript) {
     EXPECT_NE(first["patterns"][state].get<std::string>().find("url("), std::string::npos)
         << state << first["patterns"];
   EXPECT_EQ(first["patterns"]["free"], "none");
+  // The caps are painted as the legend says: the plain layer has free, one-owner, clash and unexamined caps.
+  for (const char* state : {"free", "taken", "clash", "unexamined"}) {
+    ASSERT_TRUE(first["caps"].contains(state)) << state << first["caps"];
+    EXPECT_EQ(first["caps"][state], nlohmann::json::array({first["fills"][state], first["patterns"][state]})) << state;
+  }
 }
 
 TEST_F(KeyboardPageBrowserTest, PrintingShowsEveryLayer) {

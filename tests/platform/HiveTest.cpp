@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/RegistryTestSupport.h"
 #include "platform/WinTypes.h"
 #include "platform/registry/Hive.h"
@@ -104,6 +106,65 @@ TEST(HiveTest, DeepAndWideHivesStayUsable) {
   for (int i = 0; i < 50000; i += 997) EXPECT_NE(hive.FindValue(wide, "VALUE" + std::to_string(i)), kNone) << i;
   EXPECT_EQ(hive.FindValue(wide, "Value50000"), kNone);
   EXPECT_EQ(hive.ValueCount(), 50000u);
+}
+
+// Keys come in file order, mostly sorted: names that sort after their siblings skip the look-up, the rest do
+// not. In any order, with any spelling and with deletions between, each name is one key, listed where it
+// was first created.
+TEST(HiveTest, SubkeysInAnyOrderAreOneKeyPerNameInTheOrderFirstCreated) {
+  // Each entry: the spellings of one name. "_" and "[" sort between the upper and the lower letters; capital
+  // sharp s folds to "ß" (not to "ss"), KELVIN SIGN to "k".
+  std::vector<std::vector<std::string>> names = {{"a_b", "A_B"},
+                                                 {"a[b", "A[B"},
+                                                 {"aZb", "azb", "AZB"},
+                                                 {"Stra\xC3\x9F"
+                                                  "e",
+                                                  "STRA\xE1\xBA\x9E"
+                                                  "E"},
+                                                 {"STRASSE", "strasse"},
+                                                 {"K", "k", "\xE2\x84\xAA"},
+                                                 {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89"},
+                                                 {"z"},
+                                                 {"zz", "ZZ"}};
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = "Group" + std::to_string(100 + i);
+    names.push_back({n, "GROUP" + std::to_string(100 + i), "group" + std::to_string(100 + i)});
+  }
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    Hive hive;
+    const KeyId parent = hive.CreatePath("P");
+    std::vector<KeyId> model(names.size(), kNone);
+    std::vector<std::size_t> order;  // of first creation, live names only
+    std::size_t next = 0;  // a sorted run walks the names in their order
+    for (int step = 0; step < 300; ++step) {
+      const unsigned what = random() % 10;
+      const std::size_t n = what < 5 ? next++ % names.size() : random() % names.size();
+      const std::string& spelling = names[n][random() % names[n].size()];
+      if (what < 8) {
+        const KeyId id = hive.CreateSubKey(parent, spelling);
+        if (model[n] == kNone) {
+          model[n] = id;
+          order.push_back(n);
+        }
+        ASSERT_EQ(id, model[n]) << spelling;
+      } else if (what == 8) {
+        EXPECT_EQ(hive.FindSubKey(parent, spelling), model[n]) << spelling;
+      } else if (model[n] != kNone) {
+        hive.DeleteKey(model[n]);
+        model[n] = kNone;
+        std::erase(order, n);
+      }
+    }
+    std::vector<KeyId> listed, expected;
+    for (KeyId c = hive.FirstSubKey(parent); c != kNone; c = hive.NextSibling(c)) listed.push_back(c);
+    for (const std::size_t n : order) expected.push_back(model[n]);
+    EXPECT_EQ(listed, expected);
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      for (const std::string& spelling : names[n]) EXPECT_EQ(hive.FindPath("p\\" + spelling), model[n]) << spelling;
+    }
+    EXPECT_EQ(hive.KeyCount(), 2 + order.size());
+  }
 }
 
 }  // namespace

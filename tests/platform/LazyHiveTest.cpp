@@ -61,7 +61,8 @@ TEST(LazyHiveTest, LazyLoadingGivesWhatTheWholeLoadGives) {
   inputs.push_back(sample);
   // The same key twice, a key line as the first line, indented key lines, CR LF line ends, a BOM.
   inputs.push_back(
-      "WINE REGISTRY Version 2\n[A] 1\n\"a\"=\"1\"\n[B] 1\n\"b\"=\"2\"\n[A] 1\n\"c\"=\"3\"\n\"a\"=\"4\"\n");
+      "WINE REGISTRY Version 2\n[A] 1\n\"a\"=\"1\"\n[B] 1\n\"b\"=\"2\"\n[A] 1\n\"c\"=\"3\"\n\"a\"=\"4\"\n[a] "
+      "1\n\"d\"=\"5\"\n");
   inputs.push_back("[A\\\\B] 1\n\"a\"=dword:1\n  [C] 1\n\"c\"=hex:01,\\\n  02\n");
   inputs.push_back("WINE REGISTRY Version 2\r\n[A] 1\r\n\"a\"=\"1\"\r\n\r\n[B] 1\r\n@=\"2\"\r\n");
   inputs.push_back("\xEF\xBB\xBF[A] 1\n\"a\"=\"1\"\n[B]\n");
@@ -111,26 +112,32 @@ TEST(LazyHiveTest, ADamagedValueIsReportedWithFileAndLineWhenItsKeyIsRead) {
   };
   TempDir dir("lazy");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path path = dir.Path() / "user.reg";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
-    Hive hive;
-    ASSERT_NO_THROW(IndexRegistryFile(path.string(), hive));
-    const KeyId good = hive.FindPath("Good");
-    const KeyId bad = hive.FindPath("Bad");
-    ASSERT_NE(bad, kNone);
-    ASSERT_NE(hive.FindValue(good, "v"), kNone);
-    for (int ask = 0; ask < 2; ++ask) {  // and again: a damaged key never reads as a good one
-      try {
-        hive.FindValue(bad, "a");
-        ADD_FAILURE() << "read without an error";
-      } catch (const RegistryFileError& e) {
-        EXPECT_EQ(e.File(), path.string());
-        EXPECT_EQ(e.Line(), c.line) << e.what();
-        EXPECT_THAT(e.Message(), HasSubstr(c.message)) << e.what();
+    for (const bool fromDisk : {true, false}) {  // read where asked, or held in memory
+      SCOPED_TRACE(std::string(c.what) + (fromDisk ? " (file)" : " (bytes)"));
+      const fs::path path = dir.Path() / "user.reg";
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+      Hive hive;
+      if (fromDisk) {
+        ASSERT_NO_THROW(IndexRegistryFile(path.string(), hive));
+      } else {
+        ASSERT_NO_THROW(IndexRegistryBytes(c.text, path.string(), hive));
       }
+      const KeyId good = hive.FindPath("Good");
+      const KeyId bad = hive.FindPath("Bad");
+      ASSERT_NE(bad, kNone);
+      ASSERT_NE(hive.FindValue(good, "v"), kNone);
+      for (int ask = 0; ask < 2; ++ask) {  // and again: a damaged key never reads as a good one
+        try {
+          hive.FindValue(bad, "a");
+          ADD_FAILURE() << "read without an error";
+        } catch (const RegistryFileError& e) {
+          EXPECT_EQ(e.File(), path.string());
+          EXPECT_EQ(e.Line(), c.line) << e.what();
+          EXPECT_THAT(e.Message(), HasSubstr(c.message)) << e.what();
+        }
+      }
+      EXPECT_THROW(hive.LoadAll(), RegistryFileError);
     }
-    EXPECT_THROW(hive.LoadAll(), RegistryFileError);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/keys/ShortCutText.h"
+
 namespace quarn::test {
 
 // The page's character references and entities back to UTF-8 text.
@@ -76,9 +78,9 @@ inline std::string InnerText(std::string_view html, std::string_view open, std::
 using PageOwner = std::tuple<std::string, std::string, int, int>;
 
 struct PageCap {
-  std::string state;  // the class after "key": free, taken, clash, os, prefix, unexamined
+  std::string state;  // free, taken, clash, os, prefix, unexamined
   int virtualKey = 0;
-  int shortcut = -1;  // -1 for a cap without one (not examined)
+  int shortcut = -1;  // the combination the tooltip names; -1 for a cap without one (not examined)
   std::string title;
 };
 
@@ -86,10 +88,29 @@ struct PageLayer {
   std::string id;
   int modifiers = 0;
   std::vector<PageCap> caps;
-  std::map<int, std::string> tableStates;  // shortcut -> the row's class
+  std::map<int, std::string> tableStates;  // shortcut -> the state of its rows
   std::map<int, std::multiset<std::tuple<std::string, std::string, std::string>>>
       tableOwners;  // combination, element, details
 };
+
+// The state a class of the page names: a cap's or a table row group's.
+inline std::string PageState(std::string_view pageClass) {
+  static const std::map<std::string, std::string, std::less<>> states = {
+      {"f", "free"},   {"t", "taken"},      {"c", "clash"},       {"o", "os"},
+      {"p", "prefix"}, {"u", "unexamined"}, {"u d", "unexamined"}};
+  const auto it = states.find(pageClass);
+  return it == states.end() ? "unknown class '" + std::string(pageClass) + "'" : it->second;
+}
+
+// The texts of the cells of a row, in order.
+inline std::vector<std::string> CellTexts(std::string_view row) {
+  std::vector<std::string> cells;
+  for (std::size_t td = row.find("<td"); td != std::string_view::npos; td = row.find("<td", td + 1)) {
+    const std::size_t start = row.find('>', td) + 1;
+    cells.push_back(UnescapeHtml(row.substr(start, row.find("</td>", start) - start)));
+  }
+  return cells;
+}
 
 inline std::vector<PageLayer> ParseKeyboardPage(const std::string& html) {
   std::vector<PageLayer> layers;
@@ -101,27 +122,36 @@ inline std::vector<PageLayer> ParseKeyboardPage(const std::string& html) {
     const std::string_view start = section.substr(0, section.find('>'));
     layer.id = Attribute(start, "id");
     layer.modifiers = std::stoi(Attribute(start, "data-modifiers"));
-    for (std::size_t g = section.find("<g class=\"key "); g != std::string_view::npos;
-         g = section.find("<g class=\"key ", g + 1)) {
+    // A cap is a group with the virtual key it sends.
+    for (std::size_t g = section.find("<g "); g != std::string_view::npos; g = section.find("<g ", g + 1)) {
       const std::string_view tag = section.substr(g, section.find('>', g) - g);
+      const std::string virtualKey = Attribute(tag, "data-vk");
+      if (virtualKey.empty()) continue;
       PageCap cap;
-      const std::string classes = Attribute(tag, "class");
-      cap.state = classes.substr(4, classes.find(' ', 4) - 4);
-      cap.virtualKey = std::stoi(Attribute(tag, "data-vk"));
-      const std::string shortcut = Attribute(tag, "data-shortcut");
-      if (!shortcut.empty()) cap.shortcut = std::stoi(shortcut);
+      cap.state = PageState(Attribute(tag, "class"));
+      cap.virtualKey = std::stoi(virtualKey);
       cap.title = InnerText(section.substr(g, section.find("</g>", g) - g), "<title", "</title>");
+      if (cap.state != "unexamined")
+        cap.shortcut = platform::keys::TextToShortCut(cap.title.substr(0, cap.title.find(": ")));
       layer.caps.push_back(std::move(cap));
     }
-    for (std::size_t tr = section.find("<tr class=\""); tr != std::string_view::npos;
-         tr = section.find("<tr class=\"", tr + 1)) {
-      const std::string_view row = section.substr(tr, section.find("</tr>", tr) - tr);
-      const std::string_view tag = row.substr(0, row.find('>'));
+    // A taken key is a row group of its state, a row per owner: its last four cells are the owner's
+    // combination, element, details and description.
+    for (std::size_t body = section.find("<tbody "); body != std::string_view::npos;
+         body = section.find("<tbody ", body + 1)) {
+      const std::string_view group = section.substr(body, section.find("</tbody>", body) - body);
+      const std::string_view tag = group.substr(0, group.find('>'));
       const int shortcut = std::stoi(Attribute(tag, "data-shortcut"));
-      layer.tableStates[shortcut] = Attribute(tag, "class");
-      layer.tableOwners[shortcut].insert({InnerText(row, "<td class=\"combination\"", "</td>"),
-                                          InnerText(row, "<td class=\"element\"", "</td>"),
-                                          InnerText(row, "<td class=\"details\"", "</td>")});
+      layer.tableStates[shortcut] = PageState(Attribute(tag, "class"));
+      auto& owners = layer.tableOwners[shortcut];
+      for (std::size_t tr = group.find("<tr>"); tr != std::string_view::npos; tr = group.find("<tr>", tr + 1)) {
+        const auto cells = CellTexts(group.substr(tr, group.find("</tr>", tr) - tr));
+        if (cells.size() < 4) {
+          owners.insert({"a row of " + std::to_string(cells.size()) + " cells", "", ""});
+          continue;
+        }
+        owners.insert({cells[cells.size() - 4], cells[cells.size() - 3], cells[cells.size() - 2]});
+      }
     }
     layers.push_back(std::move(layer));
   }

@@ -93,10 +93,10 @@ void AddKeyboardCommand(CLI::App& app, CliContext& context) {
 
     const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
     const auto toolsApi = factory->ToolsApiRepository();
-    const auto lines = view::KeyboardMapPageLines(
+    const std::string page = view::KeyboardMapPage(
         map, *layout, view::KeyboardMapEnvironmentOf(toolsApi.get(), analysis, view::TodaysDate()));
     try {
-      if (!view::WriteKeyboardMapPage(options->file, lines)) {
+      if (!view::WriteKeyboardMapPage(options->file, page)) {
         const std::string& reason = shortcut::exports::TExportFile::LastError();
         throw CliError(options->file + ": cannot be created" + (reason.empty() ? "" : ": " + reason), 1);
       }

@@ -33,14 +33,16 @@ std::string RegularFile::ReadAll(std::uint64_t limit) {
     std::size_t length = 0;
     while (true) {
       if (length == bytes.size()) {
-        if (bytes.size() >= limit) {
-          char probe;
-          if (Read(&probe, 1) == 0) break;
-          throw TooLarge(name_, limit);
-        }
+        // One byte says whether there is more before anything grows: most files end where their size said, and
+        // growing (zeroing) room for nothing costs more than reading a small file.
+        char probe;
+        if (Read(&probe, 1) == 0) break;
+        if (bytes.size() >= limit) throw TooLarge(name_, limit);
         const std::size_t step = std::max<std::size_t>(bytes.size() / 2, 1 << 16);
         const std::uint64_t grown = std::min<std::uint64_t>(limit, bytes.size() + step);
         bytes.resize(static_cast<std::size_t>(grown));
+        bytes[length++] = probe;
+        continue;
       }
       const std::size_t n = Read(bytes.data() + length, bytes.size() - length);
       if (n == 0) break;

@@ -99,14 +99,18 @@ TShortCut ShortCut(std::uint16_t Key, TShiftState Shift) {
 
 std::string_view KeyName(std::uint8_t Key) { return kKeyNames[Key]; }
 
-std::string ShortCutToText(TShortCut Value) {
+void AppendShortCutText(std::string& Text, TShortCut Value) {
   const std::string_view name = KeyName(static_cast<std::uint8_t>(Value & 0xFF));
-  if (name.empty()) return {};
+  if (name.empty()) return;
+  if (Value & scShift) Text += kMenuKeyShift;
+  if (Value & scCtrl) Text += kMenuKeyCtrl;
+  if (Value & scAlt) Text += kMenuKeyAlt;
+  Text += name;
+}
+
+std::string ShortCutToText(TShortCut Value) {
   std::string result;
-  if (Value & scShift) result += kMenuKeyShift;
-  if (Value & scCtrl) result += kMenuKeyCtrl;
-  if (Value & scAlt) result += kMenuKeyAlt;
-  result += name;
+  AppendShortCutText(result, Value);
   return result;
 }
 

@@ -29,6 +29,8 @@ std::string_view KeyName(std::uint8_t Key);
 // "Shift+", "Ctrl+", "Alt+" for the held modifiers, in that order, then the key's name; an empty text when
 // the key has no name (0 included).
 std::string ShortCutToText(TShortCut Value);
+// The same text appended to Text, for callers that build a long text without a string per key.
+void AppendShortCutText(std::string& Text, TShortCut Value);
 
 // Strips modifier prefixes ("Shift+", "^" or "Ctrl+", "Alt+", without regard to case), then looks for the
 // first key from 8 upward whose name equals the rest without regard to case; 0 when nothing is left or no

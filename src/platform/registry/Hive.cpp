@@ -57,11 +57,55 @@ bool EqualLower(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The order of names as compared: bytes with ASCII letters lowered. 0 exactly when EqualLower.
+int CompareLower(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = Lower(static_cast<unsigned char>(a[i]));
+    const unsigned char y = Lower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// Eight bytes with their ASCII letters lowered, as Lower does to each; bytes from 0x80 up stay as they are.
+std::uint64_t LowerWord(std::uint64_t w) {
+  const std::uint64_t low = w & (kOnes * 0x7F);  // no sum below carries into the next byte
+  const std::uint64_t atLeastA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t aboveZ = low + kOnes * (0x7F - 'Z');
+  const std::uint64_t upper = atLeastA & ~aboveZ & ~w & (kOnes * 0x80);
+  return w | (upper >> 2);
+}
+
+// A hash of the name as compared (ASCII letters lowered), eight bytes at a time: every value and key of a
+// file is hashed once while it loads.
 std::uint32_t HashLower(std::string_view s, std::uint32_t seed) {
-  std::uint64_t h = 0xcbf29ce484222325ull ^ (static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull);
-  for (char c : s) {
-    h ^= Lower(static_cast<unsigned char>(c));
-    h *= 0x100000001b3ull;
+  std::uint64_t h = (static_cast<std::uint64_t>(seed) + 1) * 0x9E3779B97F4A7C15ull ^ s.size();
+  const char* p = s.data();
+  std::size_t n = s.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ LowerWord(w)) * 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 31;
+  }
+  if (n) {
+    // The last bytes in whole loads, not byte by byte through memory (which stalls the load that follows).
+    std::uint64_t w;
+    if (s.size() >= 8) {
+      std::memcpy(&w, s.data() + s.size() - 8, 8);  // overlaps what was hashed: the same for the same name
+    } else if (n >= 4) {
+      std::uint32_t lo, hi;
+      std::memcpy(&lo, p, 4);
+      std::memcpy(&hi, p + n - 4, 4);
+      w = lo | (static_cast<std::uint64_t>(hi) << (8 * (n - 4)));
+    } else {
+      const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+      w = byte(0) | (byte(n / 2) << (8 * (n / 2))) | (byte(n - 1) << (8 * (n - 1)));
+    }
+    h = (h ^ LowerWord(w)) * 0x94d049bb133111ebull;
   }
   h ^= h >> 29;
   h *= 0xbf58476d1ce4e5b9ull;
@@ -70,10 +114,16 @@ std::uint32_t HashLower(std::string_view s, std::uint32_t seed) {
 }
 
 bool IsAscii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t high = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    high |= w;
   }
-  return true;
+  for (; n > 0; ++p, --n) high |= static_cast<unsigned char>(*p);
+  return !(high & (kOnes * 0x80));
 }
 
 }  // namespace
@@ -100,7 +150,7 @@ private:
 };
 
 Hive::Hive() {
-  keys_.Push(KeyRec{"", 0, 0, kNone, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
+  keys_.Push(KeyRec{"", kChildrenAscending, 0, kNone, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
   liveKeys_ = 1;
 }
 Hive::Hive(Hive&&) noexcept = default;
@@ -168,6 +218,7 @@ void Hive::InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_
 }
 
 KeyId Hive::FindSubKey(KeyId parent, const Folded& folded, std::uint32_t hash) const {
+  if (!deferredKeys_.empty()) IndexDeferredKeys();
   if (keySlots_.empty()) return kNone;
   const std::size_t mask = keySlots_.size() - 1;
   for (std::size_t i = hash & mask; keySlots_[i].id != kNone; i = (i + 1) & mask) {
@@ -190,10 +241,16 @@ KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
   if (!IsLive(parent) || name.empty() || name.find('\\') != std::string_view::npos) return kNone;
   const Folded folded(name);
   const std::uint32_t hash = HashLower(folded.Text(), parent);
-  if (KeyId existing = FindSubKey(parent, folded, hash); existing != kNone) return existing;
+  const KeyId last = keys_[parent].lastChild;
+  const bool sortsLast =
+      last == kNone || CompareLower(folded.Text(), FoldedOf(keys_[last].name, keys_[last].nameBits)) > 0;
+  const bool unseen = sortsLast && (keys_[parent].nameBits & kChildrenAscending);
+  if (!unseen) {
+    if (KeyId existing = FindSubKey(parent, folded, hash); existing != kNone) return existing;
+  }
   const char* stored = StoreName(name, folded, 0, nullptr);
-  const auto bits =
-      static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) | (folded.Ascii() ? 0 : kNonAscii);
+  const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
+                    (folded.Ascii() ? 0 : kNonAscii) | kChildrenAscending;
   const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
   KeyRec& p = keys_[parent];
   if (p.lastChild == kNone) {
@@ -202,9 +259,37 @@ KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
     keys_[p.lastChild].nextSibling = id;
   }
   p.lastChild = id;
-  InsertSlot(keySlots_, hash, id, true);
+  if (!sortsLast) p.nameBits &= ~kChildrenAscending;
+  if (unseen) {
+    deferredKeys_.push_back(id);
+  } else {
+    InsertSlot(keySlots_, hash, id, true);
+  }
   ++liveKeys_;
   return id;
+}
+
+void Hive::IndexDeferredKeys() const {
+  auto* self = const_cast<Hive*>(this);
+  self->ReserveKeys(deferredKeys_.size());  // no regrowth during the sweep
+  std::vector<Slot>& slots = self->keySlots_;
+  const std::size_t mask = slots.size() - 1;
+  const std::size_t n = deferredKeys_.size();
+  // The slots lie at random in a table far bigger than the caches: asking for them well ahead lets their
+  // misses overlap instead of coming one after the other.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(&slots[keys_[deferredKeys_[i + kAhead]].hash & mask], 1);
+    const KeyId id = deferredKeys_[i];
+    const KeyRec& k = keys_[id];
+    if (k.nameBits & kDead) continue;
+    std::size_t slot = k.hash & mask;
+    while (slots[slot].id != kNone) slot = (slot + 1) & mask;
+    slots[slot] = Slot{id, k.hash};
+    ++self->keySlotsUsed_;
+  }
+  self->deferredKeys_.clear();
+  self->deferredKeys_.shrink_to_fit();
 }
 
 template <typename Fn>
@@ -421,17 +506,17 @@ std::uint32_t Hive::AddSource(std::shared_ptr<SectionSource> source) {
   return static_cast<std::uint32_t>(sources_.size() - 1);
 }
 
-void Hive::AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length, std::uint32_t line) {
+void Hive::AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length) {
   const auto id = static_cast<std::uint32_t>(sections_.Size());
-  sections_.Push(Section{offset, length, line, key, kNone, static_cast<std::uint16_t>(source), false});
+  sections_.Push(Section{offset, length, key, kNone, id, static_cast<std::uint16_t>(source), false});
   KeyRec& k = keys_[key];
   if (k.pending == kNone) {
     k.pending = id;
     return;
   }
-  std::uint32_t last = k.pending;
-  while (sections_[last].next != kNone) last = sections_[last].next;
-  sections_[last].next = id;
+  Section& first = sections_[k.pending];
+  sections_[first.last].next = id;
+  first.last = id;
 }
 
 void Hive::LoadSection(std::uint32_t id, bool sequential) {
@@ -445,7 +530,9 @@ void Hive::LoadSection(std::uint32_t id, bool sequential) {
   section.loaded = true;
   ++loadedSections_;
   KeyRec& k = keys_[section.key];
+  const std::uint32_t last = k.pending != kNone ? sections_[k.pending].last : kNone;
   while (k.pending != kNone && sections_[k.pending].loaded) k.pending = sections_[k.pending].next;
+  if (k.pending != kNone) sections_[k.pending].last = last;
 }
 
 void Hive::Load(KeyId key) const {
@@ -479,7 +566,7 @@ std::size_t Hive::MemoryUsed() const {
   };
   return arena_.BytesReserved() + paged(keys_.Size(), sizeof(KeyRec)) + paged(values_.Size(), sizeof(ValueRec)) +
          paged(sections_.Size(), sizeof(Section)) + (keySlots_.capacity() + valueSlots_.capacity()) * sizeof(Slot) +
-         sources_.capacity() * sizeof(sources_[0]);
+         deferredKeys_.capacity() * sizeof(KeyId) + sources_.capacity() * sizeof(sources_[0]);
 }
 
 }  // namespace quarn::platform::registry

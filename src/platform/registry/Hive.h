@@ -8,6 +8,11 @@
 // child key by (parent id, folded name), and another the values of keys that hold many. Deleting marks records dead;
 // their memory is not reused, which suits hives that are loaded once and written rarely.
 //
+// Files list the subkeys of a key sorted, so a new name usually sorts after every sibling it has: while a key's
+// children came in ascending order, such a name needs no look-up (it cannot be one of them), and its table entry
+// waits with the others of its kind until the next look-up needs the table. Loading a hive then touches the
+// table (far bigger than the caches) once per key in one sweep instead of twice per key at random.
+//
 // A hive can be filled lazily: a loader creates the keys and leaves each key's values as pending pieces of a
 // file's text (sections), which are parsed when that key's values are first asked for. A damaged section then
 // raises RegistryFileError from the accessor that asked, and again on every later ask. Lazy filling makes the
@@ -18,6 +23,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace quarn::platform::registry {
@@ -50,16 +56,18 @@ private:
   std::size_t reserved_ = 0;
 };
 
-// Append-only array in fixed pages: growing never copies or doubles what is already there.
+// Append-only array in fixed pages: growing never copies or doubles what is already there. The pages come from
+// an arena of their own, so that a big array lies in the arena's huge pages instead of faulting in page by page.
 template <typename T>
 class PagedArray {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
-  // Pages stay below malloc's mmap threshold, so that small hives (tests, overlays) stay cheap.
   static constexpr std::size_t kPageBits = 10;
   static constexpr std::size_t kPageSize = std::size_t{1} << kPageBits;
 
   std::uint32_t Push(const T& item) {
-    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(std::make_unique_for_overwrite<T[]>(kPageSize));
+    if ((size_ & (kPageSize - 1)) == 0) pages_.push_back(reinterpret_cast<T*>(memory_.Allocate(kPageSize * sizeof(T))));
     pages_.back()[size_ & (kPageSize - 1)] = item;
     return static_cast<std::uint32_t>(size_++);
   }
@@ -68,7 +76,8 @@ public:
   std::size_t Size() const { return size_; }
 
 private:
-  std::vector<std::unique_ptr<T[]>> pages_;
+  Arena memory_;  // every piece a multiple of a page of T: aligned as the first
+  std::vector<T*> pages_;
   std::size_t size_ = 0;
 };
 
@@ -76,13 +85,14 @@ private:
 
 class Hive;
 
-// A pending piece of a registry file's text: the value lines of one key, up to the next key line.
+// A pending piece of a registry file's text: the value lines of one key, up to the next key line. Its line
+// number is not kept: counting lines would slow every index, and only a message needs it (the source counts).
 struct Section {
   std::uint64_t offset;  // in the source's bytes, after the key line
   std::uint32_t length;
-  std::uint32_t line;  // of the key line, for messages
   std::uint32_t key;
   std::uint32_t next;  // the key's next pending section, or kNone
+  std::uint32_t last;  // in a key's first pending section: its last one (a key may come back many times)
   std::uint16_t source;
   bool loaded;
 };
@@ -151,7 +161,7 @@ public:
   // Lazy filling. A source id for later sections (kNone when there are too many sources: fill eagerly then).
   std::uint32_t AddSource(std::shared_ptr<SectionSource> source);
   // The key's values are (also) in this section; sections of one key are applied in the order they are added.
-  void AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length, std::uint32_t line);
+  void AddSection(KeyId key, std::uint32_t source, std::uint64_t offset, std::uint32_t length);
   // Parses what is pending for the key, or for every key (in the order the sections were added).
   void Load(KeyId key) const;
   void LoadAll() const;
@@ -182,7 +192,8 @@ private:
 
   static constexpr std::uint32_t kDead = 0x80000000u;
   static constexpr std::uint32_t kNonAscii = 0x40000000u;
-  static constexpr std::uint32_t kLengthMask = 0x3FFFFFFFu;
+  static constexpr std::uint32_t kChildrenAscending = 0x20000000u;  // every live child sorts after the one before
+  static constexpr std::uint32_t kLengthMask = 0x1FFFFFFFu;
   static constexpr std::uint32_t kIndexed = 0x80000000u;
   // A key's values are found by walking its list (its records lie together in memory, hot while a file
   // fills the key) until it has this many; from then on through the value table.
@@ -200,6 +211,8 @@ private:
   static std::string_view FoldedOf(const char* base, std::uint32_t nameBits);
   static const std::uint8_t* DataOf(const ValueRec& v);
   void InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
+  // Puts the keys created without a look-up into the key table.
+  void IndexDeferredKeys() const;
   void Grow(std::vector<Slot>& slots, bool keys, std::size_t size = 0);
   void LoadSection(std::uint32_t section, bool sequential);
 
@@ -208,6 +221,7 @@ private:
   detail::PagedArray<ValueRec> values_;
   std::vector<Slot> keySlots_;
   std::vector<Slot> valueSlots_;
+  std::vector<KeyId> deferredKeys_;  // created, not yet in keySlots_
   std::size_t keySlotsUsed_ = 0;
   std::size_t valueSlotsUsed_ = 0;
   std::size_t liveKeys_ = 0;

@@ -16,9 +16,16 @@ std::string Quoted(std::string_view name) { return "'" + std::string(name) + "'"
                            std::string(name));
 }
 
+// Without empty names: the paths the elements give mostly are.
+bool IsNormal(std::string_view path) {
+  return !path.empty() && path.front() != '\\' && path.back() != '\\' && path.find("\\\\") == std::string_view::npos;
+}
+
 // The path with empty names dropped, so that equal keys get equal paths.
 std::string Normalise(std::string_view path) {
+  if (IsNormal(path)) return std::string(path);
   std::string out;
+  out.reserve(path.size());
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('\\', start);
@@ -48,7 +55,12 @@ RegistryStore::LocatedKey Registry::Locate(std::string_view key, const std::stri
 
 std::string Registry::Resolve(std::string_view key) const {
   const bool relative = key.empty() || key.front() != '\\';
-  if (relative && open_) return Normalise(path_ + "\\" + std::string(key));
+  if (relative && open_) {
+    std::string path;
+    path.reserve(path_.size() + 1 + key.size());
+    path.append(path_).append(1, '\\').append(key);
+    return IsNormal(path) ? path : Normalise(path);
+  }
   return Normalise(key);
 }
 

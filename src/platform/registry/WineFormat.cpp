@@ -110,6 +110,10 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
     if (++pos == s.size()) break;
     const char e = s[pos];
     switch (e) {
+      case '\\':  // the most common by far, in every path
+        *out++ = u'\\';
+        ++pos;
+        continue;
       case 'a':
         *out++ = u'\a';
         ++pos;
@@ -218,27 +222,49 @@ void WineParser::Comment(std::string_view line) {
 // The common key line, plain ASCII whose only escape is "\\\\" between names, straight into `path`; false
 // for any other, which goes through the full decoding.
 static bool PlainKeyPath(std::string_view line, std::string& path) {
-  const char* p = line.data() + 1;
-  const char* end = line.data() + line.size();
-  const char* close = line.size() > 1 ? static_cast<const char*>(std::memchr(p, ']', end - p)) : nullptr;
-  if (!close) return false;
-  unsigned char high = 0;
-  for (const char* q = p; q < close; ++q) high |= static_cast<unsigned char>(*q);
-  if (high & 0x80) return false;
-  path.resize(static_cast<std::size_t>(close - p));
-  char* out = path.data();
-  while (p < close) {
-    const char* slash = static_cast<const char*>(std::memchr(p, '\\', close - p));
-    const char* stop = slash ? slash : close;
-    std::memcpy(out, p, static_cast<std::size_t>(stop - p));
-    out += stop - p;
-    if (!slash) break;
-    if (slash + 1 == close || slash[1] != '\\') return false;  // another escape, or an escaped "]"
-    *out++ = '\\';
-    p = slash + 2;
+  // Eight characters at a time up to the next one that matters ("\\", "]", or a byte beyond ASCII): a key
+  // line is read for every key of a hive.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const auto bytesEqual = [](std::uint64_t w, unsigned char b) {
+    const std::uint64_t x = w ^ (kOnes * b);
+    return (x - kOnes) & ~x & kHighs;  // exact for the lowest such byte, which is all that is used
+  };
+  const std::size_t n = line.size();
+  if (path.size() < n) path.resize(n);
+  char* const begin = path.data();
+  char* out = begin;  // always at least one behind the input: the "[" is not copied
+  std::size_t i = 1;
+  while (true) {
+    while (i + 8 <= n) {
+      std::uint64_t w;
+      std::memcpy(&w, line.data() + i, 8);
+      std::memcpy(out, &w, 8);  // fits: out + 8 <= begin + i + 7 < begin + n
+      const std::uint64_t special = (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, ']');
+      if (!special) {
+        out += 8;
+        i += 8;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(special)) / 8;
+      out += plain;
+      i += plain;
+      break;
+    }
+    if (i >= n) return false;
+    const char c = line[i];
+    if (c == ']') {
+      path.resize(static_cast<std::size_t>(out - begin));
+      return true;
+    }
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (c == '\\') {
+      if (i + 1 == n || line[i + 1] != '\\') return false;  // another escape, or an escaped "]"
+      ++i;
+    }
+    *out++ = c;
+    ++i;
   }
-  path.resize(static_cast<std::size_t>(out - path.data()));
-  return true;
 }
 
 void WineParser::KeyLine(std::string_view line) {
@@ -268,25 +294,42 @@ void WineParser::KeyLine(std::string_view line) {
   key_ = OpenPath(path_);
 }
 
+// How many bytes two strings share at their start, eight at a time.
+static std::size_t CommonPrefix(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) return i + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;  // little-endian
+  }
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
 KeyId WineParser::OpenPath(const std::string& path) {
   keys_.clear();
   KeyId key = Hive::Root();
-  bool same = true;  // every name so far is the one at the same place in the path before
+  // The names this path shares, spelled alike, with the key line before are its keys again: only the rest
+  // is split and looked up.
+  const std::size_t common = CommonPrefix(path, lastPath_);
   std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('\\', start);
-    if (end == std::string::npos) end = path.size();
+  for (const Opened& name : lastKeys_) {
+    const std::size_t end = name.start + name.length;
+    if (end > common || (end < path.size() && path[end] != '\\')) break;
+    key = name.key;
+    keys_.push_back(name);
+    start = end + 1;
+  }
+  const char* p = path.data();
+  const std::size_t size = path.size();
+  while (start <= size) {
+    std::size_t end = start;
+    while (end < size && p[end] != '\\') ++end;
     if (end > start) {
       if (keys_.size() == kMaxKeyDepth) Fail(kTooDeep);
-      const std::string_view name(path.data() + start, end - start);
-      const std::size_t index = keys_.size();
-      if (same && index < lastKeys_.size() &&
-          std::string_view(lastPath_).substr(lastKeys_[index].start, lastKeys_[index].length) == name) {
-        key = lastKeys_[index].key;
-      } else {
-        same = false;
-        key = hive_->CreateSubKey(key, name);
-      }
+      key = hive_->CreateSubKey(key, std::string_view(p + start, end - start));
       keys_.push_back({start, end - start, key});
     }
     start = end + 1;

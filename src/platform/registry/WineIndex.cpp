@@ -58,44 +58,6 @@ private:
   std::string bytes_;
 };
 
-// Parses a key's pending lines when the hive asks for them.
-class WineSections final : public SectionSource {
-public:
-  WineSections(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive)
-      : bytes_(std::move(bytes)), parser_(name, hive, noWarnings_) {}
-
-  void Load(Hive& hive, const Section& section, bool sequential) override {
-    const std::string_view text = Fetch(section.offset, section.length, sequential);
-    parser_.BeginSection(hive, section.key, section.line);
-    ForEachLine(text, [&](std::string_view line) { parser_.Line(line); });
-    parser_.EndSection(section.offset + section.length >= bytes_->Size());
-  }
-
-private:
-  std::string_view Fetch(std::uint64_t offset, std::size_t length, bool sequential) {
-    if (const std::string_view whole = bytes_->InMemory(); !whole.empty()) return whole.substr(offset, length);
-    if (offset >= windowStart_ && offset + length <= windowStart_ + window_.size()) {
-      return std::string_view(window_).substr(offset - windowStart_, length);
-    }
-    // A whole-hive load reads ahead in large pieces; a key asked for alone reads just its lines.
-    constexpr std::size_t kAhead = std::size_t{4} << 20;
-    const std::size_t size =
-        sequential
-            ? static_cast<std::size_t>(std::min<std::uint64_t>(std::max(length, kAhead), bytes_->Size() - offset))
-            : length;
-    window_.resize(size);
-    windowStart_ = offset;
-    bytes_->ReadAt(offset, window_.data(), size);
-    return std::string_view(window_).substr(0, length);
-  }
-
-  std::shared_ptr<ByteSource> bytes_;
-  WarningSink noWarnings_;
-  WineParser parser_;
-  std::string window_;
-  std::uint64_t windowStart_ = 0;
-};
-
 std::size_t CountNewlines(const char* p, std::size_t n) {
   std::size_t count = 0;
   std::size_t i = 0;
@@ -117,6 +79,67 @@ std::size_t CountNewlines(const char* p, std::size_t n) {
   return count;
 }
 
+// The number of the line that ends just before `offset` (the key line before a section), for a message.
+std::size_t LineAt(const ByteSource& bytes, std::uint64_t offset) {
+  if (const std::string_view whole = bytes.InMemory(); !whole.empty()) {
+    return CountNewlines(whole.data(), static_cast<std::size_t>(offset));
+  }
+  std::vector<char> piece(std::size_t{256} << 10);
+  std::size_t lines = 0;
+  for (std::uint64_t at = 0; at < offset;) {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), offset - at));
+    bytes.ReadAt(at, piece.data(), n);
+    lines += CountNewlines(piece.data(), n);
+    at += n;
+  }
+  return lines;
+}
+
+// Parses a key's pending lines when the hive asks for them.
+class WineSections final : public SectionSource {
+public:
+  WineSections(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive)
+      : bytes_(std::move(bytes)), parser_(name, hive, noWarnings_) {}
+
+  void Load(Hive& hive, const Section& section, bool sequential) override {
+    const std::string_view text = Fetch(section.offset, section.length, sequential);
+    try {
+      // Lines are counted from the key line as 1; the file's own numbers are only needed for a message.
+      parser_.BeginSection(hive, section.key, 1);
+      ForEachLine(text, [&](std::string_view line) { parser_.Line(line); });
+      parser_.EndSection(section.offset + section.length >= bytes_->Size());
+    } catch (const RegistryFileError& e) {
+      if (e.Line() == 0) throw;
+      throw RegistryFileError(e.File(), LineAt(*bytes_, section.offset) - 1 + e.Line(), e.Message());
+    }
+  }
+
+private:
+  std::string_view Fetch(std::uint64_t offset, std::size_t length, bool sequential) {
+    if (const std::string_view whole = bytes_->InMemory(); !whole.empty()) return whole.substr(offset, length);
+    if (offset >= windowStart_ && offset + length <= windowStart_ + window_.size()) {
+      return std::string_view(window_).substr(offset - windowStart_, length);
+    }
+    // A whole-hive load reads ahead in pieces that stay in the cache while they are parsed; a key asked for
+    // alone reads just its lines.
+    constexpr std::size_t kAhead = std::size_t{256} << 10;
+    const std::size_t size =
+        sequential
+            ? static_cast<std::size_t>(std::min<std::uint64_t>(std::max(length, kAhead), bytes_->Size() - offset))
+            : length;
+    window_.resize(size);
+    windowStart_ = offset;
+    bytes_->ReadAt(offset, window_.data(), size);
+    return std::string_view(window_).substr(0, length);
+  }
+
+  std::shared_ptr<ByteSource> bytes_;
+  WarningSink noWarnings_;
+  WineParser parser_;
+  std::string window_;
+  std::uint64_t windowStart_ = 0;
+};
+
 bool IsKeyLine(std::string_view line) {
   const std::string_view text = TrimBlanksLeft(line);
   return !text.empty() && text[0] == '[';
@@ -132,33 +155,29 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   WineParser parser(name, hive, warn);
   const std::uint32_t source = hive.AddSource(std::make_shared<WineSections>(bytes, name, hive));
   const std::uint64_t size = bytes->Size();
-  // Wine writes a few hundred bytes per key: room for the keys up front spares the table its regrowth.
-  hive.ReserveKeys(static_cast<std::size_t>(std::min<std::uint64_t>(size / 512, std::uint64_t{1} << 26)));
 
   // Up to the first key line, and throughout a file that cannot be loaded lazily (a machine hive, whose keys
-  // are all skipped), every line goes through the parser; from then on only the key lines do.
+  // are all skipped), every line goes through the parser; from then on only the key lines do, and lines are
+  // not counted: a message that needs a line's number counts up to it then.
   enum class Mode { Preamble, Eager, Index } mode = Mode::Preamble;
   std::size_t sections = 0;
   KeyId sectionKey = kNone;
   std::uint64_t sectionStart = 0;
-  std::size_t sectionLine = 0;
   const auto closeSection = [&](std::uint64_t end) {
     if (sectionKey == kNone || end <= sectionStart) return;
     // A key's lines longer than 4 GiB are not a hive anyone wrote: they cannot be described, so are refused.
     if (end - sectionStart > 0xFFFFFFFFu)
-      throw RegistryFileError(name, sectionLine, "key with more than 4 GiB of values");
-    hive.AddSection(sectionKey, source, sectionStart, static_cast<std::uint32_t>(end - sectionStart),
-                    static_cast<std::uint32_t>(std::min<std::size_t>(sectionLine, 0xFFFFFFFFu)));
+      throw RegistryFileError(name, LineAt(*bytes, sectionStart), "key with more than 4 GiB of values");
+    hive.AddSection(sectionKey, source, sectionStart, static_cast<std::uint32_t>(end - sectionStart));
     ++sections;
   };
 
-  constexpr std::size_t kChunk = std::size_t{1} << 20;
-  // No bigger than the file: most files are small, and zeroing a piece the file does not fill costs more than
-  // reading it.
+  // Pieces that stay in the cache between being read and being scanned. No bigger than the file: most files
+  // are small, and zeroing a piece the file does not fill costs more than reading it.
+  constexpr std::size_t kChunk = std::size_t{256} << 10;
   std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kChunk)));
   std::uint64_t base = 0;  // file offset of buffer[0], always the start of a line
   std::size_t length = 0;  // bytes in the buffer
-  std::size_t lines = 0;  // line ends before buffer[0]
   while (true) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - length, size - base - length));
@@ -184,13 +203,12 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
         }
       }
       parser.Line(line);
-      ++lines;
       pos = end + 1;
     }
     carry = std::min(pos, length);
 
     if (mode == Mode::Index) {
-      std::size_t counted = pos;  // line ends are counted up to here
+      // A key line is a "[" with only blanks before it on its line.
       std::size_t scan = pos;
       carry = length;
       while (scan < length) {
@@ -209,20 +227,22 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
           break;
         }
         const std::size_t end = nl ? static_cast<const char*>(nl) - data : length;
-        lines += CountNewlines(data + counted, start - counted);
-        counted = start;
         closeSection(base + start);
-        sectionKey = parser.IndexKeyLine(std::string_view(data + start, end - start), lines + 1);
+        try {
+          sectionKey = parser.IndexKeyLine(std::string_view(data + start, end - start), 1);
+        } catch (const RegistryFileError& e) {
+          if (e.Line() == 0) throw;
+          throw RegistryFileError(e.File(), LineAt(*bytes, base + start) + 1, e.Message());
+        }
         sectionStart = base + std::min(end + 1, length);
-        sectionLine = lines + 1;
         scan = end + 1;
       }
       if (carry == length && !atEnd) {
         // Up to the last whole line; what follows it is read again with the next piece.
-        const std::size_t last = std::string_view(data + counted, length - counted).rfind('\n');
-        carry = last != std::string_view::npos ? counted + last + 1 : counted;
+        const std::size_t from = std::min(scan, length);
+        const std::size_t last = std::string_view(data + from, length - from).rfind('\n');
+        carry = last != std::string_view::npos ? from + last + 1 : from;
       }
-      lines += CountNewlines(data + counted, carry - counted);
     }
 
     if (atEnd && (mode != Mode::Index || carry == length)) break;
