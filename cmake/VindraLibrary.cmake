@@ -8,7 +8,23 @@ endif()
 function(vindra_sources out folder)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp)
   list(FILTER found EXCLUDE REGEX "/${VINDRA_OTHER_SYSTEM}/")
+  vindra_unity_exclusions("${found}")
   set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Unity builds (CMAKE_UNITY_BUILD, on by default in CMakeLists.txt) compile a target's files in batches, so the
+# heavy headers (CLI11, nlohmann-json, GoogleTest, Qt) are parsed and their inline code generated once a batch
+# rather than once a file. Names in a file's anonymous namespace must therefore differ from those of the other
+# files of its target. A file that includes Xlib compiles alone: its macros (Bool, None, Status) would
+# leak into the files after it.
+function(vindra_unity_exclusions sources)
+  foreach(source ${sources})
+    # Xlib itself, or one of our headers that includes it (X11Library.h, X11Client.h).
+    file(STRINGS ${source} xlib REGEX "^#include [<\"](X11/|[^>\"]*/X11[A-Za-z]*\\.h)" LIMIT_COUNT 1)
+    if(xlib)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # One static library per layer, made of every source file in the layer's folder (and below), so that adding

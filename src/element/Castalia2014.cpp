@@ -11,7 +11,8 @@ namespace quarn::shortcut::element {
 namespace {
 
 // Hot keys are 32-bit integers holding the shortcut in their low 16 bits.
-platform::TShortCut ShortCutDecoder(const repository::IRegistryRepositoryPtr& ARegistry, const std::string& AName) {
+platform::TShortCut CastaliaShortCutDecoder(const repository::IRegistryRepositoryPtr& ARegistry,
+                                            const std::string& AName) {
   return static_cast<platform::TShortCut>(ARegistry->ReadInteger(AName) & 0xFFFF);
 }
 
@@ -71,7 +72,7 @@ void TCastalia2014Element::PopulateShortCuts() {
       sentence = withKey->IsShortCutRegistry()
                      ->WithShortCutRegistryPath(optionsKey)
                      ->WithShortCutRegistryKey(std::string(row.KeyValueName))
-                     ->WithShortCutRegistryDecoder(ShortCutDecoder);
+                     ->WithShortCutRegistryDecoder(CastaliaShortCutDecoder);
     }
     if (row.SwitchValueName.empty()) {
       sentence->Build();

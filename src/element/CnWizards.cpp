@@ -23,7 +23,7 @@ constexpr const char* kLineBreaks = "\r\n\r\n";
 constexpr const char* kXmlMenuPath = "Activate: Editor RMC -> CnPack Editor Menu -> ";
 
 // CnWizards stores a command's key as an integer whose low word is the shortcut.
-TShortCut ShortCutDecoder(const repository::IRegistryRepositoryPtr& ARegistry, const std::string& AValueName) {
+TShortCut CnWizardsShortCutDecoder(const repository::IRegistryRepositoryPtr& ARegistry, const std::string& AValueName) {
   return static_cast<TShortCut>(static_cast<std::uint32_t>(ARegistry->ReadInteger(AValueName)) & 0xFFFF);
 }
 
@@ -80,7 +80,7 @@ void TCnWizards::PopulateShortCuts() {
               ->IsShortCutRegistry()
               ->WithShortCutRegistryPath(kShortCutsKey)
               ->WithShortCutRegistryKey(std::string(row.ValueName))
-              ->WithShortCutRegistryDecoder(ShortCutDecoder)
+              ->WithShortCutRegistryDecoder(CnWizardsShortCutDecoder)
               ->WithActiveState(true)
               ->IsActiveRegistry()
               ->WithActiveRegistryPath(kActiveKey)

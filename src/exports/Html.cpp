@@ -9,7 +9,7 @@ namespace quarn::shortcut::exports {
 
 namespace {
 
-using TData = THtmlShortcutExport::THtmlShortcutData;
+using THtmlData = THtmlShortcutExport::THtmlShortcutData;
 
 std::vector<std::string_view> SplitLines(std::string_view AText) {
   std::vector<std::string_view> lines;
@@ -22,13 +22,13 @@ std::vector<std::string_view> SplitLines(std::string_view AText) {
 }
 
 // Writes the block's lines, each ending in CR LF, and one empty line after them.
-void WriteBlock(TData& AData) {
+void WriteBlock(THtmlData& AData) {
   for (const std::string& line : AData.RowDetails()) AData.StreamWriter().WriteLine(line);
   AData.StreamWriter().WriteLine({});
   AData.FInsideBlock = false;
 }
 
-void StartBlock(TData& AData) {
+void StartBlock(THtmlData& AData) {
   AData.RowDetails().clear();
   AData.FInsideBlock = true;
 }
@@ -62,7 +62,7 @@ bool THtmlShortcutExport::InitialiseExport(const std::string& AFileName, TExport
   try {
     auto file = TExportFile::Create(AFileName);
     if (!file) return false;
-    auto data = std::make_unique<TData>(std::move(file));
+    auto data = std::make_unique<THtmlData>(std::move(file));
     for (std::string_view line : HeadLines()) data->StreamWriter().WriteLine(line);
     data->StreamWriter().WriteLine({});
     AExportData = std::move(data);
@@ -80,7 +80,7 @@ bool THtmlShortcutExport::InitialiseExport(const std::string& AFileName, TExport
 
 void THtmlShortcutExport::FinaliseExport(TExportDataPtr AExportData) {
   if (!AExportData) return;
-  TData& data = DataOf<TData>(*AExportData);
+  THtmlData& data = DataOf<THtmlData>(*AExportData);
   // A run that ended inside a block was interrupted: its file is dropped (with the data) rather than
   // put in place half written.
   if (data.FInsideBlock || data.StreamWriter().Failed()) return;
@@ -92,14 +92,14 @@ void THtmlShortcutExport::FinaliseExport(TExportDataPtr AExportData) {
 }
 
 void THtmlShortcutExport::StartHeader(TExportData& AExportData) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   StartBlock(data);
   data.RowDetails().emplace_back("<thead>");
   data.RowDetails().emplace_back("<tr>");
 }
 
 void THtmlShortcutExport::AddHeader(TExportData& AExportData, const std::string& AHeader) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   // Only the corner cell, the first after "<thead>" and "<tr>", follows both scroll directions.
   const char* cls = data.RowDetails().size() == 2 ? "locked_row_column" : "locked_row";
   data.RowDetails().push_back(std::string(R"(<th style="background: #C96;" class=")") + cls + R"(" id=")" + cls +
@@ -107,14 +107,14 @@ void THtmlShortcutExport::AddHeader(TExportData& AExportData, const std::string&
 }
 
 void THtmlShortcutExport::EndHeader(TExportData& AExportData) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   for (const char* line : {"</tr>", "</thead>", "<tbody>"}) data.RowDetails().emplace_back(line);
   WriteBlock(data);
 }
 
 void THtmlShortcutExport::StartKey(TExportData& AExportData,
                                    const platform::keys::TVirtualKeyDetail& AVirtualKeyDetail) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   StartBlock(data);
   data.RowDetails().emplace_back("<tr>");
   constexpr std::string_view keyCell = R"(<td style="background:#c96;" class="locked_column" id="locked_column">)";
@@ -127,18 +127,18 @@ void THtmlShortcutExport::StartKey(TExportData& AExportData,
 }
 
 void THtmlShortcutExport::EndKey(TExportData& AExportData) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   data.RowDetails().emplace_back("</tr>");
   WriteBlock(data);
 }
 
 void THtmlShortcutExport::StartKeyWithModifier(TExportData& AExportData) {
-  DataOf<TData>(AExportData).CellDetails().clear();
+  DataOf<THtmlData>(AExportData).CellDetails().clear();
 }
 
 void THtmlShortcutExport::AddKeyWithModifierDetails(TExportData& AExportData, const std::string& ADetails,
                                                     TDetailsType ADetailsType) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   if (ADetailsType == TDetailsType::OperatingSystem)
     data.CellDetails().push_back(R"(<font color="FF0000">)" + StrHtmlEncode(ADetails) + "</font>");
   else
@@ -146,7 +146,7 @@ void THtmlShortcutExport::AddKeyWithModifierDetails(TExportData& AExportData, co
 }
 
 void THtmlShortcutExport::EndKeyWithModifier(TExportData& AExportData) {
-  TData& data = DataOf<TData>(AExportData);
+  THtmlData& data = DataOf<THtmlData>(AExportData);
   auto& row = data.RowDetails();
   const auto& cell = data.CellDetails();
   row.emplace_back("<td>");

@@ -8,7 +8,7 @@ namespace quarn::shortcut::repository {
 namespace {
 
 constexpr int kDefaultPackageVersion = 26;  // RAD Studio 10.3
-constexpr std::uint32_t kModuleEntrySize = 1064;
+constexpr std::uint32_t kModuleEntry32Size = 1064;
 
 // Finds the loaded module whose address range holds the binding's handler code.
 void FindModuleDetails(const TKeyBindingRec& ABinding, ISystemRepository& ASystemRepository, NativeUInt ASnapshot,
@@ -16,7 +16,7 @@ void FindModuleDetails(const TKeyBindingRec& ABinding, ISystemRepository& ASyste
   if (ASnapshot == platform::INVALID_HANDLE_VALUE) return;
   const std::uint32_t code = ABinding.KeyProc.Code;
   tagMODULEENTRY32W entry;
-  entry.dwSize = kModuleEntrySize;
+  entry.dwSize = kModuleEntry32Size;
   for (bool more = ASystemRepository.Module32First(ASnapshot, entry); more;
        more = ASystemRepository.Module32Next(ASnapshot, entry)) {
     // Unsigned, and written so that a range ending at the top of the address space cannot wrap.

@@ -10,7 +10,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kShift = 0x2000, kCtrl = 0x4000, kAlt = 0x8000;
+constexpr int kShiftFlag = 0x2000, kCtrlFlag = 0x4000, kAltFlag = 0x8000;
 const fs::path kModuleInSample = "Program Files (x86)/Embarcadero/Studio/20.0/bin/coreide260.bpl";
 
 // The DDevExtensions settings file with the Find Unit/Use Unit hot key it gives.
@@ -40,7 +40,7 @@ protected:
     fs::copy_file(fs::path(SampleDriveC()) / "Program Files (x86)/DDevExtensions/DDevExtensions26.dll", dll);
     // Ctrl+Alt+U instead of the sample's Shift+Ctrl+U.
     vindra_.Write("prefix/drive_c/users/tester/AppData/Roaming/DDevExtensions/DDevExtensions26.xml",
-                  DDevSettings(kCtrl | kAlt | 'U'));
+                  DDevSettings(kCtrlFlag | kAltFlag | 'U'));
   }
 
   // The primary text of DDevExtensions' Find Unit/Use Unit item in `list --json`, "" when the group is absent.
@@ -180,7 +180,7 @@ TEST_F(CliPrefix, DosDevicesMapTheDrives) {
 TEST_F(CliPrefix, DriveAndAppDataOptionsOverrideThePrefix) {
   // --appdata: another folder with other settings.
   const fs::path other = vindra_.Dir() / "otherappdata";
-  vindra_.Write("otherappdata/DDevExtensions/DDevExtensions26.xml", DDevSettings(kCtrl | kShift | 'Y'));
+  vindra_.Write("otherappdata/DDevExtensions/DDevExtensions26.xml", DDevSettings(kCtrlFlag | kShiftFlag | 'Y'));
   const CliResult appData = vindra_({"--prefix", prefix_.string(), "--appdata", other.string(), "list", "--json"});
   ASSERT_EQ(appData.code, 0) << appData;
   EXPECT_EQ(FindUseUnitKey(appData), "Shift+Ctrl+Y");

@@ -6,7 +6,7 @@
 namespace quarn::app::testing {
 namespace {
 
-std::string ReadFile(const fs::path& path) {
+std::string FileText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -47,7 +47,7 @@ TEST(CliSettings, NoCommandWritesOrMovesTheSettingsFile) {
       ASSERT_EQ(r.ErrLines().size(), 1u) << r;
       EXPECT_THAT(r.err, ::testing::StartsWith("vindra: warning: "));
       EXPECT_THAT(r.err, ::testing::HasSubstr(file.warning));
-      EXPECT_EQ(ReadFile(settings), file.bytes);
+      EXPECT_EQ(FileText(settings), file.bytes);
       EXPECT_EQ(Entries(vindra.Dir()), std::vector<std::string>{"settings.reg"});
     }
   }
@@ -57,7 +57,7 @@ TEST(CliSettings, NoCommandWritesOrMovesTheSettingsFile) {
 TEST(CliSettings, AnInputFileIsRefusedAsTheSettingsFile) {
   Vindra vindra;
   const fs::path prefix = vindra.Dir() / "prefix";
-  const std::string user = ReadFile(SourceDir() / "samples" / "user.reg");
+  const std::string user = FileText(SourceDir() / "samples" / "user.reg");
   vindra.Write("prefix/user.reg", user);
   fs::create_directories(prefix / "drive_c");
   fs::create_hard_link(prefix / "user.reg", vindra.Dir() / "link.reg");  // another name, on every system
@@ -70,7 +70,7 @@ TEST(CliSettings, AnInputFileIsRefusedAsTheSettingsFile) {
     EXPECT_EQ(r.code, 0) << r;
     ASSERT_EQ(r.ErrLines().size(), 1u) << r;
     EXPECT_THAT(r.err, ::testing::HasSubstr("is read as a registry file"));
-    EXPECT_EQ(ReadFile(prefix / "user.reg"), user);
+    EXPECT_EQ(FileText(prefix / "user.reg"), user);
   }
 }
 

@@ -14,12 +14,12 @@ using test::experts::KeyOf;
 using test::experts::RegValue;
 using test::experts::Version;
 
-constexpr const char* kDll = "C:\\Program Files (x86)\\DDevExtensions\\DDevExtensions.dll";
+constexpr const char* kDDevExtensions2Dll = "C:\\Program Files (x86)\\DDevExtensions\\DDevExtensions.dll";
 constexpr const char* kSelectorKey = "\\Software\\DelphiTools\\DDevExtensions\\26\\ComponentSelector";
 constexpr const char* kSettings = "C:\\users\\developer\\AppData\\Roaming\\DDevExtensions\\DDevExtensions26.xml";
 
 struct DDevIde : ExpertIde {
-  DDevIde() { InstallDll("DDevExtensions", kDll, Version(2, 8, 0, 0)); }
+  DDevIde() { InstallDll("DDevExtensions", kDDevExtensions2Dll, Version(2, 8, 0, 0)); }
   // The settings file with the document element; nodes are added below it.
   std::shared_ptr<test::XmlNode> Settings() {
     if (!settings) settings = AddXmlFile(kSettings)->Element("DDevExtensions");
@@ -43,7 +43,7 @@ TEST_F(DDevExtensions2Test, OnlyMajorVersionTwoIsUsable) {
   };
   for (const auto& c : cases) {
     ExpertIde ide;
-    ide.InstallDll("DDevExtensions", kDll, c.version);
+    ide.InstallDll("DDevExtensions", kDDevExtensions2Dll, c.version);
     TDDevExtensions2Element element(ide.factory);
     EXPECT_EQ(element.IsUseable(), c.useable) << FileVersionText(c.version);
   }

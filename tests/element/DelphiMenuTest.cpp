@@ -19,8 +19,8 @@ using platform::ide::TMenuItemPtr;
 using testing::NiceMock;
 using testing::Return;
 
-TMenuItemPtr Item(std::string caption, platform::TShortCut shortCut = 0,
-                  std::initializer_list<TMenuItemPtr> children = {}) {
+TMenuItemPtr MenuItem(std::string caption, platform::TShortCut shortCut = 0,
+                      std::initializer_list<TMenuItemPtr> children = {}) {
   auto item = std::make_shared<TMenuItem>();
   item->Caption = std::move(caption);
   item->ShortCut = shortCut;
@@ -56,16 +56,16 @@ struct DelphiMenuTest : testing::Test {
 
 TEST_F(DelphiMenuTest, ReportsEveryItemWithAShortcutInMenuOrderWithItsCleanedPath) {
   const auto menu = Menu({
-      Item("&File", 0,
-           {
-               Item("&Open...", 0x404F),
-               Item("-"),
-               // No shortcut of its own, but its children are still walked.
-               Item("Re&open", 0, {Item("&1 Project1.dproj", 0x6031, {Item("Deep&er", 0x2070)})}),
-           }),
-      Item("&Search", 0, {Item("Find && &Replace", 0x4052)}),
+      MenuItem("&File", 0,
+               {
+                   MenuItem("&Open...", 0x404F),
+                   MenuItem("-"),
+                   // No shortcut of its own, but its children are still walked.
+                   MenuItem("Re&open", 0, {MenuItem("&1 Project1.dproj", 0x6031, {MenuItem("Deep&er", 0x2070)})}),
+               }),
+      MenuItem("&Search", 0, {MenuItem("Find && &Replace", 0x4052)}),
       // A top-level menu with a shortcut of its own.
-      Item("&Help", 0x70),
+      MenuItem("&Help", 0x70),
   });
   EXPECT_EQ(Scan(menu), (std::vector<Row>{
                             {"Open...", 0x404F, 0, "File -> Open..."},
@@ -77,7 +77,7 @@ TEST_F(DelphiMenuTest, ReportsEveryItemWithAShortcutInMenuOrderWithItsCleanedPat
 }
 
 TEST_F(DelphiMenuTest, AnItemIsReportedBeforeItsChildren) {
-  const auto menu = Menu({Item("&View", 0x8056, {Item("&Units", 0x4046, {Item("Form&s", 0x2046)})})});
+  const auto menu = Menu({MenuItem("&View", 0x8056, {MenuItem("&Units", 0x4046, {MenuItem("Form&s", 0x2046)})})});
   EXPECT_EQ(Scan(menu), (std::vector<Row>{
                             {"View", 0x8056, 0, "View"},
                             {"Units", 0x4046, 0, "View -> Units"},
@@ -87,7 +87,7 @@ TEST_F(DelphiMenuTest, AnItemIsReportedBeforeItsChildren) {
 
 TEST_F(DelphiMenuTest, MenusWithoutAnyShortcutYieldNothing) {
   EXPECT_TRUE(Scan(Menu({})).empty());
-  EXPECT_TRUE(Scan(Menu({Item("&File", 0, {Item("&New"), Item("-"), Item("&Close")})})).empty());
+  EXPECT_TRUE(Scan(Menu({MenuItem("&File", 0, {MenuItem("&New"), MenuItem("-"), MenuItem("&Close")})})).empty());
 }
 
 TEST_F(DelphiMenuTest, WithoutTheIdeMenuTheRegistryDropsTheElement) {
@@ -103,7 +103,7 @@ TEST_F(DelphiMenuTest, RegisteredKindCreatesTheMenuElementAndEveryScanReadsTheMe
   ASSERT_EQ(registry.Classes().size(), 1u);
   EXPECT_EQ(registry.Classes()[0].ClassName, "TDelphiMenuElement");
 
-  ON_CALL(*toolsApi, GetMainMenu()).WillByDefault(Return(Menu({Item("&File", 0, {Item("&Save", 0x4053)})})));
+  ON_CALL(*toolsApi, GetMainMenu()).WillByDefault(Return(Menu({MenuItem("&File", 0, {MenuItem("&Save", 0x4053)})})));
   auto first = registry.GetShortCutElements();
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first[0]->GetName(), "Delphi Menu");
@@ -111,7 +111,7 @@ TEST_F(DelphiMenuTest, RegisteredKindCreatesTheMenuElementAndEveryScanReadsTheMe
   EXPECT_EQ(Rows(*first[0]), (std::vector<Row>{{"Save", 0x4053, 0, "File -> Save"}}));
 
   // Another add-on has since rebound the item.
-  ON_CALL(*toolsApi, GetMainMenu()).WillByDefault(Return(Menu({Item("&File", 0, {Item("&Save", 0x6053)})})));
+  ON_CALL(*toolsApi, GetMainMenu()).WillByDefault(Return(Menu({MenuItem("&File", 0, {MenuItem("&Save", 0x6053)})})));
   auto second = registry.GetShortCutElements();
   ASSERT_EQ(second.size(), 1u);
   EXPECT_EQ(Rows(*second[0]), (std::vector<Row>{{"Save", 0x6053, 0, "File -> Save"}}));

@@ -12,11 +12,12 @@ using test::experts::ExpertIde;
 using test::experts::Key;
 using test::experts::Version;
 
-constexpr const char* kDll = "C:\\Program Files (x86)\\DevJet\\Documentation Insight 3\\DocInsightIDE260.dll";
+constexpr const char* kDocumentInsight3Dll =
+    "C:\\Program Files (x86)\\DevJet\\Documentation Insight 3\\DocInsightIDE260.dll";
 constexpr const char* kStore = "C:\\users\\developer\\AppData\\Roaming\\DevJet\\DocInsight\\3.0\\Settings.ini:HotKeys#";
 
 struct DocumentInsightIde : ExpertIde {
-  DocumentInsightIde() { InstallDll("Documentation Insight", kDll, Version(3, 1, 5, 2)); }
+  DocumentInsightIde() { InstallDll("Documentation Insight", kDocumentInsight3Dll, Version(3, 1, 5, 2)); }
 };
 
 struct DocumentInsight3Test : testing::Test, DocumentInsightIde {};
@@ -39,7 +40,7 @@ TEST_F(DocumentInsight3Test, OnlyVersionThreeOneIsUsable) {
                {Version(4, 1, 0, 0), false}};
   for (const auto& c : cases) {
     ExpertIde ide;
-    ide.InstallDll("Documentation Insight", kDll, c.version);
+    ide.InstallDll("Documentation Insight", kDocumentInsight3Dll, c.version);
     TDocumentInsight3Element element(ide.factory);
     EXPECT_EQ(element.IsUseable(), c.useable) << FileVersionText(c.version);
   }

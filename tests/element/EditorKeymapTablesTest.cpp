@@ -138,7 +138,7 @@ TEST(EditorKeymaps, WithoutCtrlAltKeysExactlyTheCtrlAltRowsGo) {
   }
 }
 
-struct Row {
+struct KeymapRow {
   const char* keymap;
   int index;
   platform::TShortCut primary;
@@ -152,7 +152,7 @@ TEST(EditorKeymaps, SpotChecks) {
   const std::string comment =
       "Adds or removes" + nbsp + "//" + nbsp + "to each line in the selected code block to comment the code.";
   const std::string delimiter = "(cursor must be on \")\", \"}\" or \"]\")";
-  const Row rows[] = {
+  const KeymapRow rows[] = {
       {"Brief", 0, 0x8041, 0, "Marks a non-inclusive block", ""},
       {"Brief", 18, 0x40BF, 0, comment, ""},
       {"Brief", 20, 0x4042, 0, "Moves to the bottom of the window", ""},

@@ -26,7 +26,7 @@ using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
 using test::dllexpert::VersionMS;
 
-constexpr const char* kDll = "C:\\Program Files (x86)\\GExperts\\GExpertsRS103.dll";
+constexpr const char* kGExperts137Dll = "C:\\Program Files (x86)\\GExperts\\GExpertsRS103.dll";
 constexpr const char* kG = "Software\\Embarcadero\\BDS\\20.0\\GExperts-1.3\\";
 constexpr const char* kMacroFile = "C:\\users\\developer\\AppData\\Roaming\\GExperts\\MacroTemplates.xml";
 const std::string kEditorDescription = "GExperts -> Configuration... -> [Editor Experts]";
@@ -85,7 +85,7 @@ TEST_F(GExpertsTest, UsableOnlyWithMajorVersionOne) {
       {VersionMS(0, 99), 0, false},         {VersionMS(2, 0), 0, false},         {VersionMS(137, 1), 0, false},
   };
   for (const auto& c : cases) {
-    InstallDll("GExperts", kDll, c.ms, c.ls);
+    InstallDll("GExperts", kGExperts137Dll, c.ms, c.ls);
     auto candidate = std::make_shared<TGExperts137Element>(factory);
     EXPECT_EQ(candidate->IsUseable(), c.usable) << std::hex << c.ms << "." << c.ls;
     if (!c.usable) {
@@ -96,7 +96,7 @@ TEST_F(GExpertsTest, UsableOnlyWithMajorVersionOne) {
 }
 
 TEST_F(GExpertsTest, ListedUnderAnotherNameIsNotUsable) {
-  InstallDll("GExperts 1.37", kDll, VersionMS(1, 37));
+  InstallDll("GExperts 1.37", kGExperts137Dll, VersionMS(1, 37));
   EXPECT_FALSE(element->IsUseable());
 }
 

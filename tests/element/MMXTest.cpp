@@ -21,7 +21,7 @@ using test::dllexpert::kCtrl;
 using test::dllexpert::kShift;
 using test::dllexpert::VersionMS;
 
-constexpr const char* kDll = "C:\\Program Files (x86)\\ModelMaker\\MMX\\MMX_D26.dll";
+constexpr const char* kMMXDll = "C:\\Program Files (x86)\\ModelMaker\\MMX\\MMX_D26.dll";
 constexpr const char* kKey11 = "\\Software\\ModelMaker\\MideX\\11.0\\KeyBindingsEx\\BDS 20";
 constexpr const char* kKey10 = "\\Software\\ModelMaker\\MideX\\10.0\\KeyBindingsEx\\BDS 20";
 
@@ -75,7 +75,7 @@ TEST_F(MMXTest, OnlyTheElementOfTheDllsVersionIsUsable) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor));
-    InstallDll("MidexExpert", kDll, VersionMS(c.major, c.minor), VersionMS(c.build, 77));
+    InstallDll("MidexExpert", kMMXDll, VersionMS(c.major, c.minor), VersionMS(c.build, 77));
     const auto elements = AllThree(factory);
     for (std::size_t i = 0; i < elements.size(); ++i) EXPECT_EQ(elements[i]->IsUseable(), c.usable[i]) << i;
   }
@@ -172,7 +172,7 @@ TEST_F(MMXTest, EnabledSwitchesAllActions) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.enabled) hive.Set(kKey11, "Enabled", *c.enabled);
-    InstallDll("MidexExpert", kDll, VersionMS(11, 1));
+    InstallDll("MidexExpert", kMMXDll, VersionMS(11, 1));
     core::TShortCutRepository registry(factory);
     RegisterMMX10Element(registry);
     RegisterMMX11Elements(registry);

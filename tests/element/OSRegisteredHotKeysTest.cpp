@@ -111,7 +111,7 @@ std::string TestShortCutText(TShortCut s) {
 using test::Row;
 using test::Rows;
 
-constexpr std::uint32_t kAlt = 1, kCtrl = 2, kShift = 4;
+constexpr std::uint32_t kModAlt = 1, kModCtrl = 2, kModShift = 4;
 constexpr char kAtomName[] = "OS Registered Hot Keys";
 
 struct OSRegisteredHotKeysTest : testing::Test {
@@ -168,19 +168,19 @@ TEST_F(OSRegisteredHotKeysTest, KeysThatNoOneCanHoldAreNeverProbed) {
 }
 
 TEST_F(OSRegisteredHotKeysTest, AHeldCombinationBecomesOneItemWithTheKeysDescription) {
-  system->taken = {{kCtrl | kAlt, 0x7B}};  // another program holds Ctrl+Alt+F12
+  system->taken = {{kModCtrl | kModAlt, 0x7B}};  // another program holds Ctrl+Alt+F12
   EXPECT_EQ(Scan(), (std::vector<Row>{{"Ctrl+Alt+F12", 0xC07B, 0, "F12 key"}}));
 }
 
 TEST_F(OSRegisteredHotKeysTest, ThePlatformsShortcutTextIsUsedByDefault) {
-  system->taken = {{kCtrl | kAlt, 0x7B}};
+  system->taken = {{kModCtrl | kModAlt, 0x7B}};
   TOSRegisteredHotKeysElement element(factory);
   element.RetrieveShortCuts();
   EXPECT_EQ(Rows(element), (std::vector<Row>{{"Ctrl+Alt+F12", 0xC07B, 0, "F12 key"}}));
 }
 
 TEST_F(OSRegisteredHotKeysTest, ItemsFollowKeyTableOrderThenModifierOrder) {
-  system->taken = {{kAlt, 'A'}, {0, 'B'}, {kShift, 'A'}, {kCtrl | kShift, 0x70}, {kCtrl, 'A'}};
+  system->taken = {{kModAlt, 'A'}, {0, 'B'}, {kModShift, 'A'}, {kModCtrl | kModShift, 0x70}, {kModCtrl, 'A'}};
   EXPECT_EQ(Scan(), (std::vector<Row>{
                         {"Shift+A", 0x2041, 0, "A key"},
                         {"Ctrl+A", 0x4041, 0, "A key"},
@@ -198,15 +198,15 @@ TEST_F(OSRegisteredHotKeysTest, AKeyWithoutAPlatformNameIsSpelledWithItsConstant
     Row expected;
   };
   const std::vector<Case> cases = {
-      {kCtrl | kShift, 0x1C, "", {"Shift+Ctrl+VK_CONVERT", 0x601C, 0, "IME convert"}},
-      {kAlt | kCtrl | kShift, 0x1C, "", {"Shift+Ctrl+Alt+VK_CONVERT", 0xE01C, 0, "IME convert"}},
+      {kModCtrl | kModShift, 0x1C, "", {"Shift+Ctrl+VK_CONVERT", 0x601C, 0, "IME convert"}},
+      {kModAlt | kModCtrl | kModShift, 0x1C, "", {"Shift+Ctrl+Alt+VK_CONVERT", 0xE01C, 0, "IME convert"}},
       {0, 0x0C, "", {"VK_CLEAR", 0x000C, 0, "CLEAR key"}},
-      {kAlt,
+      {kModAlt,
        0xC0,
        " \t",
        {"Alt+VK_OEM_3", 0x80C0, 0, std::string(quarn::platform::keys::TVirtualKeys[194].Description)}},
       // Digits and letters have no constant name; their code is the character.
-      {kCtrl, '7', "", {"Ctrl+7", 0x4037, 0, "7 key"}},
+      {kModCtrl, '7', "", {"Ctrl+7", 0x4037, 0, "7 key"}},
   };
   ASSERT_EQ(quarn::platform::keys::TVirtualKeys[194].ConstantName, "VK_OEM_3");
   for (const auto& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(OSRegisteredHotKeysTest, TheAtomIsTheProbeIdentifierAndIsGoneAfterwards) 
 
 // The probes are one exchange: a failure part way through leaves no half of its answers behind.
 TEST_F(OSRegisteredHotKeysTest, AFailingProbeStillDeletesTheAtomAndAddsNothing) {
-  system->taken = {{kShift, 0x08}};
+  system->taken = {{kModShift, 0x08}};
   system->failAtProbe = 100;
   TOSRegisteredHotKeysElement element(factory, TestShortCutText);
   EXPECT_THROW(element.RetrieveShortCuts(), std::runtime_error);
@@ -242,7 +242,7 @@ TEST_F(OSRegisteredHotKeysTest, AFailingProbeStillDeletesTheAtomAndAddsNothing) 
 }
 
 TEST_F(OSRegisteredHotKeysTest, AFailingShortcutTextStillDeletesTheAtom) {
-  system->taken = {{kCtrl, 'Q'}};
+  system->taken = {{kModCtrl, 'Q'}};
   TOSRegisteredHotKeysElement element(factory, [](TShortCut) -> std::string { throw std::runtime_error("no text"); });
   EXPECT_THROW(element.RetrieveShortCuts(), std::runtime_error);
   EXPECT_EQ(system->AtomCount(kAtomName), 0);
@@ -255,7 +255,7 @@ TEST_F(OSRegisteredHotKeysTest, RegisteredKindIsDroppedWhenNothingIsHeldAndListe
   EXPECT_EQ(registry.Classes()[0].ClassName, "TOSRegisteredHotKeysElement");
   EXPECT_TRUE(registry.GetShortCutElements().empty());
 
-  system->taken = {{kCtrl | kAlt, 0x7B}};
+  system->taken = {{kModCtrl | kModAlt, 0x7B}};
   const auto elements = registry.GetShortCutElements();
   ASSERT_EQ(elements.size(), 1u);
   EXPECT_EQ(elements[0]->GetName(), "OS Registered Hot Keys");

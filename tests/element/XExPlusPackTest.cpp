@@ -13,12 +13,12 @@ using test::experts::KeyOf;
 using test::experts::RegValue;
 using test::experts::Version;
 
-constexpr const char* kDll = "C:\\Program Files (x86)\\JED Software\\XE12 Plus Pack\\XE12PlusPack.dll";
+constexpr const char* kXExPlusPackDll = "C:\\Program Files (x86)\\JED Software\\XE12 Plus Pack\\XE12PlusPack.dll";
 const std::string kJed = std::string(test::experts::kBaseKey) + "\\JED Software\\";
 const std::string kPlusPack = kJed + "XE12 Plus Pack\\";
 
 struct PlusPackIde : ExpertIde {
-  PlusPackIde() { InstallDll("JED Software - XE12 Plus Pack", kDll, Version(1, 2, 0, 0)); }
+  PlusPackIde() { InstallDll("JED Software - XE12 Plus Pack", kXExPlusPackDll, Version(1, 2, 0, 0)); }
   void Enabled(const std::string& flags) { registry.Set(kPlusPack, "enabled", RegValue::Sz(flags)); }
   void Structure(const std::string& keyCode, const std::string& shift, const std::string& ctrl,
                  const std::string& alt) {

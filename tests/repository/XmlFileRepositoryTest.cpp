@@ -12,7 +12,7 @@
 namespace quarn::shortcut::repository {
 namespace {
 
-std::shared_ptr<platform::Environment> HostEnvironment() { return std::make_shared<platform::Environment>(); }
+std::shared_ptr<platform::Environment> XmlHostEnvironment() { return std::make_shared<platform::Environment>(); }
 
 const std::string kRealData = VINDRA_REALDATA_DIR;
 
@@ -41,7 +41,7 @@ TEST(XmlFileRepositoryTest, DeclarationAndTwoChildrenOnSeparateLines) {
       folder.Write("Templates.xml",
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Templates>\n<Template Name=\"a\" Desc=\"\"/>\n"
                    "<Template Name=\"b\"/>\n</Templates>\n");
-  TXmlFileRepository xml(HostEnvironment());
+  TXmlFileRepository xml(XmlHostEnvironment());
   const INodeXmlPtr root = OpenRoot(xml, file);
   ASSERT_TRUE(root);
   EXPECT_EQ(root->ChildNodesCount(), 2);
@@ -67,7 +67,7 @@ TEST(XmlFileRepositoryTest, DeclarationAndTwoChildrenOnSeparateLines) {
 TEST(XmlFileRepositoryTest, Lifecycle) {
   test::ScratchFolder folder;
   const std::string file = folder.Write("Settings.xml", "<r><v>one</v></r>");
-  TXmlFileRepository xml(HostEnvironment());
+  TXmlFileRepository xml(XmlHostEnvironment());
   EXPECT_FALSE(xml.GetRootNode());  // no OpenFile yet
   xml.Active(true);  // nothing held: nothing happens
   xml.Active(false);
@@ -110,7 +110,7 @@ TEST(XmlFileRepositoryTest, WrappersOutliveTheirRepository) {
   const std::string file = folder.Write("a.xml", "<a x='1'><b>text</b></a>");
   INodeXmlPtr a;
   {
-    auto xml = std::make_shared<TXmlFileRepository>(HostEnvironment());
+    auto xml = std::make_shared<TXmlFileRepository>(XmlHostEnvironment());
     a = OpenRoot(*xml, file)->GetNode("a");
   }
   ASSERT_TRUE(a);
@@ -136,7 +136,7 @@ TEST(XmlFileRepositoryTest, UnreadableOrMalformedFilesRaiseTheXmlError) {
   };
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    TXmlFileRepository xml(HostEnvironment());
+    TXmlFileRepository xml(XmlHostEnvironment());
     xml.OpenFile(name);
     try {
       xml.Active(true);
@@ -152,7 +152,7 @@ TEST(XmlFileRepositoryTest, UnreadableOrMalformedFilesRaiseTheXmlError) {
 TEST(XmlFileRepositoryTest, WindowsPathsGoThroughTheDriveMap) {
   test::ScratchFolder folder;
   folder.Write("drive_c/Program Files/CnPack/Data/CodeWrap.xml", "<TCnCodeWrapCollection/>");
-  auto environment = HostEnvironment();
+  auto environment = XmlHostEnvironment();
   environment->files = std::make_shared<platform::FileSystem>();
   environment->files->MapDrive('c', folder.Path() / "drive_c");
   TXmlFileRepository xml(environment);
@@ -184,7 +184,7 @@ TEST(XmlFileRepositoryTest, RealCnWizardsFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    TXmlFileRepository xml(HostEnvironment());
+    TXmlFileRepository xml(XmlHostEnvironment());
     const INodeXmlPtr doc = OpenRoot(xml, kRealData + "/cnwizards/" + c.file);
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->ChildNodesCount(), 1);  // no declaration: the root element only
@@ -205,7 +205,7 @@ TEST(XmlFileRepositoryTest, RealCnWizardsFiles) {
   }
 
   // Nested entries: each replacement holds its own <Items><o>...</o></Items>.
-  TXmlFileRepository xml(HostEnvironment());
+  TXmlFileRepository xml(XmlHostEnvironment());
   const INodeXmlPtr items =
       Walk(OpenRoot(xml, kRealData + "/cnwizards/GroupReplace.xml"), "TCnGroupReplacements/o/Items");
   ASSERT_TRUE(items);
@@ -217,7 +217,7 @@ TEST(XmlFileRepositoryTest, RealCnWizardsFiles) {
 
 // The real GExperts macro templates: a declaration, CDATA bodies between line breaks, attributes.
 TEST(XmlFileRepositoryTest, RealGExpertsFiles) {
-  TXmlFileRepository xml(HostEnvironment());
+  TXmlFileRepository xml(XmlHostEnvironment());
   const INodeXmlPtr doc = OpenRoot(xml, kRealData + "/gexperts/MacroTemplates.leon9reat.xml");
   ASSERT_TRUE(doc);
   ASSERT_EQ(doc->ChildNodesCount(), 2);
@@ -239,7 +239,7 @@ TEST(XmlFileRepositoryTest, RealGExpertsFiles) {
   }
   EXPECT_EQ(templates->ChildNode(1)->FindAttribute("InsertPos")->NodeValue(), "2");
 
-  TXmlFileRepository library(HostEnvironment());
+  TXmlFileRepository library(XmlHostEnvironment());
   const INodeXmlPtr macros = OpenRoot(library, kRealData + "/gexperts/MacroLibrary.leon9reat.xml");
   ASSERT_TRUE(macros);
   const INodeXmlPtr keyboardMacros = macros->GetNode("KeyboardMacros");

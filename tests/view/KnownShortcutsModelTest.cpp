@@ -12,7 +12,7 @@ using core::NewShortCut;
 using test::FixedElement;
 using test::FixedRegistry;
 
-constexpr TShortCut Ctrl = 0x4000, Shift = 0x2000, Alt = 0x8000;
+constexpr TShortCut kCtrl = 0x4000, kShift = 0x2000, kAlt = 0x8000;
 constexpr TShortCut F5 = 0x74, K = 0x4B, J = 0x4A;
 
 struct KnownShortcutsModelTest : testing::Test {
@@ -22,14 +22,14 @@ struct KnownShortcutsModelTest : testing::Test {
   KnownShortcutsModelTest() {
     registry->elements = {
         std::make_shared<FixedElement>("editor", "lower case sorts last",
-                                       std::vector<IShortCutItemPtr>{NewShortCut("GoTo line", Ctrl | K, 0, ""),
+                                       std::vector<IShortCutItemPtr>{NewShortCut("GoTo line", kCtrl | K, 0, ""),
                                                                      NewShortCut("Run", F5, 0, "Find it\nFind more")}),
         std::make_shared<FixedElement>(
             "Menu", "see https://example.invalid/menu",
             std::vector<IShortCutItemPtr>{
-                NewShortCut("Shift run", Shift | F5, 0, ""), NewShortCut("Ctrl run", Ctrl | F5, 0, ""),
-                NewShortCut("Kill", Ctrl | K, 0, "Find at start"), NewShortCut("Two keys", Ctrl | K, Ctrl | J, ""),
-                NewShortCut("Alt only", Alt | Ctrl | Shift | J, 0, "")}),
+                NewShortCut("Shift run", kShift | F5, 0, ""), NewShortCut("Ctrl run", kCtrl | F5, 0, ""),
+                NewShortCut("Kill", kCtrl | K, 0, "Find at start"), NewShortCut("Two keys", kCtrl | K, kCtrl | J, ""),
+                NewShortCut("Alt only", kAlt | kCtrl | kShift | J, 0, "")}),
     };
     model.RescanShortCutKeys();
   }
@@ -45,7 +45,7 @@ struct KnownShortcutsModelTest : testing::Test {
   }
 };
 
-using Names = std::vector<std::string>;
+using NameList = std::vector<std::string>;
 
 TEST_F(KnownShortcutsModelTest, GroupsAreSortedOrdinallyUpperCaseFirst) {
   ASSERT_EQ(model.GroupCount(), 2);
@@ -57,16 +57,16 @@ TEST_F(KnownShortcutsModelTest, FiltersNarrowAsTheControlsSay) {
   struct Case {
     const char* name;
     KnownShortcutsFilter filter;
-    Names expected;
+    NameList expected;
   };
   const Case cases[] = {
       {"none", {}, {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
       {"Ctrl alone: any primary holding Ctrl",
-       {.primary = Ctrl},
+       {.primary = kCtrl},
        {"Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line"}},
       {"F5 alone: F5 with any modifiers", {.primary = F5}, {"Shift run", "Ctrl run", "Run"}},
-      {"Ctrl+F5 exactly", {.primary = Ctrl | F5}, {"Ctrl run"}},
-      {"secondary Ctrl+J exactly", {.secondary = Ctrl | J}, {"Two keys"}},
+      {"Ctrl+F5 exactly", {.primary = kCtrl | F5}, {"Ctrl run"}},
+      {"secondary Ctrl+J exactly", {.secondary = kCtrl | J}, {"Two keys"}},
       {"blank text applies nothing",
        {.text = "   "},
        {"Shift run", "Ctrl run", "Kill", "Two keys", "Alt only", "GoTo line", "Run"}},
@@ -76,7 +76,7 @@ TEST_F(KnownShortcutsModelTest, FiltersNarrowAsTheControlsSay) {
       {"regex anchored at a line start", {.text = "^Find", .regularExpression = true}, {"Kill", "Run"}},
       {"regex with case", {.text = "^find", .regularExpression = true, .caseSensitive = true}, {}},
       {"conflicts: same primary and secondary", {.conflictsOnly = true}, {"Kill", "GoTo line"}},
-      {"conflicts and a key", {.primary = Ctrl | K, .conflictsOnly = true}, {"Kill", "GoTo line"}},
+      {"conflicts and a key", {.primary = kCtrl | K, .conflictsOnly = true}, {"Kill", "GoTo line"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Visible(c.filter), c.expected) << c.name;
 }
@@ -95,7 +95,7 @@ TEST_F(KnownShortcutsModelTest, AFailingRegularExpressionKeepsThePreviousVisibil
       "long", "", std::vector<IShortCutItemPtr>{NewShortCut(std::string(40, 'a'), F5, 0, "")}));
   model.RescanShortCutKeys();
   ASSERT_EQ(model.CellText(2, -1, Column::Details), "long");
-  model.FilterShortCuts({.primary = Ctrl | F5});
+  model.FilterShortCuts({.primary = kCtrl | F5});
   for (const char* pattern : {"(", "(?:\\w+\\s?)+[#%]"}) {
     EXPECT_THROW(model.FilterShortCuts({.text = pattern, .regularExpression = true}),
                  platform::regex::ERegularExpressionError)
@@ -107,8 +107,8 @@ TEST_F(KnownShortcutsModelTest, AFailingRegularExpressionKeepsThePreviousVisibil
 }
 
 TEST_F(KnownShortcutsModelTest, CellsHintsAndDetailsPane) {
-  EXPECT_EQ(model.CellText(0, 3, Column::Primary), "#" + std::to_string(Ctrl | K));
-  EXPECT_EQ(model.CellText(0, 3, Column::Secondary), "#" + std::to_string(Ctrl | J));
+  EXPECT_EQ(model.CellText(0, 3, Column::Primary), "#" + std::to_string(kCtrl | K));
+  EXPECT_EQ(model.CellText(0, 3, Column::Secondary), "#" + std::to_string(kCtrl | J));
   EXPECT_EQ(model.CellText(0, 0, Column::Secondary), "");
   EXPECT_EQ(model.CellText(0, -1, Column::Primary), "");
   EXPECT_EQ(model.Hint(0, 2, Column::Description), "Find at start");
@@ -123,9 +123,9 @@ TEST_F(KnownShortcutsModelTest, ConflictTableIsBuiltOnceAndSurvivesARescan) {
   model.FilterShortCuts({.conflictsOnly = true});
   const ConflictTable* table = model.Conflicts();
   ASSERT_NE(table, nullptr);
-  ASSERT_NE(table->Find(Ctrl | K, 0), nullptr);
-  EXPECT_EQ(table->Find(Ctrl | K, 0)->size(), 2u);
-  EXPECT_EQ(table->Find(Ctrl | K, Ctrl | J)->size(), 1u);
+  ASSERT_NE(table->Find(kCtrl | K, 0), nullptr);
+  EXPECT_EQ(table->Find(kCtrl | K, 0)->size(), 2u);
+  EXPECT_EQ(table->Find(kCtrl | K, kCtrl | J)->size(), 1u);
   model.RescanShortCutKeys();
   model.FilterShortCuts({.conflictsOnly = true});
   EXPECT_EQ(model.Conflicts(), table);

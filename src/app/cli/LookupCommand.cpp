@@ -26,7 +26,7 @@ std::string KeyText(platform::TShortCut shortcut) {
   return shortcut ? platform::keys::ShortCutToText(shortcut) : std::string();
 }
 
-std::string CombinationText(platform::TShortCut primary, platform::TShortCut secondary) {
+std::string KeyPairText(platform::TShortCut primary, platform::TShortCut secondary) {
   return secondary == 0 ? KeyText(primary) : KeyText(primary) + ", " + KeyText(secondary);
 }
 
@@ -126,11 +126,11 @@ void PrintOwners(TextLayout& layout, const ClashAnalysis& analysis, const shortc
   for (const auto* clash : owners.Clashes()) {
     layout.Blank();
     layout.Heading("Clash (" + shortcut::view::ClashKindLabel(clash->kind) + ") on " +
-                   CombinationText(clash->primary, clash->secondary) + ":");
+                   KeyPairText(clash->primary, clash->secondary) + ":");
     for (const ClashOwner& owner : clash->owners) {
       const auto& item = *analysis.ItemOf(owner).item;
       layout.Paragraph(
-          CombinationText(item.Primary(), item.Secondary()) + "  " + shortcut::view::OwnerLabel(analysis, owner), 2);
+          KeyPairText(item.Primary(), item.Secondary()) + "  " + shortcut::view::OwnerLabel(analysis, owner), 2);
     }
   }
   layout.Blank();
@@ -177,7 +177,7 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
 
     const auto& bindings = tree.Bindings();
     TextLayout layout(context.out, context.terminalWidth);
-    layout.Heading(CombinationText(chord.primary, chord.secondary) + ": " +
+    layout.Heading(KeyPairText(chord.primary, chord.secondary) + ": " +
                    Counted(owners.Holders().size(), "known shortcut", "known shortcuts") + ", " +
                    Counted(owners.Clashes().size(), "clash", "clashes") + ", " +
                    Counted(bindings.size(), "IDE key binding", "IDE key bindings"));

@@ -10,7 +10,7 @@ constexpr std::string_view kNavigationShortcuts =
     "Configuration: Options -> Editor -> Navigation tools -> Keyboard shortcuts";
 
 // Details, description, default key, key value, switch value.
-constexpr std::array<TCastaliaRow, 20> kRows{{
+constexpr std::array<TCastaliaRow, 20> kCastalia2014Rows{{
     {"Multi Paste ShortCut", "Configuration: Options -> Clipboard\r\nActivate: Castalia -> MultiPaste", "",
      "Clipboard:Multipaste shortcut", ""},
     {"Template trigger", "Configuration: Options -> Code templates", "Space", "Code templates:Template trigger",
@@ -60,6 +60,6 @@ constexpr std::array<TCastaliaRow, 20> kRows{{
 
 }  // namespace
 
-std::span<const TCastaliaRow> Castalia2014Table() { return kRows; }
+std::span<const TCastaliaRow> Castalia2014Table() { return kCastalia2014Rows; }
 
 }  // namespace quarn::shortcut::element

@@ -7,7 +7,7 @@ namespace {
 constexpr TDDevNodePath kNoNode{};
 
 // Details, default key, key node, switch node, switch default.
-constexpr std::array<TDDevExtensionsRow, 9> kRows{{
+constexpr std::array<TDDevExtensionsRow, 9> kDDevExtensions2Rows{{
     {"Extended IDE Settings", "", {"DDevExtensions", "DSUFeatures", "StructureViewSearchHotKey"}, kNoNode, true},
     {"Find Unit/Use Unit",
      "",
@@ -37,6 +37,6 @@ constexpr std::array<TDDevExtensionsRow, 9> kRows{{
 
 }  // namespace
 
-std::span<const TDDevExtensionsRow> DDevExtensions2Table() { return kRows; }
+std::span<const TDDevExtensionsRow> DDevExtensions2Table() { return kDDevExtensions2Rows; }
 
 }  // namespace quarn::shortcut::element

@@ -7,7 +7,7 @@ namespace quarn::shortcut::element {
 
 namespace {
 
-constexpr std::array<TMMXActionRow, 114> kRows{{
+constexpr std::array<TMMXActionRow, 114> kMMXRows{{
     {"ModelMaker Code Explorer", "ShowMIDEXExplorerAction", "MMX -> Code Explorer -> ModelMaker Code Explorer"},
     {"Locate Editor Position", "SyncMideXExplorerAction", "MMX -> Code Explorer -> Locate Editor Position"},
     {"Member Search Bar", "MMXMemberSearchBarAction", "MMX -> Code Explorer -> Member Search Bar"},
@@ -133,6 +133,6 @@ constexpr std::array<TMMXActionRow, 114> kRows{{
 
 }  // namespace
 
-std::span<const TMMXActionRow> MMXTable() { return kRows; }
+std::span<const TMMXActionRow> MMXTable() { return kMMXRows; }
 
 }  // namespace quarn::shortcut::element

@@ -7,7 +7,7 @@ namespace quarn::shortcut::element {
 namespace {
 
 // \u2019 is the right single quotation mark and \u2013 the en dash, as the expert writes them.
-constexpr std::array<experts::TFixedExpertRow, 6> kRows{{
+constexpr std::array<experts::TFixedExpertRow, 6> kParnassusOUBookmarksRows{{
     {"Drop/remove a bookmark", "Ctrl+B",
      "To add a bookmark, press Ctrl+B (for Bookmark.) A bookmark will be automatically added at the current line. "
      "You will see a small visual animation indicating the location of the new bookmark."},
@@ -35,7 +35,7 @@ constexpr std::array<experts::TFixedExpertRow, 6> kRows{{
 
 }  // namespace
 
-std::span<const experts::TFixedExpertRow> ParnassusOUBookmarksTable() { return kRows; }
+std::span<const experts::TFixedExpertRow> ParnassusOUBookmarksTable() { return kParnassusOUBookmarksRows; }
 
 const std::string_view kParnassusCreateBookmarkDescription =
     "Adds a bookmark at the current line, with the specified number. If the bookmark already exists, a small "

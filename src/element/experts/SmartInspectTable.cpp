@@ -7,7 +7,7 @@ namespace quarn::shortcut::element {
 namespace {
 
 // Details, key, description: an explanation, a line break and the command's menu path.
-constexpr std::array<experts::TFixedExpertRow, 6> kRows{{
+constexpr std::array<experts::TFixedExpertRow, 6> kSmartInspectRows{{
     {"Instrument Unit", "Ctrl+Alt+I",
      "Opens a dialog and allows you to select which methods should be instrumented or uninstrumented.\r\n"
      "SmartInspect -> Instrument Unit..."},
@@ -27,6 +27,6 @@ constexpr std::array<experts::TFixedExpertRow, 6> kRows{{
 
 }  // namespace
 
-std::span<const experts::TFixedExpertRow> SmartInspectTable() { return kRows; }
+std::span<const experts::TFixedExpertRow> SmartInspectTable() { return kSmartInspectRows; }
 
 }  // namespace quarn::shortcut::element

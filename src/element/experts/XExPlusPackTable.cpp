@@ -10,7 +10,7 @@ using enum TXEPlusPackStore;
 
 // Details, description, default key, store, value name, flag position. The vendor's help pages that once
 // ended the descriptions of rows 2 to 9 are not known, so those descriptions end with their text.
-constexpr std::array<TXEPlusPackRow, 9> kRows{{
+constexpr std::array<TXEPlusPackRow, 9> kXExPlusPackRows{{
     {"Activate Project",
      "Tools -> Options... -> Third Party -> JED Software -> Active Project -> Keys -> Active Project -> Show dialog",
      "Ctrl+Alt+A", ActivateProjectKeys, "Activate", 1},
@@ -43,7 +43,7 @@ constexpr std::array<TXEPlusPackRow, 9> kRows{{
 
 }  // namespace
 
-std::span<const TXEPlusPackRow> XExPlusPackTable() { return kRows; }
+std::span<const TXEPlusPackRow> XExPlusPackTable() { return kXExPlusPackRows; }
 
 const std::string_view kXEPlusPackCreateBookmarkDescription =
     "Adds a bookmark at the current line, with the specified number. If the bookmark already exists, a small "

@@ -8,7 +8,7 @@ namespace {
 
 // The Brief keymap, 48 rows: primary, second key, details, description.
 // \u00A0 is a no-break space that belongs to the text as the IDE documents it.
-constexpr std::array<TKeymapRow, 48> kRows{{
+constexpr std::array<TKeymapRow, 48> kBriefRows{{
     {"Alt+A", "", "Marks a non-inclusive block", ""},
     {"Alt+B", "", "Displays a list of open files", ""},
     {"Alt+BkSp", "", "Deletes the word to the right of the cursor", ""},
@@ -61,6 +61,6 @@ constexpr std::array<TKeymapRow, 48> kRows{{
 
 }  // namespace
 
-std::span<const TKeymapRow> BriefTable() { return kRows; }
+std::span<const TKeymapRow> BriefTable() { return kBriefRows; }
 
 }  // namespace quarn::shortcut::element::keymaps

@@ -8,7 +8,7 @@ namespace {
 
 // The Classic keymap, 75 rows: primary, second key, details, description.
 // \u00A0 is a no-break space that belongs to the text as the IDE documents it.
-constexpr std::array<TKeymapRow, 75> kRows{{
+constexpr std::array<TKeymapRow, 75> kClassicRows{{
     {"Alt+[", "", "Finds the matching delimiter (forward)", ""},
     {"Alt+]", "", "Finds the matching delimiter (backward)", ""},
     {"Alt+PgUp", "", "Goes to the next tab", ""},
@@ -92,6 +92,6 @@ constexpr std::array<TKeymapRow, 75> kRows{{
 
 }  // namespace
 
-std::span<const TKeymapRow> ClassicTable() { return kRows; }
+std::span<const TKeymapRow> ClassicTable() { return kClassicRows; }
 
 }  // namespace quarn::shortcut::element::keymaps

@@ -7,7 +7,7 @@ namespace quarn::shortcut::element::keymaps {
 namespace {
 
 // The Default keymap, 285 rows: primary, second key, details, description.
-constexpr std::array<TKeymapRow, 285> kRows{{
+constexpr std::array<TKeymapRow, 285> kDefaultRows{{
     {"Alt+[", "", "Finds the matching delimiter (forward)", ""},
     {"Alt+]", "", "Finds the matching delimiter (backward)", ""},
     {"Alt+Left", "", "Go back after Alt+Up Arrow or Ctrl+Click (go to declaration) operation",
@@ -334,6 +334,6 @@ constexpr std::array<TKeymapRow, 285> kRows{{
 
 }  // namespace
 
-std::span<const TKeymapRow> DefaultTable() { return kRows; }
+std::span<const TKeymapRow> DefaultTable() { return kDefaultRows; }
 
 }  // namespace quarn::shortcut::element::keymaps

@@ -8,7 +8,7 @@ namespace {
 
 // The Epsilon keymap, 60 rows: primary, second key, details, description.
 // \u00A0 is a no-break space that belongs to the text as the IDE documents it.
-constexpr std::array<TKeymapRow, 60> kRows{{
+constexpr std::array<TKeymapRow, 60> kEpsilonRows{{
     {"Alt+$29", "", "Locates the next matching delimiter (cursor must be on \")\", \"}\" or \"]\")", ""},
     {"Alt+$3F", "", "Displays context-sensitive Help", ""},
     {"Alt+\\", "", "Deletes spaces and tabs around the cursor on the same line", ""},
@@ -95,6 +95,6 @@ constexpr std::array<TKeymapRow, 60> kRows{{
 
 }  // namespace
 
-std::span<const TKeymapRow> EpsilonTable() { return kRows; }
+std::span<const TKeymapRow> EpsilonTable() { return kEpsilonRows; }
 
 }  // namespace quarn::shortcut::element::keymaps

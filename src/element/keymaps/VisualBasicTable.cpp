@@ -8,7 +8,7 @@ namespace {
 
 // The Visual Basic keymap, 62 rows: primary, second key, details, description.
 // \u00A0 is a no-break space that belongs to the text as the IDE documents it.
-constexpr std::array<TKeymapRow, 62> kRows{{
+constexpr std::array<TKeymapRow, 62> kVisualBasicRows{{
     {"Alt+[", "", "Finds the matching delimiter (forward)", ""},
     {"Alt+]", "", "Finds the matching delimiter (backward)", ""},
     {"Alt+F12", "", "Browse symbol at cursor (Delphi)", ""},
@@ -79,6 +79,6 @@ constexpr std::array<TKeymapRow, 62> kRows{{
 
 }  // namespace
 
-std::span<const TKeymapRow> VisualBasicTable() { return kRows; }
+std::span<const TKeymapRow> VisualBasicTable() { return kVisualBasicRows; }
 
 }  // namespace quarn::shortcut::element::keymaps

@@ -8,7 +8,7 @@ namespace {
 
 // The Visual Studio keymap, 54 rows: primary, second key, details, description.
 // \u00A0 is a no-break space that belongs to the text as the IDE documents it.
-constexpr std::array<TKeymapRow, 54> kRows{{
+constexpr std::array<TKeymapRow, 54> kVisualStudioRows{{
     {"Alt+[", "", "Finds the matching delimiter (forward)", ""},
     {"Alt+]", "", "Finds the matching delimiter (backward)", ""},
     {"Alt+BkSp", "", "Edit|Undo", ""},
@@ -71,6 +71,6 @@ constexpr std::array<TKeymapRow, 54> kRows{{
 
 }  // namespace
 
-std::span<const TKeymapRow> VisualStudioTable() { return kRows; }
+std::span<const TKeymapRow> VisualStudioTable() { return kVisualStudioRows; }
 
 }  // namespace quarn::shortcut::element::keymaps

@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t kNodeHeader = 6;  // wLength, wValueLength, wType
 constexpr std::uint16_t kTypeText = 1;
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::size_t Align4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
 
@@ -32,16 +32,16 @@ std::optional<Node> ParseNode(std::span<const std::uint8_t> block, std::size_t b
   const std::uint8_t* p = block.data() + begin;
   Node node;
   node.begin = begin;
-  const std::size_t length = U16(p);
+  const std::size_t length = ReadU16(p);
   if (length < kNodeHeader || length > limit - begin) return std::nullopt;
   node.end = begin + length;
-  node.valueLength = U16(p + 2);
-  node.type = U16(p + 4);
+  node.valueLength = ReadU16(p + 2);
+  node.type = ReadU16(p + 4);
   node.keyBegin = begin + kNodeHeader;
   std::size_t at = node.keyBegin;
   for (;;) {
     if (node.end - at < 2) return std::nullopt;  // no terminating null inside the node
-    if (U16(block.data() + at) == 0) break;
+    if (ReadU16(block.data() + at) == 0) break;
     at += 2;
   }
   node.keyChars = (at - node.keyBegin) / 2;
@@ -58,7 +58,7 @@ bool KeyEquals(std::span<const std::uint8_t> block, const Node& node, std::strin
   std::u16string key(node.keyChars, u'\0');
   bool ascii = true;
   for (std::size_t i = 0; i < node.keyChars; ++i) {
-    key[i] = static_cast<char16_t>(U16(block.data() + node.keyBegin + 2 * i));
+    key[i] = static_cast<char16_t>(ReadU16(block.data() + node.keyBegin + 2 * i));
     if (key[i] >= 0x80) ascii = false;
   }
   for (char c : name)
@@ -136,7 +136,7 @@ bool QueryValue(std::span<const std::uint8_t> block, std::string_view subBlock, 
 bool VerQueryValue(const void* block, std::string_view subBlock, const void*& buffer, std::uint32_t& length) {
   if (block == nullptr) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(block);
-  return QueryValue(std::span(bytes, U16(bytes)), subBlock, buffer, length);
+  return QueryValue(std::span(bytes, ReadU16(bytes)), subBlock, buffer, length);
 }
 
 std::optional<tagVS_FIXEDFILEINFO> QueryFixedFileInfo(std::span<const std::uint8_t> block) {
@@ -160,7 +160,8 @@ std::vector<std::uint32_t> QueryTranslations(std::span<const std::uint8_t> block
   if (!QueryValue(block, "\\VarFileInfo\\Translation", value, length)) return result;
   const auto* p = static_cast<const std::uint8_t*>(value);
   for (std::uint32_t i = 0; i + 4 <= length; i += 4)
-    result.push_back(static_cast<std::uint32_t>(U16(p + i)) | (static_cast<std::uint32_t>(U16(p + i + 2)) << 16));
+    result.push_back(static_cast<std::uint32_t>(ReadU16(p + i)) |
+                     (static_cast<std::uint32_t>(ReadU16(p + i + 2)) << 16));
   return result;
 }
 
@@ -171,7 +172,7 @@ std::optional<std::string> QueryString(std::span<const std::uint8_t> block, std:
   const std::uint32_t characters = found->text ? found->length : found->length / 2;
   std::u16string text;
   for (std::uint32_t i = 0; i < characters; ++i) {
-    const char16_t c = static_cast<char16_t>(U16(found->value + 2 * std::size_t{i}));
+    const char16_t c = static_cast<char16_t>(ReadU16(found->value + 2 * std::size_t{i}));
     if (c == 0) break;
     text.push_back(c);
   }

@@ -11,7 +11,7 @@
 namespace quarn::platform::registry {
 namespace {
 
-constexpr std::string_view kWineHeader = "WINE REGISTRY Version 2";
+constexpr std::string_view kWineRegistryHeader = "WINE REGISTRY Version 2";
 
 std::string_view LineAt(std::string_view text, std::size_t& pos) {
   const std::size_t end = std::min(text.find('\n', pos), text.size());
@@ -23,7 +23,8 @@ std::string_view LineAt(std::string_view text, std::size_t& pos) {
 
 bool IsMarked(std::string_view bytes) {
   std::size_t pos = 0;
-  return LineAt(bytes, pos) == kWineHeader && pos < bytes.size() && LineAt(bytes, pos).starts_with(kSettingsMark);
+  return LineAt(bytes, pos) == kWineRegistryHeader && pos < bytes.size() &&
+         LineAt(bytes, pos).starts_with(kSettingsMark);
 }
 
 // Whether the key lies below a settings folder, or leads to one; `below` says which of the two it is.

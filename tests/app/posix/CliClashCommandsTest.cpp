@@ -15,31 +15,33 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Item {
+struct ListedItem {
   std::string element, details;
   int primary = 0, secondary = 0;
 };
 
-std::vector<Item> Items(const nlohmann::json& list) {
-  std::vector<Item> items;
+std::vector<ListedItem> ListedItems(const nlohmann::json& list) {
+  std::vector<ListedItem> items;
   for (const auto& element : list["elements"])
     for (const auto& i : element["items"])
       items.push_back({element["name"], i["details"], i["primary"], i["secondary"]});
   return items;
 }
 
-bool IsOs(const Item& i) { return i.element == "OS Registered Hot Keys"; }
-bool IsIdeSource(const Item& i) { return i.element == "Delphi Menu" || i.element.starts_with("Delphi Editor : "); }
+bool IsOs(const ListedItem& i) { return i.element == "OS Registered Hot Keys"; }
+bool IsIdeSource(const ListedItem& i) {
+  return i.element == "Delphi Menu" || i.element.starts_with("Delphi Editor : ");
+}
 
 using Combination = std::tuple<std::string, int, int>;  // kind, primary, secondary
 
 // Every clash by its definition, one pair of items at a time.
-std::set<Combination> PairwiseClashes(const std::vector<Item>& items) {
+std::set<Combination> PairwiseClashes(const std::vector<ListedItem>& items) {
   std::set<Combination> clashes;
   std::map<std::pair<int, int>, std::set<std::size_t>> sameHolders;  // pair -> the items holding it
   for (std::size_t a = 0; a < items.size(); ++a) {
     for (std::size_t b = 0; b < items.size(); ++b) {
-      const Item &x = items[a], &y = items[b];
+      const ListedItem &x = items[a], &y = items[b];
       if (a == b) continue;
       if (IsOs(x) && !IsOs(y) && x.primary == y.primary) clashes.insert({"os", x.primary, 0});
       if (!IsOs(x) && !IsOs(y) && x.secondary == 0 && y.secondary != 0 && x.primary == y.primary &&
@@ -52,7 +54,7 @@ std::set<Combination> PairwiseClashes(const std::vector<Item>& items) {
   }
   // The IDE's own: one menu item and one keymap command, no other.
   for (const auto& [pair, holders] : sameHolders) {
-    const Item &x = items[*holders.begin()], &y = items[*holders.rbegin()];
+    const ListedItem &x = items[*holders.begin()], &y = items[*holders.rbegin()];
     const bool ideOwn = holders.size() == 2 && IsIdeSource(x) && IsIdeSource(y) && x.element != y.element;
     clashes.insert({ideOwn ? "ide" : "same", pair.first, pair.second});
   }
@@ -75,7 +77,7 @@ TEST_F(CliClashCommandsTest, ConflictsAgreeWithAPairwiseCheckOfTheList) {
       vindra({"conflicts", "--kind", "os", "--kind", "prefix", "--kind", "same", "--kind", "ide", "--json"});
   ASSERT_EQ(all.code, 0) << all;
   const auto json = all.Json();
-  const std::set<Combination> expected = PairwiseClashes(Items(list));
+  const std::set<Combination> expected = PairwiseClashes(ListedItems(list));
   EXPECT_EQ(Listed(json), expected);
   std::map<std::string, int> counts;
   for (const auto& [kind, p, s] : expected) ++counts[kind];
@@ -84,7 +86,7 @@ TEST_F(CliClashCommandsTest, ConflictsAgreeWithAPairwiseCheckOfTheList) {
   EXPECT_GT(counts["ide"], 0);
 
   // A same clash names exactly the items that hold its combination; real ones involve an add-on.
-  const auto items = Items(list);
+  const auto items = ListedItems(list);
   for (const auto& clash : json["clashes"]) {
     if (clash["kind"] != "same" && clash["kind"] != "ide") continue;
     std::multiset<std::string> owners, holders;
@@ -130,7 +132,7 @@ TEST_F(CliClashCommandsTest, ConflictsOfOneElementAndTheTextForm) {
 }
 
 // Every taken first stroke and the top-level menu accelerators of the sample's host profile.
-std::set<int> TakenOrAccelerators(const std::vector<Item>& items) {
+std::set<int> TakenOrAccelerators(const std::vector<ListedItem>& items) {
   std::set<int> taken;
   for (const auto& i : items) taken.insert(i.primary);
   std::ifstream in(SourceDir() / "samples" / "host.json");
@@ -146,7 +148,7 @@ std::set<int> TakenOrAccelerators(const std::vector<Item>& items) {
 }
 
 TEST_F(CliClashCommandsTest, FreeNeverOffersATakenCombinationOrAMenuAccelerator) {
-  const auto items = Items(list);
+  const auto items = ListedItems(list);
   const std::set<int> taken = TakenOrAccelerators(items);
   EXPECT_TRUE(taken.contains(0x8000 | 'F'));  // "&File"
   const auto free = vindra({"free", "--limit", "0", "--json"});
@@ -177,7 +179,7 @@ TEST_F(CliClashCommandsTest, FreeNeverOffersATakenCombinationOrAMenuAccelerator)
 }
 
 TEST_F(CliClashCommandsTest, FreeAfterAFirstStrokeNeverOffersABoundSecondKey) {
-  const auto items = Items(list);
+  const auto items = ListedItems(list);
   std::set<int> bound;
   for (const auto& i : items)
     if (i.primary == 0x4000 + 'K' && i.secondary != 0) bound.insert(i.secondary);
