@@ -19,16 +19,13 @@ char LowerDrive(char letter) {
 
 std::vector<std::string> SplitNames(std::string_view path) {
   std::vector<std::string> names;
-  std::string current;
-  for (char c : path) {
-    if (c == '\\' || c == '/') {
-      if (!current.empty()) names.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) names.emplace_back(path.substr(start, end - start));
+    start = end + 1;
   }
-  if (!current.empty()) names.push_back(std::move(current));
   return names;
 }
 
@@ -93,8 +90,13 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
   // A path spelt as it lies on disk is the common case: one look-up for the whole of it finds what the walk
   // below, name by name, would find.
   if (std::none_of(names.begin(), names.end(), [](const std::string& n) { return n == "." || n == ".."; })) {
-    fs::path exact = base;
-    for (const std::string& name : names) exact /= name;
+    // Joined as text: appending to a path parses it again each time.
+    std::string joined = base.native();
+    for (const std::string& name : names) {
+      if (!joined.empty() && joined.back() != '/') joined += '/';
+      joined += name;
+    }
+    const fs::path exact(std::move(joined));
     std::error_code ec;
     if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
   }

@@ -1,5 +1,6 @@
 #include "platform/pe/VersionInfo.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/text/Text.h"
@@ -55,6 +56,17 @@ std::optional<Node> ParseNode(std::span<const std::uint8_t> block, std::size_t b
 char AsciiFold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool KeyEquals(std::span<const std::uint8_t> block, const Node& node, std::string_view name) {
+  // ASCII on both sides, as the keys of every version resource are: compared in place, nothing copied.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    bool equal = node.keyChars == name.size();
+    bool ascii = true;
+    for (std::size_t i = 0; i < node.keyChars && ascii; ++i) {
+      const std::uint16_t unit = ReadU16(block.data() + node.keyBegin + 2 * i);
+      ascii = unit < 0x80;
+      equal = equal && ascii && AsciiFold(static_cast<char>(unit)) == AsciiFold(name[i]);
+    }
+    if (ascii) return equal;
+  }
   std::u16string key(node.keyChars, u'\0');
   bool ascii = true;
   for (std::size_t i = 0; i < node.keyChars; ++i) {

@@ -24,6 +24,7 @@ bool IsNormal(std::string_view path) {
 // The path with empty names dropped, so that equal keys get equal paths.
 std::string Normalise(std::string_view path) {
   if (IsNormal(path)) return std::string(path);
+  if (path.starts_with('\\') && IsNormal(path.substr(1))) return std::string(path.substr(1));  // from the root
   std::string out;
   out.reserve(path.size());
   std::size_t start = 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Pieces both text formats share: hexadecimal lists and numbers, UTF-16 data, line splitting.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quarn::platform::registry::parsing {
 
@@ -51,15 +56,6 @@ inline std::string_view TrimBlanksRight(std::string_view s) {
 }
 inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-// 1 to 8 hexadecimal digits at the start of `s`; returns how many characters were used, 0 when none fit.
-inline std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
-  std::size_t i = 0;
-  value = 0;
-  while (i < s.size() && i < 8 && IsHexDigit(s[i])) value = (value << 4) | HexValue(s[i++]);
-  if (i < s.size() && IsHexDigit(s[i])) return 0;  // more than 8 digits do not fit
-  return i;
-}
-
 enum class HexList { Done, Continued, Bad };
 
 // Hex digit values, -1 for anything else.
@@ -71,6 +67,16 @@ inline constexpr struct HexTable {
     for (int i = 0; i < 6; ++i) v['a' + i] = v['A' + i] = static_cast<signed char>(10 + i);
   }
 } kHex{};
+
+// 1 to 8 hexadecimal digits at the start of `s`; returns how many characters were used, 0 when none fit.
+inline std::size_t ParseHexNumber(std::string_view s, std::uint32_t& value) {
+  const auto digit = [&](std::size_t i) { return kHex.v[static_cast<unsigned char>(s[i])]; };
+  std::size_t i = 0;
+  value = 0;
+  for (; i < s.size() && i < 8 && digit(i) >= 0; ++i) value = (value << 4) | static_cast<std::uint32_t>(digit(i));
+  if (i < s.size() && digit(i) >= 0) return 0;  // more than 8 digits do not fit
+  return i;
+}
 
 // Appends the bytes of a comma-separated list of 1- or 2-digit hexadecimal bytes; a "\" at the end of the line
 // says the list goes on on the next line.
@@ -126,15 +132,31 @@ inline std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& by
   return {bytes.data(), bytes.size()};
 }
 
-// Calls fn(line) for each line of `text`, without its "\n" (a "\r" before it is kept for the caller).
+// Calls fn(line) for each line of `text`, without its "\n" (a "\r" before it is kept for the caller). Line ends
+// are found sixteen bytes at a time: a library search per line costs more than the short line it finds.
 template <typename Fn>
 void ForEachLine(std::string_view text, Fn&& fn) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
-    const std::size_t end = nl ? static_cast<const char*>(nl) - text.data() : text.size();
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  std::size_t start = 0;  // of the next line
+  std::size_t from = 0;  // the first byte not yet searched
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; from + 16 <= n; from += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + from));
+    for (auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, newline))); ends; ends &= ends - 1) {
+      const std::size_t end = from + static_cast<std::size_t>(std::countr_zero(ends));
+      fn(text.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+#endif
+  from = std::max(from, start);
+  while (start < n) {
+    const void* nl = std::memchr(p + from, '\n', n - from);
+    const std::size_t end = nl ? static_cast<const char*>(nl) - p : n;
     fn(text.substr(start, end - start));
-    start = end + 1;
+    start = from = end + 1;
   }
 }
 

@@ -48,11 +48,14 @@ std::size_t AppendUtf8Char(std::string_view s, std::size_t i, char16_t*& out) {
   return i + extra + 1;
 }
 
-bool PlainAscii(std::string_view s) {
-  for (char c : s) {
-    if (c == '\\' || static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+// Eight bytes as eight UTF-16 units, in registers: a loop of byte stores is the slowest part of a string.
+inline void WidenEight(std::uint64_t w, char16_t* out) {
+  const auto spread = [](std::uint64_t x) {  // four bytes into the low halves of four 16-bit lanes
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  };
+  const std::uint64_t units[2] = {spread(w & 0xFFFFFFFFu), spread(w >> 32)};
+  std::memcpy(out, units, sizeof units);
 }
 
 }  // namespace
@@ -87,7 +90,7 @@ std::size_t WineParser::Unescape(std::string_view s, std::size_t pos, char end) 
       std::memcpy(&w, s.data() + pos, 8);
       const std::uint64_t special = (w & kHighs) | bytesEqual(w, '\\') | bytesEqual(w, static_cast<unsigned char>(end));
       const int plain = special ? std::countr_zero(special) / 8 : 8;
-      for (int k = 0; k < 8; ++k) out[k] = static_cast<unsigned char>(s[pos + k]);  // the rest is overwritten
+      WidenEight(w, out);  // the units past `plain` are overwritten
       out += plain;
       pos += plain;
       if (plain < 8) break;
@@ -351,10 +354,13 @@ void WineParser::ValueLine(std::string_view line) {
   if (line[0] == '@') {
     pos = 1;
   } else {
-    const std::size_t close = line.find('"', 1);
-    const std::string_view candidate = close == std::string_view::npos ? std::string_view() : line.substr(1, close - 1);
-    if (close != std::string_view::npos && PlainAscii(candidate)) {
-      name = candidate;  // the common case needs no decoding
+    // The common name, plain ASCII up to its closing quote, needs no decoding.
+    std::size_t close = 1;
+    while (close < line.size() && line[close] != '"' && line[close] != '\\' &&
+           static_cast<unsigned char>(line[close]) < 0x80)
+      ++close;
+    if (close < line.size() && line[close] == '"') {
+      name = line.substr(1, close - 1);
       pos = close + 1;
     } else {
       pos = Unescape(line, 1, '"');
