@@ -18,13 +18,13 @@ namespace {
 // Deep enough for any real menu; a limit keeps a hostile file from exhausting the stack.
 constexpr int kMaxMenuDepth = 32;
 
-constexpr const char* kServiceNames[] = {"IOTAServices",
-                                         "INTAServices",
-                                         "IOTAPackageServices",
-                                         "IOTAKeyboardServices",
-                                         "IOTASplashScreenServices",
-                                         "IOTAAboutBoxServices",
-                                         "INTAEnvironmentOptionsServices"};
+constexpr std::string_view kServiceNames[] = {"IOTAServices",
+                                              "INTAServices",
+                                              "IOTAPackageServices",
+                                              "IOTAKeyboardServices",
+                                              "IOTASplashScreenServices",
+                                              "IOTAAboutBoxServices",
+                                              "INTAEnvironmentOptionsServices"};
 
 struct NamedKey {
   const char* name;
@@ -85,12 +85,12 @@ enum class Kind {
 };
 
 // The fields of each kind of object, in the order of their numbers below.
-constexpr const char* kTopFields[] = {"baseKey", "services", "menu", "packages", "modules", "keyboards"};
-constexpr const char* kMenuItemFields[] = {"name", "caption", "shortcut", "action", "items"};
-constexpr const char* kPackageFields[] = {"name", "loaded"};
-constexpr const char* kModuleFields[] = {"name", "path", "base", "size"};
-constexpr const char* kKeyboardFields[] = {"name", "active", "bindings"};
-constexpr const char* kBindingFields[] = {"shortcut", "module", "offset", "code", "data", "context", "reserved"};
+constexpr std::string_view kTopFields[] = {"baseKey", "services", "menu", "packages", "modules", "keyboards"};
+constexpr std::string_view kMenuItemFields[] = {"name", "caption", "shortcut", "action", "items"};
+constexpr std::string_view kPackageFields[] = {"name", "loaded"};
+constexpr std::string_view kModuleFields[] = {"name", "path", "base", "size"};
+constexpr std::string_view kKeyboardFields[] = {"name", "active", "bindings"};
+constexpr std::string_view kBindingFields[] = {"shortcut", "module", "offset", "code", "data", "context", "reserved"};
 enum TopField { kBaseKey, kServices, kMenu, kPackages, kModules, kKeyboards };
 enum MenuItemField { kItemName, kCaption, kItemShortCut, kAction, kItems };
 enum PackageField { kPackageName, kLoaded };
@@ -103,7 +103,7 @@ bool IsArray(Kind kind) {
          kind == Kind::Bindings;
 }
 
-std::span<const char* const> FieldsOf(Kind kind) {
+std::span<const std::string_view> FieldsOf(Kind kind) {
   switch (kind) {
     case Kind::Top: return kTopFields;
     case Kind::Services: return kServiceNames;
@@ -177,7 +177,7 @@ private:
   struct Frame {
     Kind kind;
     int field = -1;  // in an object: the number of the field whose value comes next
-    const char* key = nullptr;  // and its name
+    std::string_view key;  // and its name
     std::size_t count = 0;  // in an array: the values before the next one
     std::uint32_t seen = 0;  // the fields given so far
     TMenuItem* item = nullptr;  // Menu: the item whose children it holds; MenuItem: the item itself
@@ -199,7 +199,7 @@ private:
       const Frame& frame = frames_[i];
       if (IsArray(frame.kind))
         path += "[" + std::to_string(frame.count) + "]";
-      else if (frame.key)
+      else if (!frame.key.empty())
         join(frame.key);
     }
     if (!field.empty()) join(field);
