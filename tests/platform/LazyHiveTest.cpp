@@ -141,6 +141,96 @@ TEST(LazyHiveTest, ADamagedValueIsReportedWithFileAndLineWhenItsKeyIsRead) {
   }
 }
 
+// A hive big enough that a whole load parses its keys ahead on other threads: the same hive, and the same first
+// error with its line, as the whole load; keys read or deleted before the load; a key that comes back later on.
+TEST(LazyHiveTest, ABigHiveLoadedWholeHoldsWhatTheWholeLoadGives) {
+  std::vector<std::string> lines = {"WINE REGISTRY Version 2",
+                                    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000", "", "#arch=win32"};
+  std::mt19937 random(7);
+  std::size_t bytes = 0;
+  std::vector<std::size_t> valueLines;
+  for (int k = 0; bytes < (std::size_t{10} << 20); ++k) {
+    lines.push_back("");
+    lines.push_back("[Software\\\\Vendor " + std::to_string(k / 500) + "\\\\Key " + std::to_string(k) + "] 1");
+    lines.push_back("#time=1d9f0a1b2c3d4e5");
+    for (int v = 0, n = 2 + static_cast<int>(random() % 12); v < n; ++v) {
+      valueLines.push_back(lines.size());
+      const std::string name = "\"V" + std::to_string(v % 7) + "\"=";  // some names given twice in a key
+      switch (random() % 5) {
+        case 0: lines.push_back(name + "\"C:\\\\Program Files\\\\x" + std::to_string(k) + "\\\\a.dll\""); break;
+        case 1: lines.push_back(name + "dword:" + std::to_string(random() % 99999)); break;
+        case 2:
+          lines.push_back(name + "hex:01,02,03,\\");
+          lines.push_back("  04,05");
+          break;
+        case 3: lines.push_back("\"Gr\\xfc\\x00df " + std::to_string(v) + "\"=str(2):\"%APPDATA%\\xdf\\x00e9\""); break;
+        default: lines.push_back("@=\"default " + std::to_string(k) + "\"");
+      }
+    }
+    bytes += 200;
+  }
+  lines.push_back("[Software\\\\Vendor 0\\\\Key 3] 1");  // back again at the end
+  lines.push_back("\"V1\"=\"last word\"");
+  const auto join = [](const std::vector<std::string>& all) {
+    std::string text;
+    for (const std::string& line : all) text += line + "\n";
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::size_t damagedLine;  // 0: none
+  };
+  const Case cases[] = {{"intact", 0},
+                        {"damaged near the start", valueLines[40]},
+                        {"damaged in the middle", valueLines[valueLines.size() / 2]},
+                        {"damaged in the last key but one", valueLines.back()}};
+  TempDir dir("lazy-big");
+  const fs::path path = dir.Path() / "user.reg";
+  for (const Case& c : cases) {
+    std::vector<std::string> damaged = lines;
+    if (c.damagedLine) damaged[c.damagedLine] = "\"bad\"=dword:xyz";
+    const std::string text = join(damaged);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    Hive eager;
+    std::string eagerError;
+    try {
+      ImportRegistryBytes(text, path.string(), eager);
+    } catch (const RegistryFileError& e) {
+      eagerError = e.what();
+      EXPECT_EQ(e.Line(), c.damagedLine + 1) << e.what();
+    }
+    EXPECT_EQ(eagerError.empty(), c.damagedLine == 0) << eagerError;
+    for (const bool fromDisk : {true, false}) {
+      for (const bool touchedFirst : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (fromDisk ? " (file)" : " (bytes)") + (touchedFirst ? " (touched)" : ""));
+        Hive hive;
+        if (fromDisk) {
+          IndexRegistryFile(path.string(), hive);
+        } else {
+          IndexRegistryBytes(text, path.string(), hive);
+        }
+        if (touchedFirst) {  // read alone first, or gone before the load
+          hive.FirstValue(hive.FindPath("Software\\Vendor 2\\Key 1234"));
+          hive.DeleteKey(hive.FindPath("Software\\Vendor 3\\Key 1600"));
+        }
+        for (int ask = 0; ask < 2; ++ask) {  // an interrupted load goes on where it stopped, and stops there again
+          try {
+            hive.LoadAll();
+            EXPECT_EQ(eagerError, "");
+          } catch (const RegistryFileError& e) {
+            EXPECT_EQ(e.what(), eagerError);
+          }
+        }
+        if (!eagerError.empty()) continue;
+        Hive whole;
+        ImportRegistryBytes(text, path.string(), whole);
+        if (touchedFirst) whole.DeleteKey(whole.FindPath("Software\\Vendor 3\\Key 1600"));
+        ASSERT_EQ(Dump(hive), Dump(whole));
+      }
+    }
+  }
+}
+
 // Files that come later still override and delete what an indexed file gave, in the order of the files.
 TEST(LazyHiveTest, LaterFilesApplyOverWhatAnIndexedFileHasPending) {
   TempDir dir("lazy-layers");

@@ -58,10 +58,20 @@ inline void WidenEight(std::uint64_t w, char16_t* out) {
   std::memcpy(out, units, sizeof units);
 }
 
+const WarningSink& NoWarnings() {
+  static const WarningSink none;
+  return none;
+}
+
 }  // namespace
 
 WineParser::WineParser(std::string name, Hive& hive, const WarningSink& warn)
     : name_(std::move(name)), hive_(&hive), warn_(warn) {
+  result_.format = FileFormat::Wine;
+}
+
+WineParser::WineParser(std::string name, ValueTarget& target)
+    : name_(std::move(name)), hive_(nullptr), target_(&target), warn_(NoWarnings()) {
   result_.format = FileFormat::Wine;
 }
 
@@ -271,6 +281,7 @@ static bool PlainKeyPath(std::string_view line, std::string& path) {
 }
 
 void WineParser::KeyLine(std::string_view line) {
+  if (!hive_) Fail("key line in a section parsed apart from the hive");  // the hive's own parse decides then
   if (!foreignRoot_ && PlainKeyPath(line, path_)) {
     sawKey_ = true;
     ++result_.keys;
@@ -344,7 +355,11 @@ KeyId WineParser::OpenPath(const std::string& path) {
 
 void WineParser::Store(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
   if (foreignRoot_) return;
-  hive_->SetValue(key_, name, type, data);
+  if (target_) {
+    target_->Value(name, type, data);
+  } else {
+    hive_->SetValue(key_, name, type, data);
+  }
   ++result_.values;
 }
 
@@ -433,6 +448,13 @@ KeyId WineParser::IndexKeyLine(std::string_view raw, std::size_t number) {
 void WineParser::BeginSection(Hive& hive, KeyId key, std::size_t line) {
   hive_ = &hive;
   key_ = key;
+  line_ = line;
+  sawKey_ = true;
+  pending_ = false;
+}
+
+void WineParser::BeginSection(std::size_t line) {
+  key_ = Hive::Root();  // any key: values go to the target, which knows theirs
   line_ = line;
   sawKey_ = true;
   pending_ = false;

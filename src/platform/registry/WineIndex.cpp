@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -95,13 +99,185 @@ std::size_t LineAt(const ByteSource& bytes, std::uint64_t offset) {
   return lines;
 }
 
+// The value lines of one key in the file, as the index found them.
+struct Span {
+  std::uint64_t offset;
+  std::uint32_t length;
+};
+
+// A whole-hive load of a big file: the keys' value lines are parsed ahead on other threads, in batches of
+// neighbouring keys, into plain (name, type, data) records; the hive's thread only stores them, in file order.
+// A key whose lines cannot be parsed apart (a damaged value, a read that fails) is left to the hive's thread,
+// which parses it as it always does and reports the same error with its line.
+class ParseAhead {
+public:
+  ParseAhead(std::shared_ptr<ByteSource> bytes, const std::string& name, const std::vector<Span>& spans,
+             unsigned threads)
+      : bytes_(std::move(bytes)), spans_(spans) {
+    constexpr std::uint64_t kBatchBytes = std::uint64_t{512} << 10;
+    for (std::size_t i = 0; i < spans_.size();) {
+      starts_.push_back(i);
+      const std::uint64_t from = spans_[i].offset;
+      while (i < spans_.size() && spans_[i].offset - from < kBatchBytes) ++i;
+    }
+    batches_.resize(starts_.size());
+    window_ = 2 * static_cast<std::size_t>(threads) + 2;
+    try {
+      for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, name] { Work(name); });
+    } catch (...) {
+      Stop();
+      throw;
+    }
+  }
+  ~ParseAhead() { Stop(); }
+
+  // Stores the values of span `i` into `key`; false when they are not at hand parsed (the caller parses them).
+  bool Apply(std::size_t i, Hive& hive, KeyId key) {
+    const std::size_t b =
+        static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
+    const Batch* batch;
+    {
+      std::unique_lock lock(mutex_);
+      if (b < consumed_) return false;  // dropped: the load went on past it
+      if (b > consumed_) {
+        for (std::size_t k = consumed_; k < b; ++k) batches_[k].reset();
+        consumed_ = b;
+        wanted_.notify_all();
+      }
+      done_.wait(lock, [&] { return batches_[b] != nullptr; });
+      batch = batches_[b].get();
+    }
+    const std::size_t local = i - starts_[b];
+    if (batch->failed[local]) return false;
+    const char* p = batch->values.data() + (local == 0 ? 0 : batch->ends[local - 1]);
+    const char* end = batch->values.data() + batch->ends[local];
+    while (p < end) {
+      std::uint32_t head[3];  // name length, type, data length
+      std::memcpy(head, p, sizeof head);
+      p += sizeof head;
+      const std::string_view name(p, head[0]);
+      hive.SetValue(key, name, head[1], {reinterpret_cast<const std::uint8_t*>(p + head[0]), head[2]});
+      p += head[0] + head[2];
+    }
+    return true;
+  }
+
+private:
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wanted_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+  }
+
+  struct Batch {
+    std::vector<char> values;  // per value: its lengths and type, then name and data
+    std::vector<std::size_t> ends;  // per span: where its values end
+    std::vector<std::uint8_t> failed;  // per span
+  };
+  class Collect final : public ValueTarget {
+  public:
+    void Into(std::vector<char>& out) { out_ = &out; }
+    void Value(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override {
+      const std::uint32_t head[3] = {static_cast<std::uint32_t>(name.size()), type,
+                                     static_cast<std::uint32_t>(data.size())};
+      const std::size_t at = out_->size();
+      out_->resize(at + sizeof head + name.size() + data.size());
+      char* p = out_->data() + at;
+      std::memcpy(p, head, sizeof head);
+      if (!name.empty()) std::memcpy(p + sizeof head, name.data(), name.size());
+      if (!data.empty()) std::memcpy(p + sizeof head + name.size(), data.data(), data.size());
+    }
+
+  private:
+    std::vector<char>* out_ = nullptr;
+  };
+
+  void Work(const std::string& name) {
+    std::string text;
+    auto batch = std::make_unique<Batch>();
+    Collect collect;
+    collect.Into(batch->values);
+    WineParser parser(name, collect);
+    while (true) {
+      std::size_t b;
+      {
+        std::unique_lock lock(mutex_);
+        wanted_.wait(lock, [&] { return stop_ || next_ >= starts_.size() || next_ < consumed_ + window_; });
+        if (stop_ || next_ >= starts_.size()) return;
+        b = next_++;
+      }
+      Parse(b, *batch, parser, text);
+      {
+        std::lock_guard lock(mutex_);
+        if (b >= consumed_) batches_[b] = std::move(batch);  // else the load has gone past it
+      }
+      done_.notify_all();
+      batch = std::make_unique<Batch>();
+      collect.Into(batch->values);
+    }
+  }
+
+  void Parse(std::size_t b, Batch& batch, WineParser& parser, std::string& text) const {
+    const std::size_t first = starts_[b];
+    const std::size_t last = b + 1 < starts_.size() ? starts_[b + 1] : spans_.size();
+    batch.ends.assign(last - first, 0);
+    batch.failed.assign(last - first, 0);
+    const std::uint64_t from = spans_[first].offset;
+    try {
+      text.resize(static_cast<std::size_t>(spans_[last - 1].offset + spans_[last - 1].length - from));
+      bytes_->ReadAt(from, text.data(), text.size());
+    } catch (...) {
+      std::fill(batch.failed.begin(), batch.failed.end(), 1);
+      return;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      const std::size_t mark = batch.values.size();
+      try {
+        parser.BeginSection(1);
+        ForEachLine(std::string_view(text).substr(spans_[i].offset - from, spans_[i].length),
+                    [&](std::string_view line) { parser.Line(line); });
+        parser.EndSection(spans_[i].offset + spans_[i].length >= bytes_->Size());
+      } catch (...) {
+        batch.values.resize(mark);
+        batch.failed[i - first] = 1;
+      }
+      batch.ends[i - first] = batch.values.size();
+    }
+  }
+
+  std::shared_ptr<ByteSource> bytes_;
+  const std::vector<Span>& spans_;
+  std::vector<std::size_t> starts_;  // the first span of each batch
+  std::vector<std::unique_ptr<Batch>> batches_;  // parsed and not yet passed over
+  std::size_t window_ = 0;  // how far ahead of the hive's thread the workers may get, in batches
+  std::mutex mutex_;
+  std::condition_variable wanted_;  // a batch may be parsed (or stop)
+  std::condition_variable done_;  // a batch is parsed
+  std::size_t next_ = 0;  // the next batch to parse
+  std::size_t consumed_ = 0;  // every batch before it is passed over
+  bool stop_ = false;
+  std::vector<std::thread> workers_;  // last: they start when every field is set
+};
+
 // Parses a key's pending lines when the hive asks for them.
 class WineSections final : public SectionSource {
 public:
   WineSections(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive)
-      : bytes_(std::move(bytes)), parser_(name, hive, noWarnings_) {}
+      : bytes_(std::move(bytes)), name_(name), parser_(name, hive, noWarnings_) {}
+
+  // Called by the index for each section, in file order; Indexed() once it has seen the whole file.
+  void Plan(std::uint64_t offset, std::uint32_t length) { spans_.push_back({offset, length}); }
+  void Indexed() {
+    spans_.shrink_to_fit();
+    for (const Span& span : spans_) planned_ += span.length;
+  }
 
   void Load(Hive& hive, const Section& section, bool sequential) override {
+    if (sequential && Ahead(hive, section)) return;
     const std::string_view text = Fetch(section.offset, section.length, sequential);
     try {
       // Lines are counted from the key line as 1; the file's own numbers are only needed for a message.
@@ -115,6 +291,26 @@ public:
   }
 
 private:
+  // A whole load of a file this big is parsed ahead on other threads; a small one is not worth starting them.
+  static constexpr std::uint64_t kAheadBytes = std::uint64_t{8} << 20;
+
+  bool Ahead(Hive& hive, const Section& section) {
+    if (!ahead_) {
+      const unsigned cores = std::thread::hardware_concurrency();
+      if (triedAhead_ || planned_ < kAheadBytes || cores < 2) return false;
+      triedAhead_ = true;
+      try {
+        ahead_ = std::make_unique<ParseAhead>(bytes_, name_, spans_, std::min(cores - 1, 3u));
+      } catch (const std::system_error&) {
+        return false;  // no threads to be had: parsed here, as a small hive is
+      }
+    }
+    const auto it = std::lower_bound(spans_.begin(), spans_.end(), section.offset,
+                                     [](const Span& span, std::uint64_t offset) { return span.offset < offset; });
+    if (it == spans_.end() || it->offset != section.offset || it->length != section.length) return false;
+    return ahead_->Apply(static_cast<std::size_t>(it - spans_.begin()), hive, section.key);
+  }
+
   std::string_view Fetch(std::uint64_t offset, std::size_t length, bool sequential) {
     if (const std::string_view whole = bytes_->InMemory(); !whole.empty()) return whole.substr(offset, length);
     if (offset >= windowStart_ && offset + length <= windowStart_ + window_.size()) {
@@ -134,10 +330,15 @@ private:
   }
 
   std::shared_ptr<ByteSource> bytes_;
+  std::string name_;
   WarningSink noWarnings_;
   WineParser parser_;
   std::string window_;
   std::uint64_t windowStart_ = 0;
+  std::vector<Span> spans_;
+  std::uint64_t planned_ = 0;  // bytes in the spans
+  bool triedAhead_ = false;
+  std::unique_ptr<ParseAhead> ahead_;  // last: its threads read spans_ and bytes_ until it is gone
 };
 
 bool IsKeyLine(std::string_view line) {
@@ -153,14 +354,15 @@ std::shared_ptr<ByteSource> MemoryBytes(std::string bytes) { return std::make_sh
 ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive,
                                const WarningSink& warn) {
   WineParser parser(name, hive, warn);
-  const std::uint32_t source = hive.AddSource(std::make_shared<WineSections>(bytes, name, hive));
+  const auto sections = std::make_shared<WineSections>(bytes, name, hive);
+  const std::uint32_t source = hive.AddSource(sections);
   const std::uint64_t size = bytes->Size();
 
   // Up to the first key line, and throughout a file that cannot be loaded lazily (a machine hive, whose keys
   // are all skipped), every line goes through the parser; from then on only the key lines do, and lines are
   // not counted: a message that needs a line's number counts up to it then.
   enum class Mode { Preamble, Eager, Index } mode = Mode::Preamble;
-  std::size_t sections = 0;
+  std::size_t sectionCount = 0;
   KeyId sectionKey = kNone;
   std::uint64_t sectionStart = 0;
   const auto closeSection = [&](std::uint64_t end) {
@@ -169,7 +371,8 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     if (end - sectionStart > 0xFFFFFFFFu)
       throw RegistryFileError(name, LineAt(*bytes, sectionStart), "key with more than 4 GiB of values");
     hive.AddSection(sectionKey, source, sectionStart, static_cast<std::uint32_t>(end - sectionStart));
-    ++sections;
+    sections->Plan(sectionStart, static_cast<std::uint32_t>(end - sectionStart));
+    ++sectionCount;
   };
 
   // Pieces that stay in the cache between being read and being scanned. No bigger than the file: most files
@@ -255,8 +458,9 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     }
   }
   if (mode == Mode::Index) closeSection(size);
+  sections->Indexed();
   ImportResult result = parser.Finish();
-  result.pendingSections = sections;
+  result.pendingSections = sectionCount;
   return result;
 }
 

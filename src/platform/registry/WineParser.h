@@ -10,9 +10,19 @@
 
 namespace quarn::platform::registry {
 
+// Where a parser that fills no hive puts each value it reads.
+class ValueTarget {
+public:
+  virtual ~ValueTarget() = default;
+  virtual void Value(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) = 0;
+};
+
 class WineParser {
 public:
   WineParser(std::string name, Hive& hive, const WarningSink& warn);
+  // Parses sections only (BeginSection without a hive), handing their values to `target`: it touches no hive,
+  // so it can run on another thread than the hive's.
+  WineParser(std::string name, ValueTarget& target);
   // One physical line without its "\n".
   void Line(std::string_view line);
   // Call after the last line.
@@ -23,6 +33,7 @@ public:
   // The value lines of one key, from the line after its key line at `line`, are fed to Line() between these;
   // `atEnd` says that no key line follows, so a hex list left open is one that runs past the end of the file.
   void BeginSection(Hive& hive, KeyId key, std::size_t line);
+  void BeginSection(std::size_t line);  // for a parser with a ValueTarget
   void EndSection(bool atEnd);
   bool ForeignRoot() const { return foreignRoot_; }
   bool Pending() const { return pending_; }
@@ -42,6 +53,7 @@ private:
 
   std::string name_;
   Hive* hive_;
+  ValueTarget* target_ = nullptr;
   const WarningSink& warn_;
   std::size_t line_ = 0;
   bool sawKey_ = false;
