@@ -121,7 +121,7 @@ public:
       while (i < spans_.size() && spans_[i].offset - from < kBatchBytes) ++i;
     }
     batches_.resize(starts_.size());
-    window_ = 2 * static_cast<std::size_t>(threads) + 2;
+    window_ = static_cast<std::size_t>(threads) + 2;
     try {
       for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, name] { Work(name); });
     } catch (...) {
@@ -230,6 +230,7 @@ private:
     try {
       text.resize(static_cast<std::size_t>(spans_[last - 1].offset + spans_[last - 1].length - from));
       bytes_->ReadAt(from, text.data(), text.size());
+      batch.values.reserve(2 * text.size());  // about what strings widened to UTF-16 take: no copies on the way
     } catch (...) {
       std::fill(batch.failed.begin(), batch.failed.end(), 1);
       return;

@@ -1,7 +1,8 @@
 #pragma once
 // Lazy loading of a Wine hive file: one scan finds the key lines (at memory speed: a search for "[" at line
 // starts, and a count of line ends for the messages), creates the keys, and leaves each key's value lines as
-// a pending section of the hive, parsed on the key's first use.
+// a pending section of the hive, parsed on the key's first use. A load of every key of a big file parses the
+// sections ahead on a few other threads, which read the file but never touch the hive.
 #include <cstdint>
 #include <memory>
 #include <string>
