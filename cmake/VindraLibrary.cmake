@@ -21,7 +21,11 @@ function(vindra_unity_exclusions sources)
   foreach(source ${sources})
     # Xlib itself, or one of our headers that includes it (X11Library.h, X11Client.h).
     file(STRINGS ${source} xlib REGEX "^#include [<\"](X11/|[^>\"]*/X11[A-Za-z]*\\.h)" LIMIT_COUNT 1)
-    if(xlib)
+    # A Windows backend (or test) includes <windows.h>, whose macros take even more names (ERROR_*, IMAGE_*,
+    # REG_SZ): the files of windows/ folders compile alone too.
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(FIND "/${relative}" "/windows/" win32)
+    if(xlib OR win32 GREATER -1)
       set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()

@@ -230,13 +230,18 @@ TEST(CliFileInfo, FilesWithoutAReadableVersionResourceAreNotOkButNoError) {
 
 TEST(CliFileInfo, AFileThatCannotBeOpenedIsAFileErrorNamingIt) {
   Vindra vindra;
+#ifdef _WIN32
+  const std::string unmappedDrive = "no such file";  // a letter the environment does not map is the system's own
+#else
+  const std::string unmappedDrive = "no such file (no drive is mapped for it)";
+#endif
   const struct {
     std::string file;
     std::string why;
   } cases[] = {
       {std::string(kBin) + "missing.bpl", "no such file"},
       {"/nonexistent", "no such file"},
-      {"Q:\\no drive\\x.dll", "no such file (no drive is mapped for it)"},
+      {"Q:\\no drive\\x.dll", unmappedDrive},
       {vindra.Dir().string(), "cannot be opened (not a readable regular file)"},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,7 @@ TEST(CliOutput, AWriteThatFailsIsOneLineAndExitOne) {
       std::ostream out(&full);
       std::ostringstream err;
       auto args = command;
-      args.insert(args.begin(), {"--settings", vindra.SettingsFile().string(), "--no-global-hotkeys"});
+      args.insert(args.begin(), {"--settings", vindra.SettingsFile().string(), "--no-global-hotkeys", "--sample"});
       EXPECT_EQ(RunCli(args, out, err), 1);
       EXPECT_EQ(err.str(), "vindra: cannot write standard output: No space left on device\n");
     }

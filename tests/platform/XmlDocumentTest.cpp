@@ -226,7 +226,9 @@ TEST(XmlDocumentTest, LargeDocumentsReadBackWhole) {
     EXPECT_EQ(e.Attribute("v").Value(), "value " + std::to_string(i));
     const std::vector<Node> attributes = e.Attributes();
     ASSERT_EQ(attributes.size(), i % 5 == 0 ? 3u : 2u);
-    if (i % 5 == 0) EXPECT_EQ(attributes[0].Name(), "xmlns:p");  // namespace declarations first
+    if (i % 5 == 0) {
+      EXPECT_EQ(attributes[0].Name(), "xmlns:p");  // namespace declarations first
+    }
     EXPECT_EQ(e.Value(), expected(i) + (i % 7 == 0 ? std::to_string(i) : ""));
     ++i;
   }

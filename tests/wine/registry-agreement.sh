@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build over the system's own registry agrees with the Linux build over the same files: the sample's
 # registry, written out as a regedit export, is imported into the Wine prefix with `wine reg import`; then
-#   - `vindra.exe reg query --json` of the sample's keys prints what the Linux vindra prints reading the export,
+#   - `vindra.exe reg query --json` of the sample's keys prints what the Linux vindra prints reading the export
+#     (the same keys and values; the system lists them by name, the Linux build in the order of the file),
 #   - `vindra.exe list --json` (the sample's drive and host profile, the registry Wine's) lists what the Linux
 #     vindra lists over the sample.
 # Usage: registry-agreement.sh VINDRA_EXE LINUX_VINDRA SOURCE_DIR SAMPLE_DRIVE_C WORK_DIR
@@ -28,8 +29,8 @@ while IFS= read -r key; do
   "$linux" --no-global-hotkeys --reg "$work/sample-export.reg" reg query "$key" --recurse --json >"$work/linux.json"
   wine "$exe" --no-global-hotkeys reg query "$key" --recurse --json 2>"$work/windows.err" | tr -d '\r' >"$work/windows.json" ||
     fail "vindra.exe reg query $key failed: $(cat "$work/windows.err")"
-  cmp -s "$work/linux.json" "$work/windows.json" ||
-    { diff "$work/linux.json" "$work/windows.json" | head -20 >&2; fail "reg query $key differs"; }
+  python3 "$source/tests/wine/same-registry.py" "$work/linux.json" "$work/windows.json" ||
+    fail "reg query $key differs"
 done <<<"$keys"
 
 # The whole list: only the registry differs from the Linux run over the sample.

@@ -34,9 +34,14 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
     } catch (const EnvironmentError& e) {
       throw CliError(e.what(), 1);
     }
+    before_ = platform::Environment::Current();
     platform::Environment::SetCurrent(environment_);
   }
   return environment_;
+}
+
+CliContext::~CliContext() {
+  if (environment_ && platform::Environment::Current() == environment_) platform::Environment::SetCurrent(before_);
 }
 
 namespace {

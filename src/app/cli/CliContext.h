@@ -23,6 +23,11 @@ private:
 
 struct CliContext {
   CliContext(std::ostream& o, std::ostream& e) : out(o), err(e) {}
+  // The run's environment stops being the process's current one when the run ends, so that its files are
+  // closed (Windows keeps a folder with an open file from being removed).
+  ~CliContext();
+  CliContext(const CliContext&) = delete;
+  CliContext& operator=(const CliContext&) = delete;
   std::ostream& out;
   std::ostream& err;
   EnvironmentOptions options;
@@ -38,6 +43,7 @@ struct CliContext {
 
 private:
   std::shared_ptr<platform::Environment> environment_;
+  std::shared_ptr<platform::Environment> before_;  // the current environment the run replaced
 };
 
 // Each subcommand adds itself to the application; its callback does the work.

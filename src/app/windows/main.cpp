@@ -31,12 +31,13 @@ std::vector<std::string> Arguments() {
   return args;
 }
 
-// The console's width, 0 when standard output is not a console.
+// The width the text may take in the console, 0 when standard output is not a console. A console wraps as soon
+// as a line fills its last column, so that the line end after it adds an empty line: the last column stays free.
 int ConsoleWidth() {
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (!::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &info)) return 0;
   const int width = info.srWindow.Right - info.srWindow.Left + 1;
-  return width > 0 ? width : 80;
+  return width > 1 ? width - 1 : 79;
 }
 
 }  // namespace

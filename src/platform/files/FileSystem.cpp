@@ -97,12 +97,14 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
   // below, name by name, would find.
   if (std::none_of(names.begin(), names.end(), [](const std::string& n) { return n == "." || n == ".."; })) {
     // Joined as text: appending to a path parses it again each time.
-    std::string joined = base.native();
+    // UTF-8 both ways: on Windows a path's own text is UTF-16.
+    constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
+    std::string joined = PathToUtf8(base);
     for (const std::string& name : names) {
-      if (!joined.empty() && joined.back() != '/') joined += '/';
+      if (!joined.empty() && joined.back() != '/' && joined.back() != kSeparator) joined += '/';
       joined += name;
     }
-    const fs::path exact(std::move(joined));
+    const fs::path exact = PathFromUtf8(joined);
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(exact, ec);
     if (status.type() != fs::file_type::not_found && !ec) {

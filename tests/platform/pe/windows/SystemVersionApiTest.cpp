@@ -109,7 +109,9 @@ TEST(SystemVersionApi, AgreesWithThePeReaderOnEveryFixture) {
       SCOPED_TRACE(system ? "VerQueryValueW" : "our walker on the system's block");
       const Read theirs = ReadBlock(block, system);
       ASSERT_EQ(theirs.fixed.has_value(), ours.fixed.has_value());
-      if (ours.fixed) EXPECT_EQ(*theirs.fixed, *ours.fixed);
+      if (ours.fixed) {
+        EXPECT_EQ(*theirs.fixed, *ours.fixed);
+      }
       EXPECT_EQ(theirs.translations, ours.translations);
       EXPECT_EQ(theirs.strings, ours.strings);
     }
