@@ -54,7 +54,14 @@ inline std::string_view TrimBlanksRight(std::string_view s) {
   while (n > 0 && IsBlank(s[n - 1])) --n;
   return s.substr(0, n);
 }
-inline bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+// A loop, not a library compare: the prefixes are a few characters, and most differ at the first.
+inline bool StartsWith(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (s[i] != prefix[i]) return false;
+  }
+  return true;
+}
 
 enum class HexList { Done, Continued, Bad };
 
