@@ -258,7 +258,8 @@ std::vector<bool> X11HotKeyService::CouldAcquireEach(const std::vector<Combinati
     for (std::size_t i = 0; i < asked.size();) {
       const unsigned keycode = asked[i].keycode;
       if (!holding[keycode] && !taken[keycode]) {
-        for (; i < asked.size() && asked[i].keycode == keycode; ++i) {}
+        for (; i < asked.size() && asked[i].keycode == keycode; ++i) {
+        }
         continue;
       }
       for (; i < asked.size() && asked[i].keycode == keycode; ++i) {
