@@ -71,6 +71,9 @@ function(vindra_layer_tests name folder)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} vindra_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  if(VINDRA_TEST_OPTIMIZATION)
+    target_compile_options(${name} PRIVATE ${VINDRA_TEST_OPTIMIZATION})
+  endif()
   target_compile_definitions(${name} PRIVATE
     VINDRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VINDRA_REALDATA_DIR="${PROJECT_SOURCE_DIR}/tests/data/realdata"

@@ -87,6 +87,12 @@ void TExportFile::WriteLine(std::string_view AText) {
 }
 
 void TExportFile::Append(std::string_view ABytes) {
+  // A text longer than the buffer goes out whole, in one write rather than one per buffer.
+  if (ABytes.size() >= kBufferSize) {
+    Flush();
+    WriteAll(ABytes.data(), ABytes.size());
+    return;
+  }
   while (!ABytes.empty()) {
     const std::size_t take = std::min(kBufferSize - FBuffer.size(), ABytes.size());
     FBuffer.append(ABytes.substr(0, take));

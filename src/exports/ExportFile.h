@@ -1,6 +1,6 @@
 #pragma once
 // The text file an export writes: Windows-1252 text (characters outside it become "?"), CR LF line ends, no
-// byte-order mark, written through a 4096-byte buffer.
+// byte-order mark, written through a 4096-byte buffer (a longer text in one write).
 //
 // A regular file, or a new name, is written to a temporary file beside it, which Commit renames over the
 // target with the mode of the file it replaces; a writer destroyed without Commit, or a run ended by SIGINT,

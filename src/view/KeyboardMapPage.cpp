@@ -415,7 +415,7 @@ std::size_t Capacity(const KeyboardMap& map, std::size_t caps) {
       for (const ClashOwner& owner : key.owners) {
         const auto& item = *analysis.ItemOf(owner).item;
         capacity +=
-            2 * (analysis.SourceOf(owner).name.size() + item.Details().size()) + item.Description().size() + 160;
+            2 * (analysis.SourceOf(owner).name.size() + item.Details().size() + item.Description().size()) + 160;
       }
     }
   }

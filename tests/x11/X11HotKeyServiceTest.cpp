@@ -104,6 +104,11 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     ASSERT_EQ(holder.Grab(XK_F12, ControlMask | Mod1Mask), 0);
     if (numLock != 0) ASSERT_EQ(holder.Grab(XK_F9, ShiftMask | numLock | LockMask), 0);
     ASSERT_TRUE(service->Register(0, 1, MOD_CONTROL | MOD_SHIFT, VK_F10));  // ours: refused as well
+    // A key held with modifiers never probed: taken as a whole, yet each of its probed combinations is free.
+    // A key held with any modifiers: every combination of it taken.
+    constexpr std::uint32_t VK_F7 = 0x76;
+    ASSERT_EQ(holder.Grab(XK_F8, Mod3Mask), 0);
+    ASSERT_EQ(holder.Grab(XK_F7, AnyModifier), 0);
     const std::uint32_t modifierOrder[] = {0, 4, 2, 6, 1, 5, 3, 7};
     std::vector<std::uint32_t> keys = {0x08, 0x09, 0x0C, 0x0D, 0x1B, 0x1C};
     for (std::uint32_t k = 0x20; k <= 0x2F; ++k) keys.push_back(k);
@@ -120,9 +125,11 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
         if (!service->RegisterAndUnregister(0, 0xC123, modifiers, vk)) taken.emplace_back(modifiers, vk);
       }
     }
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {{MOD_CONTROL | MOD_SHIFT, VK_F10},
-                                                                     {MOD_ALT | MOD_CONTROL, VK_F12}};
-    if (numLock != 0) expected.insert(expected.begin(), {MOD_SHIFT, VK_F9});
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+    for (std::uint32_t modifiers : modifierOrder) expected.emplace_back(modifiers, VK_F7);
+    if (numLock != 0) expected.emplace_back(MOD_SHIFT, VK_F9);
+    expected.emplace_back(MOD_CONTROL | MOD_SHIFT, VK_F10);
+    expected.emplace_back(MOD_ALT | MOD_CONTROL, VK_F12);
     EXPECT_EQ(taken, expected);
 
     const std::vector<bool> registered = service->RegisterAndUnregisterEach(0, 0xC123, combinations);
@@ -147,8 +154,14 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
       EXPECT_EQ(third.Grab(XK_F10, ControlMask | ShiftMask | lock), BadAccess)
           << "our registration outlives the sweeps over its key, lock " << lock;
     }
+    for (unsigned lock : service->LockVariants()) {
+      EXPECT_EQ(third.Grab(XK_F8, ControlMask | lock), 0) << "lock " << lock;
+      third.Ungrab(XK_F8, ControlMask | lock);
+    }
     EXPECT_TRUE(service->Unregister(0, 1));
     if (numLock != 0) holder.Ungrab(XK_F9, ShiftMask | numLock | LockMask);
+    holder.Ungrab(XK_F8, Mod3Mask);
+    holder.Ungrab(XK_F7, AnyModifier);
   }
   {
     SCOPED_TRACE("all at once: the same refusals as one by one for invalid arguments and a taken id");

@@ -68,6 +68,12 @@ void FileSystem::MapWinePrefix(const fs::path& prefix) {
 }
 
 std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
+  fs::file_status found;
+  return Resolve(path, found);
+}
+
+std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_status& found) const {
+  found = fs::file_status(fs::file_type::none);
   if (path.empty()) return std::nullopt;
   fs::path base;
   std::string_view rest = path;
@@ -100,7 +106,11 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
     }
     const fs::path exact = PathFromUtf8(joined);
     std::error_code ec;
-    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+    const fs::file_status status = fs::symlink_status(exact, ec);
+    if (status.type() != fs::file_type::not_found && !ec) {
+      found = status;
+      return exact;
+    }
   }
   std::vector<fs::path> trail{base};
   for (const std::string& name : names) {
@@ -118,23 +128,29 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
   return trail.back();
 }
 
-bool FileSystem::FileExists(std::string_view path, bool followLink) const {
-  const auto host = Resolve(path);
-  if (!host) return false;
+std::optional<fs::file_status> FileSystem::Status(std::string_view path, bool followLink) const {
+  fs::file_status found;
+  const auto host = Resolve(path, found);
+  if (!host) return std::nullopt;
+  // What the look-up saw is the answer, unless it is a link to follow.
+  if (found.type() != fs::file_type::none && !(followLink && found.type() == fs::file_type::symlink)) return found;
   std::error_code ec;
   const fs::file_status st = followLink ? fs::status(*host, ec) : fs::symlink_status(*host, ec);
-  if (ec) return false;
-  if (!followLink && st.type() == fs::file_type::symlink) return true;
-  return st.type() != fs::file_type::not_found && st.type() != fs::file_type::directory &&
-         st.type() != fs::file_type::none;
+  if (ec) return std::nullopt;
+  return st;
+}
+
+bool FileSystem::FileExists(std::string_view path, bool followLink) const {
+  const auto st = Status(path, followLink);
+  if (!st) return false;
+  if (!followLink && st->type() == fs::file_type::symlink) return true;
+  return st->type() != fs::file_type::not_found && st->type() != fs::file_type::directory &&
+         st->type() != fs::file_type::none;
 }
 
 bool FileSystem::DirectoryExists(std::string_view path, bool followLink) const {
-  const auto host = Resolve(path);
-  if (!host) return false;
-  std::error_code ec;
-  const fs::file_status st = followLink ? fs::status(*host, ec) : fs::symlink_status(*host, ec);
-  return !ec && st.type() == fs::file_type::directory;
+  const auto st = Status(path, followLink);
+  return st && st->type() == fs::file_type::directory;
 }
 
 std::string FileSystem::ReadFile(std::string_view path, std::uint64_t limit) const {

@@ -39,6 +39,12 @@ public:
   static bool IsWindowsDrivePath(std::string_view path);
 
 private:
+  // Resolve, and what the look-up found at the path (not following a link) when it asked the system; the
+  // type is none when it did not.
+  std::optional<std::filesystem::path> Resolve(std::string_view path, std::filesystem::file_status& found) const;
+  // The status of what `path` names, asked of the system only when the look-up did not see it already.
+  std::optional<std::filesystem::file_status> Status(std::string_view path, bool followLink) const;
+
   std::map<char, std::filesystem::path> drives_;
   std::string appData_;
 };

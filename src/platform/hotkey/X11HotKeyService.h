@@ -47,7 +47,8 @@ public:
 protected:
   bool Acquire(const Combination& combination) override;
   void Release(const Combination& combination) override;
-  // Grab and ungrab every combination in one round trip, holding the server meanwhile.
+  // Grab and ungrab every combination in two round trips (one grab per key first, then the combinations of the
+  // keys it finds taken), holding the server meanwhile.
   bool CouldAcquire(const Combination& combination) override;
   std::vector<bool> CouldAcquireEach(const std::vector<Combination>& combinations) override;
 

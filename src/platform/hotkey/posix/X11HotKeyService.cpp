@@ -227,29 +227,56 @@ std::vector<bool> X11HotKeyService::CouldAcquireEach(const std::vector<Combinati
   for (const auto& [key, held] : Registrations()) {
     if (held.vk <= 0xFF && keycodes_[held.vk] > 0) holding[static_cast<unsigned>(keycodes_[held.vk])] = true;
   }
-  // The probes of one key go together, and a key of which we hold nothing is given back whole by one ungrab
-  // with any modifiers: half the requests. Our own grabs never refuse each other, so a probe's answer is what it
-  // would be alone. Nothing waits in between: the server answers in order, so when it has answered the last
-  // request it has read every ungrab, and one round trip answers them all. An ungrab never releases another
-  // client's grab.
+  // Most keys are held by no other client with any modifiers. One grab of such a key with any modifiers fails
+  // exactly when some other client's grab of it would make a probe of one of its combinations fail (a grab that
+  // matches a combination also matches the key with any modifiers), so it answers all its combinations with two
+  // requests; only the keys it finds taken get a probe per combination. Keys we hold a registration on are
+  // probed one by one: an ungrab with any modifiers would drop our own grabs.
   std::stable_sort(asked.begin(), asked.end(), [](const Asked& a, const Asked& b) { return a.keycode < b.keycode; });
-  const std::vector<unsigned long> failed = Trapped(x_, display_, [&](const std::vector<unsigned long>&) {
+  std::vector<Asked> probed;
+  const std::vector<unsigned long> failed = Trapped(x_, display_, [&](const std::vector<unsigned long>& failedSoFar) {
+    std::vector<bool> taken(256, false);
+    std::vector<std::pair<unsigned, unsigned long>> wholeKeys;  // keycode, serial of its grab
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      const unsigned keycode = asked[i].keycode;
+      if (holding[keycode] || (i > 0 && asked[i - 1].keycode == keycode)) continue;
+      wholeKeys.emplace_back(keycode, NextRequest(display_));
+      x_.GrabKey(display_, static_cast<int>(keycode), AnyModifier, root_, True, GrabModeAsync, GrabModeAsync);
+      x_.UngrabKey(display_, static_cast<int>(keycode), AnyModifier, root_);
+    }
+    if (!wholeKeys.empty()) {
+      x_.Sync(display_, False);
+      for (const auto& [keycode, serial] : wholeKeys) {
+        if (std::find(failedSoFar.begin(), failedSoFar.end(), serial) != failedSoFar.end()) taken[keycode] = true;
+      }
+    }
+    // The probes of one key go together, and a key of which we hold nothing is given back whole by one ungrab
+    // with any modifiers: half the requests. Our own grabs never refuse each other, so a probe's answer is what
+    // it would be alone. Nothing waits in between: the server answers in order, so when it has answered the last
+    // request it has read every ungrab, and one round trip answers them all. An ungrab never releases another
+    // client's grab.
     for (std::size_t i = 0; i < asked.size();) {
       const unsigned keycode = asked[i].keycode;
+      if (!holding[keycode] && !taken[keycode]) {
+        for (; i < asked.size() && asked[i].keycode == keycode; ++i) {
+        }
+        continue;
+      }
       for (; i < asked.size() && asked[i].keycode == keycode; ++i) {
-        asked[i].first = NextRequest(display_);
-        SendGrabs(keycode, asked[i].mask);
-        asked[i].end = NextRequest(display_);
-        if (holding[keycode]) SendUngrabs(keycode, asked[i].mask);
+        Asked& probe = probed.emplace_back(asked[i]);
+        probe.first = NextRequest(display_);
+        SendGrabs(keycode, probe.mask);
+        probe.end = NextRequest(display_);
+        if (holding[keycode]) SendUngrabs(keycode, probe.mask);
       }
       if (!holding[keycode]) x_.UngrabKey(display_, static_cast<int>(keycode), AnyModifier, root_);
     }
   });
   for (const unsigned long serial : failed) {
-    // The last probe whose grabs start at or before the failed request.
-    auto it = std::upper_bound(asked.begin(), asked.end(), serial,
+    // The last probe whose grabs start at or before the failed request; the whole-key grabs come before all.
+    auto it = std::upper_bound(probed.begin(), probed.end(), serial,
                                [](unsigned long s, const Asked& probe) { return s < probe.first; });
-    if (it == asked.begin()) continue;
+    if (it == probed.begin()) continue;
     --it;
     if (serial < it->end) free[it->position] = false;
   }

@@ -12,7 +12,7 @@ bool Bind(void* handle, Function& function, const char* name) {
 }
 
 const X11Library* Load() {
-  void* handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
   if (handle == nullptr) return nullptr;
   static X11Library library;
   const bool complete =
