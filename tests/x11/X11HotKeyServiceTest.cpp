@@ -102,7 +102,9 @@ TEST(X11HotKeyServiceTest, ProbesSeeOtherClientsGrabsAndLeaveNoGrabBehind) {
     SCOPED_TRACE("a sweep of every examined key finds exactly the held ones, one by one and all at once");
     constexpr std::uint32_t VK_F9 = 0x78;
     ASSERT_EQ(holder.Grab(XK_F12, ControlMask | Mod1Mask), 0);
-    if (numLock != 0) ASSERT_EQ(holder.Grab(XK_F9, ShiftMask | numLock | LockMask), 0);
+    if (numLock != 0) {
+      ASSERT_EQ(holder.Grab(XK_F9, ShiftMask | numLock | LockMask), 0);
+    }
     ASSERT_TRUE(service->Register(0, 1, MOD_CONTROL | MOD_SHIFT, VK_F10));  // ours: refused as well
     // A key held with modifiers never probed: taken as a whole, yet each of its probed combinations is free.
     // A key held with any modifiers: every combination of it taken.
