@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "platform/text/Text.h"
 
 namespace quarn::platform::text {
@@ -15,6 +20,50 @@ TEST(TextTest, Utf16RoundTripKeepsSurrogatePairsAndReplacesLoneOnes) {
   EXPECT_EQ(Utf8ToUtf16("\xC3"), std::u16string{0xFFFD});  // truncated sequence
   EXPECT_FALSE(IsValidUtf8("\xC0\x80"));  // overlong
   EXPECT_TRUE(IsValidUtf8(mixed));
+}
+
+// Text written in pieces, as a console writer converts it: what each piece completes, the rest held for the next.
+std::u16string ConvertInPieces(std::string_view text, const std::vector<std::size_t>& cuts) {
+  std::u16string out;
+  std::string held;
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    held.append(text.substr(from, cut - from));
+    from = cut;
+    const std::size_t complete = CompleteUtf8Length(held);
+    out += Utf8ToUtf16(std::string_view(held).substr(0, complete));
+    held.erase(0, complete);
+  }
+  held.append(text.substr(from));
+  return out + Utf8ToUtf16(held);  // at the end, an incomplete character is U+FFFD
+}
+
+TEST(TextTest, Utf8InPiecesConvertsAsTheWholeTextWhereverItIsCut) {
+  struct Case {
+    std::string_view piece;
+    std::size_t complete;
+  };
+  for (const Case& c : std::initializer_list<Case>{{"", 0},
+                                                   {"abc", 3},
+                                                   {"a\xC3", 1},
+                                                   {"a\xC3\xA9", 3},
+                                                   {"\xE2\x82", 0},
+                                                   {"\xF0\x9F\x98", 0},
+                                                   {"\xF0\x9F\x98\x80", 4},
+                                                   {"\x80\x80\x80", 3},  // no lead byte: nothing to wait for
+                                                   {"x\xFF", 2}}) {
+    EXPECT_EQ(CompleteUtf8Length(c.piece), c.complete) << testing::PrintToString(std::string(c.piece));
+  }
+  // Valid characters of every length, then ill-formed bytes: a lone continuation, an overlong pair, a lead byte
+  // cut short by ASCII, a surrogate, a lead byte at the very end.
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80|\x80\xC0\x80\xE2\x82z\xED\xA0\x80\xF0";
+  const std::u16string whole = Utf8ToUtf16(text);
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    EXPECT_EQ(ConvertInPieces(text, {cut}), whole) << "cut at " << cut;
+  }
+  std::vector<std::size_t> everyByte(text.size());
+  for (std::size_t i = 0; i < everyByte.size(); ++i) everyByte[i] = i + 1;
+  EXPECT_EQ(ConvertInPieces(text, everyByte), whole);
 }
 
 TEST(TextTest, Cp1252BothWays) {

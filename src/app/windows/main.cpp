@@ -1,12 +1,15 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/cli/Cli.h"
+#include "app/windows/StandardStream.h"
 #include "platform/text/Text.h"
 
 // After the project's headers: <windows.h> defines many of their names as macros.
@@ -45,17 +48,21 @@ int ConsoleWidth() {
 int main() {
   const std::vector<std::string> args = Arguments();
   const int width = ConsoleWidth();
-  // The text is UTF-8 with LF line ends, as on Linux: no CR is added on the way out.
+  // What C's stdio still writes (a library's message) goes out as it is, with no CR added.
   ::_setmode(_fileno(stdout), _O_BINARY);
   ::_setmode(_fileno(stderr), _O_BINARY);
-  ::SetConsoleOutputCP(CP_UTF8);
-  const int code = quarn::app::RunCli(args, std::cout, std::cerr, width);
-  std::cout.flush();
-  if (!std::cout || std::fflush(stdout) != 0) {
-    if (code == 0) {
-      std::cerr << "vindra: cannot write standard output\n";
-      return 1;
-    }
+  quarn::app::windows::StandardStream out(STD_OUTPUT_HANDLE);
+  quarn::app::windows::StandardStream err(STD_ERROR_HANDLE);
+  std::streambuf* const stdoutBefore = std::cout.rdbuf(&out);
+  std::streambuf* const stderrBefore = std::cerr.rdbuf(&err);
+  int code = quarn::app::RunCli(args, std::cout, std::cerr, width);
+  // A character cut short at the very end is still written (as U+FFFD); RunCli has reported any earlier failure.
+  if (!out.Finish() && code == 0) {
+    std::cerr << "vindra: cannot write standard output: " << std::strerror(errno) << "\n";
+    code = 1;
   }
+  err.Finish();
+  std::cout.rdbuf(stdoutBefore);
+  std::cerr.rdbuf(stderrBefore);
   return code;
 }

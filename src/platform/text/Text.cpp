@@ -116,6 +116,18 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+std::size_t CompleteUtf8Length(std::string_view piece) {
+  // Back over the continuation bytes at the end to the byte that starts their character.
+  const std::size_t size = piece.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const auto b = static_cast<unsigned char>(piece[size - back]);
+    if ((b & 0xC0) == 0x80) continue;
+    const std::size_t needed = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+    return needed > back ? size - back : size;
+  }
+  return size;  // ASCII, or continuation bytes no lead byte can still claim
+}
+
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < utf8.size();) n += DecodeUtf8(utf8, i) >= 0x10000 ? 2 : 1;

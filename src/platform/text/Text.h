@@ -16,6 +16,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 std::size_t Utf16Length(std::string_view utf8);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
+// For UTF-8 text arriving in pieces: how many leading bytes of PIECE can be converted now. The rest, at most three
+// bytes, starts a character the next piece completes; converting the pieces so gives what converting the whole
+// text at once gives.
+std::size_t CompleteUtf8Length(std::string_view piece);
 
 // Windows-1252 bytes to UTF-8 (the five undefined bytes map to the C1 controls, as Windows does).
 std::string Cp1252ToUtf8(std::string_view bytes);
