@@ -16,6 +16,7 @@
 #include "platform/keys/VirtualKeys.h"
 #include "repository/System.h"
 #include "support/Mocks.h"
+#include "support/Scratch.h"
 
 namespace quarn::test::exports {
 
@@ -50,12 +51,11 @@ public:
   ScratchFolder() {
     path_ = std::filesystem::temp_directory_path() /
             ("vindra-exports-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
+    RemoveScratchFolder(path_);
     std::filesystem::create_directories(path_);
   }
   ~ScratchFolder() {
-    std::error_code ec;
-    if (!std::getenv("VINDRA_KEEP_SCRATCH")) std::filesystem::remove_all(path_, ec);
+    if (!std::getenv("VINDRA_KEEP_SCRATCH")) RemoveScratchFolder(path_);
   }
   const std::filesystem::path& Path() const { return path_; }
   std::string operator/(std::string_view name) const { return (path_ / name).string(); }

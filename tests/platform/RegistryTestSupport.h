@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/registry/Hive.h"
+#include "support/Scratch.h"
 
 namespace quarn::platform::registry::testing {
 
@@ -73,13 +74,13 @@ public:
   explicit TempDir(const std::string& name) {
     path_ = std::filesystem::path(VINDRA_BINARY_DIR) / "test-tmp" /
             (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
+    quarn::test::RemoveScratchFolder(path_);
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
     std::error_code ec;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(path_, ec);
+    quarn::test::RemoveScratchFolder(path_);
   }
   const std::filesystem::path& Path() const { return path_; }
 

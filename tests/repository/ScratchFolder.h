@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/Scratch.h"
+
 namespace quarn::test {
 
 class ScratchFolder {
@@ -15,13 +17,10 @@ public:
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     path_ = std::filesystem::temp_directory_path() /
             ("vindra-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(path_);
+    RemoveScratchFolder(path_);
     std::filesystem::create_directories(path_);
   }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
+  ~ScratchFolder() { RemoveScratchFolder(path_); }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 

@@ -132,8 +132,7 @@ struct FakeFiles::Folder {
   std::map<std::string, std::shared_ptr<XmlNode>> documents;  // written when read
 
   ~Folder() {
-    std::error_code ec;
-    if (!root.empty()) fs::remove_all(root, ec);
+    if (!root.empty()) RemoveScratchFolder(root);
   }
 
   void Write(const std::string& path, const std::string& bytes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pe/PeWriter.h"
+#include "support/Scratch.h"
 
 namespace quarn::test {
 
@@ -23,13 +24,10 @@ public:
     static std::atomic<int> counter{0};
     path_ = std::filesystem::path(::testing::TempDir()) /
             ("vindra-pe-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
+    RemoveScratchFolder(path_);
     std::filesystem::create_directories(path_);
   }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
+  ~ScratchDir() { RemoveScratchFolder(path_); }
   const std::filesystem::path& path() const { return path_; }
 
   std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {

@@ -1,8 +1,11 @@
 #include "support/Scratch.h"
 
 #include <cstdlib>
+#include <exception>
+#include <iostream>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace quarn::test {
 
@@ -16,6 +19,34 @@ std::filesystem::path MakeScratchFolder(const std::string& prefix) {
     if (ec) throw std::filesystem::filesystem_error("cannot make a temporary folder", folder, ec);
   }
   throw std::runtime_error("cannot make a temporary folder: every name tried was taken");
+}
+
+bool RemoveScratchFolder(const std::filesystem::path& folder) noexcept {
+  namespace fs = std::filesystem;
+  const auto leftBehind = [&folder](const fs::path& entry, const std::string& reason) {
+    std::cerr << "scratch folder " << folder.string() << " left behind: cannot remove " << entry.string() << ": "
+              << reason << std::endl;
+    return false;
+  };
+  try {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (!fs::exists(status)) return true;
+    if (ec) return leftBehind(folder, ec.message());
+    std::vector<fs::path> entries{folder};  // parents before their children: removed from the end
+    if (fs::is_directory(status)) {
+      for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        entries.push_back(it->path());
+      }
+      if (ec) return leftBehind(folder, ec.message());
+    }
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+      if (!fs::remove(*entry, ec) && ec) return leftBehind(*entry, ec.message());
+    }
+    return true;
+  } catch (const std::exception& e) {
+    return leftBehind(folder, e.what());
+  }
 }
 
 void SetEnvironmentVariable(const std::string& name, const std::optional<std::string>& value) {
