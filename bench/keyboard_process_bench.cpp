@@ -29,21 +29,34 @@ void BM_ExportHtmlProcess(benchmark::State& state) {
 int main(int argc, char** argv) {
   const quarn::bench::VindraProcess vindra;
   gVindra = &vindra;
+  auto args = quarn::bench::InterleavedRepetitionsArguments(argc, argv);
+  argc = static_cast<int>(args.size()) - 1;
+  argv = args.data();
   benchmark::RegisterBenchmark("BM_Baseline_ListProcess", BM_Baseline_ListProcess)
       ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+      ->UseRealTime()
+      ->MinTime(0.3)
+      ->Repetitions(9);
   benchmark::RegisterBenchmark("BM_KeyboardPageProcess", BM_KeyboardPageProcess)
       ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+      ->UseRealTime()
+      ->MinTime(0.3)
+      ->Repetitions(9);
   benchmark::RegisterBenchmark("BM_KeyboardPageToDeviceProcess", BM_KeyboardPageToDeviceProcess)
       ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+      ->UseRealTime()
+      ->MinTime(0.3)
+      ->Repetitions(9);
   benchmark::RegisterBenchmark("BM_KeyboardTextProcess", BM_KeyboardTextProcess)
       ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+      ->UseRealTime()
+      ->MinTime(0.3)
+      ->Repetitions(9);
   benchmark::RegisterBenchmark("BM_ExportHtmlProcess", BM_ExportHtmlProcess)
       ->Unit(benchmark::kMillisecond)
-      ->MinTime(2.0);
+      ->UseRealTime()
+      ->MinTime(0.3)
+      ->Repetitions(9);
   benchmark::Initialize(&argc, argv);
   quarn::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
