@@ -9,9 +9,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "RatioReporter.h"
 #include "app/EnvironmentSetup.h"
 #include "exports/Csv.h"
 #include "exports/MatrixExport.h"
@@ -60,32 +60,19 @@ void BM_Export(benchmark::State& state) {
 
 BENCHMARK(BM_Export)->Arg(1)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;  // reported in milliseconds
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   fs::create_directories(kDir);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  quarn::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double sample = reporter.seconds["BM_Export/1"];
+  const double sample = reporter.Time("BM_Export/1") / 1e3;
   if (sample > 0) {
     std::printf("%10s %10s %14s %16s\n", "bindings", "seconds", "/ the sample", "per binding x");
-    const double perBindingBase = reporter.seconds["BM_Export/10"] / 1650;
+    const double perBindingBase = reporter.Time("BM_Export/10") / 1e3 / 1650;
     for (int times : {10, 100, 1000}) {
-      const double s = reporter.seconds["BM_Export/" + std::to_string(times)];
+      const double s = reporter.Time("BM_Export/" + std::to_string(times)) / 1e3;
       if (s <= 0) continue;
       std::printf("%10d %10.3f %14.1f %16.2f\n", 165 * times, s, s / sample, (s / (165.0 * times)) / perBindingBase);
     }

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "platform/hotkey/X11HotKeyService.h"
 // After the project's headers: Xlib defines None and Bool as macros.
 #include <X11/Xlib.h>
@@ -89,19 +89,6 @@ BENCHMARK(BM_BareGrabLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareGrabLoopConfirmed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepositoryProbes)->Unit(benchmark::kMillisecond);
 
-// Collects the time per iteration of each benchmark, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,11 +103,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  quarn::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double bare = reporter.times["BM_BareGrabLoop"];
-  const double confirmed = reporter.times["BM_BareGrabLoopConfirmed"];
-  const double probes = reporter.times["BM_RepositoryProbes"];
+  const double bare = reporter.Time("BM_BareGrabLoop");
+  const double confirmed = reporter.Time("BM_BareGrabLoopConfirmed");
+  const double probes = reporter.Time("BM_RepositoryProbes");
   if (bare > 0 && confirmed > 0 && probes > 0) {
     std::printf("repository probes / bare grab loop: %.2f (target: at most 0.30)\n", probes / bare);
     std::printf("repository probes / bare grab loop with confirmed ungrab: %.2f\n", probes / confirmed);

@@ -10,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "RatioReporter.h"
 #include "platform/ini/IniFile.h"
 
 namespace {
@@ -121,28 +122,17 @@ BENCHMARK(Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(Inih)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(InihParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps each run's time so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  quarn::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* arg : {"0", "1"}) {
-    const auto ours = reporter.times.find(std::string("Ours/") + arg + "/min_time:2.000");
-    const auto inih = reporter.times.find(std::string("Inih/") + arg + "/min_time:2.000");
-    if (ours == reporter.times.end() || inih == reporter.times.end()) continue;
-    std::printf("%s: ours / inih = %.2f (target at most 1.5)\n", *arg == '0' ? "ASCII" : "Windows-1252",
-                ours->second / inih->second);
+    const double ours = reporter.Time(std::string("Ours/") + arg + "/min_time:2.000");
+    const double inih = reporter.Time(std::string("Inih/") + arg + "/min_time:2.000");
+    if (ours <= 0 || inih <= 0) continue;
+    std::printf("%s: ours / inih = %.2f (target at most 1.5)\n", *arg == '0' ? "ASCII" : "Windows-1252", ours / inih);
   }
   if (gOurKeys != 0 && gInihKeys != 0 && gOurKeys != gInihKeys) {
     std::printf("key counts differ: ours %zu, inih %zu\n", gOurKeys, gInihKeys);
