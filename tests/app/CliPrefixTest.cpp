@@ -246,6 +246,8 @@ TEST_F(CliPrefix, BadInputIsOneLineNamingTheFile) {
        {host, "menu[0].items[0].shortcut"}},
       {"host: misspelt field", R"({"baseKey": "x", "colour": 1})", {}, {host, "colour"}},
       {"host: not JSON", "{\"baseKey\": ", {}, {host, "line"}},
+      // The byte the parser stopped at is quoted escaped, never raw.
+      {"host: not UTF-8", "\xff\xfe", {}, {host, "line", "'\\xFF'"}},
       {"host: missing",
        "",
        {"--host", (vindra_.Dir() / "nohost.json").string()},

@@ -1,7 +1,5 @@
 #include "app/cli/SavedList.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "app/cli/CliContext.h"
@@ -9,7 +7,6 @@
 #include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 #include "platform/json/BoundedJson.h"
-#include "platform/text/Text.h"
 
 namespace quarn::app {
 namespace {
@@ -25,23 +22,6 @@ constexpr int kMaxListDepth = 16;
 // A text from the file as JSON spells it, so that no byte of it can break the message's line.
 std::string Quoted(const std::string& text) {
   return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
-
-// The JSON parser quotes the bytes it stopped at; those of a binary file must not reach the terminal raw.
-std::string EscapedBytes(std::string_view text) {
-  if (platform::text::IsValidUtf8(text)) return std::string(text);
-  std::string escaped;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      escaped += c;
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
-      escaped += hex;
-    }
-  }
-  return escaped;
 }
 
 [[noreturn]] void NotAList(const std::string& path, const std::string& why) {
@@ -103,7 +83,7 @@ std::vector<ClashSource> ParseSavedList(std::string_view text, const std::string
   } catch (const ParseError& e) {
     if (e.Why() == ParseError::Reason::OutOfMemory) throw CliError(name + ": " + e.what(), 1);
     if (e.Why() == ParseError::Reason::TooDeep) NotAList(name, e.what());
-    NotAList(name, "not JSON: " + EscapedBytes(e.what()));
+    NotAList(name, std::string("not JSON: ") + e.what());
   } catch (const platform::FileOutOfMemoryError& e) {
     throw CliError(e.what(), 1);
   }

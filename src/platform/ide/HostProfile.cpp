@@ -10,6 +10,7 @@
 
 #include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
+#include "platform/json/ParseErrorText.h"
 #include "platform/text/Text.h"
 
 namespace quarn::platform::ide {
@@ -165,12 +166,8 @@ public:
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    // A syntax error, or a number too large for any type. Drop the library's "[json.exception...] " tag; keep its
-    // line and column.
-    std::string what = e.what();
-    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
-      what.erase(0, close + 2);
-    throw HostProfileError(name_ + ": not valid JSON: " + what);
+    // A syntax error, or a number too large for any type.
+    throw HostProfileError(name_ + ": not valid JSON: " + json::ParseErrorText(e));
   }
 
 private:

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <new>
 
+#include "platform/json/ParseErrorText.h"
+
 namespace quarn::platform::json {
 namespace {
 
@@ -62,12 +64,8 @@ BoundedJson::BoundedJson(std::string_view text, int maxDepth) {
     throw JsonParseError(JsonParseError::Reason::OutOfMemory, "out of memory while reading it");
   } catch (const json::exception& e) {
     Empty();
-    // A syntax error, or a number too large for any type. Drop the library's "[json.exception...] " tag;
-    // keep its line and column.
-    std::string what = e.what();
-    if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
-      what.erase(0, close + 2);
-    throw JsonParseError(JsonParseError::Reason::Syntax, what);
+    // A syntax error, or a number too large for any type.
+    throw JsonParseError(JsonParseError::Reason::Syntax, ParseErrorText(e));
   } catch (...) {
     Empty();
     throw;
