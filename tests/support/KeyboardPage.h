@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/keys/ShortCutText.h"
+#include "platform/text/Text.h"
 
 namespace quarn::test {
 
@@ -34,22 +35,7 @@ inline std::string UnescapeHtml(std::string_view text) {
     else if (entity == "quot")
       out += '"';
     else if (!entity.empty() && entity[0] == '#') {
-      auto c = static_cast<std::uint32_t>(std::stoul(std::string(entity.substr(1))));
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      quarn::platform::text::AppendUtf8(out, static_cast<char32_t>(std::stoul(std::string(entity.substr(1)))));
     } else {
       out += "&" + std::string(entity) + ";";
     }

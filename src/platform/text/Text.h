@@ -14,6 +14,8 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // Number of UTF-16 code units the UTF-8 text needs.
 std::size_t Utf16Length(std::string_view utf8);
+// Appends the code point's UTF-8 bytes.
+void AppendUtf8(std::string& out, char32_t cp);
 // True when the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 // For UTF-8 text arriving in pieces: how many leading bytes of PIECE can be converted now. The rest, at most three

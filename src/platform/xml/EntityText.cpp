@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/text/Text.h"
+
 namespace quarn::platform::xml {
 namespace {
 
@@ -48,24 +50,6 @@ void AppendText(const xmlNode* list, std::string& out, int depth) {
   }
 }
 
-void AppendUtf8(std::uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Walks a raw attribute value: `text` for its own characters and decoded character references, `entity` for
 // each "&name;". A reference the parser would not have written ends the walk.
 template <typename Text, typename Entity>
@@ -98,7 +82,7 @@ void WalkAttributeValue(std::string_view raw, Text&& text, Entity&& entity) {
       }
       if (value != 0 && value <= 0x10FFFF) {
         scratch.clear();
-        AppendUtf8(value, scratch);
+        text::AppendUtf8(scratch, value);
         text(std::string_view(scratch));
       }
     } else if (!ref.empty()) {
