@@ -5,6 +5,8 @@
 // and `vindra export` of the HTML matrix to a file pays the same writer's price.
 #include <benchmark/benchmark.h>
 
+#include <utility>
+
 #include "RatioReporter.h"
 #include "VindraProcess.h"
 
@@ -32,31 +34,15 @@ int main(int argc, char** argv) {
   auto args = quarn::bench::InterleavedRepetitionsArguments(argc, argv);
   argc = static_cast<int>(args.size()) - 1;
   argv = args.data();
-  benchmark::RegisterBenchmark("BM_Baseline_ListProcess", BM_Baseline_ListProcess)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.3)
-      ->Repetitions(9);
-  benchmark::RegisterBenchmark("BM_KeyboardPageProcess", BM_KeyboardPageProcess)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.3)
-      ->Repetitions(9);
-  benchmark::RegisterBenchmark("BM_KeyboardPageToDeviceProcess", BM_KeyboardPageToDeviceProcess)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.3)
-      ->Repetitions(9);
-  benchmark::RegisterBenchmark("BM_KeyboardTextProcess", BM_KeyboardTextProcess)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.3)
-      ->Repetitions(9);
-  benchmark::RegisterBenchmark("BM_ExportHtmlProcess", BM_ExportHtmlProcess)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(0.3)
-      ->Repetitions(9);
+  const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
+      {"BM_Baseline_ListProcess", BM_Baseline_ListProcess},
+      {"BM_KeyboardPageProcess", BM_KeyboardPageProcess},
+      {"BM_KeyboardPageToDeviceProcess", BM_KeyboardPageToDeviceProcess},
+      {"BM_KeyboardTextProcess", BM_KeyboardTextProcess},
+      {"BM_ExportHtmlProcess", BM_ExportHtmlProcess},
+  };
+  for (const auto& [name, run] : runs)
+    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(9);
   benchmark::Initialize(&argc, argv);
   quarn::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
