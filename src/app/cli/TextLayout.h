@@ -32,6 +32,7 @@ private:
 
   std::ostream& out_;
   int width_;
+  std::string line_;  // what Flow writes next; empty between calls
 };
 
 // Display width of UTF-8 text on a terminal: East Asian wide characters take two columns, combining marks none.
