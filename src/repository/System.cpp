@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/AtomTable.h"
-#include "platform/Environment.h"
 #include "platform/Desktop.h"
+#include "platform/Environment.h"
 #include "platform/ScopeExit.h"
 #include "platform/WinErrors.h"
 #include "platform/files/FileSystem.h"
@@ -87,9 +87,9 @@ bool ScanPathExists(const platform::Environment* AEnvironment, const std::string
                     Look&& ALook) {
   const auto scan = platform::CurrentScan(AEnvironment);
   if (!scan) return ALook();
-  return scan->Get<TScanPathExists<Directory>>(std::string(AFollowLink ? "1" : "0") + APath, [&] {
-    return std::make_shared<TScanPathExists<Directory>>(TScanPathExists<Directory>{ALook()});
-  })->exists;
+  const std::string key = std::string(AFollowLink ? "1" : "0") + APath;
+  using Found = TScanPathExists<Directory>;
+  return scan->Get<Found>(key, [&] { return std::make_shared<Found>(Found{ALook()}); })->exists;
 }
 
 }  // namespace

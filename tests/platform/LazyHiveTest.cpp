@@ -258,7 +258,8 @@ TEST(LazyHiveTest, AFileChangedInPlaceIsRefusedAndAReplacedOneIsNotSeen) {
   const fs::path path = dir.Path() / "user.reg";
   // Larger than one read: a file that ends within it is kept in memory, where no later change reaches it.
   const auto hiveText = [](char x) {
-    std::string text = "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"" + std::string(1, x) + "\"\n[B] 1\n\"y\"=\"2\"\n[C] 1\n";
+    std::string text =
+        "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"" + std::string(1, x) + "\"\n[B] 1\n\"y\"=\"2\"\n[C] 1\n";
     for (int i = 0; i < 2000; ++i) text += "\"v" + std::to_string(i) + "\"=\"" + std::string(40, 'c') + "\"\n";
     return text;
   };
