@@ -54,6 +54,32 @@ int DisplayWidth(std::string_view text) {
   return width;
 }
 
+std::string VisibleControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto u = static_cast<unsigned char>(text[i]);
+    // A C1 control is U+0080 to U+009F, in UTF-8 0xC2 followed by 0x80 to 0x9F.
+    const bool c1 = u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c1) u = static_cast<unsigned char>(text[++i]);
+    if (u == '\n') {
+      out += "\\n";
+    } else if (u == '\r') {
+      out += "\\r";
+    } else if (u == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F || c1) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 namespace {
 
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -92,7 +118,9 @@ std::size_t BreakAt(std::string_view text, int columns) {
 
 void TextLayout::Flow(std::string_view text, int column, int indent) {
   bool firstLine = true;
-  for (std::string_view line : Lines(text)) {
+  for (std::string_view rawLine : Lines(text)) {
+    const std::string visible = VisibleControls(rawLine);
+    std::string_view line = visible;
     // An empty line of the text stays empty: no trailing blanks.
     if (!firstLine) out_ << '\n' << std::string(line.empty() ? 0 : static_cast<std::size_t>(indent), ' ');
     int at = firstLine ? column : indent;
