@@ -28,6 +28,7 @@ public:
 private:
   // Writes `text` starting at column `column` (the cursor stands there), wrapping at the width with `indent`.
   void Flow(std::string_view text, int column, int indent);
+  void Blanks(int count);
 
   std::ostream& out_;
   int width_;
