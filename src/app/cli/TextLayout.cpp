@@ -56,6 +56,45 @@ int DisplayWidth(std::string_view text) {
 
 namespace {
 
+bool HasControls(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x20 || u == 0x7F) return true;
+    if (u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string VisibleControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto u = static_cast<unsigned char>(text[i]);
+    // A C1 control is U+0080 to U+009F, in UTF-8 0xC2 followed by 0x80 to 0x9F.
+    const bool c1 = u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c1) u = static_cast<unsigned char>(text[++i]);
+    if (u == '\n') {
+      out += "\\n";
+    } else if (u == '\r') {
+      out += "\\r";
+    } else if (u == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F || c1) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+namespace {
+
 // The longest prefix of `text` of at most `columns` display columns, ending at a blank when there is one.
 std::size_t BreakAt(std::string_view text, int columns) {
   std::size_t lastBlank = std::string_view::npos;
@@ -82,6 +121,12 @@ void TextLayout::Flow(std::string_view text, int column, int indent) {
     std::string_view line = text.substr(start, newline == std::string_view::npos ? newline : newline - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const bool firstLine = start == 0;
+    // Most texts hold no control character: only the others are copied.
+    std::string shown;
+    if (HasControls(line)) {
+      shown = VisibleControls(line);
+      line = shown;
+    }
     // An empty line of the text stays empty: no trailing blanks.
     if (!firstLine) {
       line_ += '\n';
