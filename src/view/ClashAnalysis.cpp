@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/keys/VirtualKeys.h"
 
@@ -74,26 +75,36 @@ void ClashAnalysis::Analyse() {
   std::size_t total = 0;
   for (const auto& source : sources_) total += source.items.size();
   holders_.reserve(total);
+  firstKeys_.reserve(total);
   for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
     const auto& items = sources_[s].items;
     const bool os = IsOs(sources_[s]);
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
       const TShortCut primary = items[i].item->Primary(), secondary = items[i].item->Secondary();
-      holders_[PairKey(primary, secondary)].push_back({s, i});
-      firstKeys_[primary].push_back({{s, i}, secondary == 0, items[i].active, os});
+      holders_.push_back({PairKey(primary, secondary), {s, i}});
+      firstKeys_.push_back({primary, {s, i}, secondary == 0, items[i].active, os});
     }
   }
+  // Gathered in source and item order; a stable sort by key keeps that order within each key.
+  std::stable_sort(holders_.begin(), holders_.end(), [](const Held& a, const Held& b) { return a.pair < b.pair; });
+  std::stable_sort(firstKeys_.begin(), firstKeys_.end(),
+                   [](const Starting& a, const Starting& b) { return a.primary < b.primary; });
 
   const auto active = [this](const ClashOwner& o) { return ItemOf(o).active; };
   const auto os = [this](const ClashOwner& o) { return IsOs(SourceOf(o)); };
 
   // Same and the IDE's own: equal pairs among the IDE-side items. An OS hot key equal to one is reported as
   // Os below.
-  for (const auto& [key, holders] : holders_) {
+  for (auto first = holders_.begin(); first != holders_.end();) {
+    const std::uint32_t key = first->pair;
+    const auto last = std::find_if(first, holders_.end(), [key](const Held& h) { return h.pair != key; });
+    const std::span<const Held> holders(first, last);
+    first = last;
     if (holders.size() < 2) continue;
     std::vector<ClashOwner> owners;
     int activeCount = 0, menu = 0, keymap = 0;
-    for (const auto& owner : holders) {
+    for (const Held& held : holders) {
+      const ClashOwner& owner = held.owner;
       if (os(owner)) continue;
       owners.push_back(owner);
       if (!active(owner)) continue;
@@ -112,7 +123,12 @@ void ClashAnalysis::Analyse() {
 
   // Os and Prefix: per first key, its one-key holders against every holder that starts with it. The owners are
   // taken from the first key's items in their order, so they need no sorting.
-  for (const auto& [primary, starting] : firstKeys_) {
+  for (auto first = firstKeys_.begin(); first != firstKeys_.end();) {
+    const TShortCut primary = first->primary;
+    const auto last =
+        std::find_if(first, firstKeys_.end(), [primary](const Starting& s) { return s.primary != primary; });
+    const std::span<const Starting> starting(first, last);
+    first = last;
     bool osActive = false, ideActive = false;
     std::vector<int> oneKeySources, twoKeySources;  // of active non-OS holders
     for (const Starting& held : starting) {
@@ -156,8 +172,18 @@ void ClashAnalysis::Analyse() {
 }
 
 std::vector<ClashOwner> ClashAnalysis::ItemsHolding(TShortCut primary, TShortCut secondary) const {
-  const auto it = holders_.find(PairKey(primary, secondary));
-  return it == holders_.end() ? std::vector<ClashOwner>{} : it->second;
+  const std::uint32_t key = PairKey(primary, secondary);
+  auto it = std::lower_bound(holders_.begin(), holders_.end(), key,
+                             [](const Held& h, std::uint32_t k) { return h.pair < k; });
+  std::vector<ClashOwner> owners;
+  for (; it != holders_.end() && it->pair == key; ++it) owners.push_back(it->owner);
+  return owners;
+}
+
+bool ClashAnalysis::HoldsFirstKey(TShortCut primary) const {
+  const auto it = std::lower_bound(firstKeys_.begin(), firstKeys_.end(), primary,
+                                   [](const Starting& s, TShortCut p) { return s.primary < p; });
+  return it != firstKeys_.end() && it->primary == primary;
 }
 
 std::vector<const Clash*> ClashAnalysis::ClashesInvolving(TShortCut primary, TShortCut secondary) const {

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "app/cli/ClashText.h"
 #include "app/cli/CliContext.h"
 #include "app/cli/SavedList.h"
+#include "app/cli/TextLayout.h"
 #include "core/ShortCutItem.h"
 
 namespace quarn::app {
@@ -165,13 +168,26 @@ void AddDiffCommand(CLI::App& app, CliContext& context) {
       TextLayout layout(context.out, TextWidth(context));
       for (const auto& element : elements) {
         layout.Heading(element.element);
+        // The details line up within an element: the keys column is as wide as its widest keys, up to a limit
+        // past which a long rebind pushes only its own details along.
+        constexpr int kMaxKeysWidth = 32;
+        std::vector<std::string> keysTexts;
+        int keysWidth = 0;
         for (const auto& change : element.changes) {
           std::string keys = CombinationText(change.item->Primary(), change.item->Secondary());
           if (change.kind == Change::Rebound)
             keys = CombinationText(change.oldPrimary, change.oldSecondary) + " -> " + keys;
-          std::string name = ChangeName(change.kind);
-          name.resize(9, ' ');
-          layout.Hanging(name + keys + "  " + change.item->Details(), 2, 11);
+          const int width = DisplayWidth(keys);
+          if (width <= kMaxKeysWidth) keysWidth = std::max(keysWidth, width);
+          keysTexts.push_back(std::move(keys));
+        }
+        for (std::size_t i = 0; i < element.changes.size(); ++i) {
+          const auto& change = element.changes[i];
+          std::string line = ChangeName(change.kind);
+          line.resize(9, ' ');
+          line += keysTexts[i];
+          line.append(static_cast<std::size_t>(std::max(0, keysWidth - DisplayWidth(keysTexts[i]))), ' ');
+          layout.Hanging(line + "  " + change.item->Details(), 2, 2 + 9 + keysWidth + 2);
         }
         layout.Blank();
       }

@@ -66,7 +66,7 @@ struct Scalar {
   bool boolean = false;
   std::int64_t signedNumber = 0;  // a number written with "-"
   std::uint64_t number = 0;
-  std::string* text = nullptr;  // may be moved from
+  std::string* text = nullptr;
 };
 
 // What an object or an array in the profile stands for.
@@ -205,9 +205,10 @@ private:
   std::string Here() const { return Where(frames_.size()); }
 
   // Scalars, each with its message when the value is of another type.
+  // A copy, not a move: the text is the parser's buffer, which keeps its capacity for the texts that follow.
   std::string String(const Scalar& value) const {
     if (value.type != Scalar::Type::Text) Fail(Here(), "expected a text");
-    return std::move(*value.text);
+    return *value.text;
   }
 
   bool Bool(const Scalar& value) const {

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "app/cli/TextLayout.h"
@@ -230,6 +231,24 @@ TEST_F(CliClashCommandsTest, DiffShowsExactlyTheRebindOfOneChangedSetting) {
   const auto text = vindra(changed);
   EXPECT_EQ(text.code, 0);
   EXPECT_THAT(text.out, HasSubstr("rebound  Shift+Alt+S -> Shift+Alt+T"));
+
+  // Two rebinds of different widths in one element: their details start in the same column.
+  const fs::path two =
+      vindra.Write("two.reg",
+                   "WINE REGISTRY Version 2\n\n"
+                   "[Software\\\\Embarcadero\\\\BDS\\\\20.0\\\\GExperts-1.3\\\\ExpertShortcuts] 1700000000\n"
+                   "\"GrepSearch\"=dword:0000a054\n\"CodeLibrarian\"=dword:00000077\n");
+  const auto aligned = vindra(Concat(Concat(sample, {"--reg", two.string()}), {"diff", saved.string(), "-"}));
+  ASSERT_EQ(aligned.code, 0) << aligned;
+  std::istringstream lines(aligned.out);
+  std::vector<std::size_t> detailsColumns;
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* details : {"Grep Search", "Code Librarian"})
+      if (line.rfind("  rebound", 0) == 0 && line.find(details) != std::string::npos)
+        detailsColumns.push_back(line.find(details));
+  }
+  ASSERT_EQ(detailsColumns.size(), 2u) << aligned.out;
+  EXPECT_EQ(detailsColumns[0], detailsColumns[1]) << aligned.out;
 }
 
 TEST_F(CliClashCommandsTest, BadInputIsOneLine) {
