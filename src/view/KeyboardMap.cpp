@@ -26,10 +26,6 @@ constexpr std::array<KeyboardLayer, kKeyboardLayerCount> kLayers = {{
     {scCtrl | scAlt | scShift, "Ctrl+Alt+Shift", "ctrl-alt-shift"},
 }};
 
-std::string_view FirstLine(std::string_view text) {
-  return platform::text::Trim(text.substr(0, text.find_first_of("\r\n")));
-}
-
 }  // namespace
 
 std::string_view KeyStateName(KeyState state) {
@@ -162,12 +158,6 @@ void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const 
   text += analysis.SourceOf(owner).name;
   text += ": ";
   text += item.Details();
-  const std::string_view description = FirstLine(item.Description());
-  if (!description.empty() && description != platform::text::Trim(item.Details())) {
-    text += " (";
-    text += description;
-    text += ')';
-  }
   if (!held.active) text += " (switched off)";
 }
 
