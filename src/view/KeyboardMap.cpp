@@ -146,19 +146,4 @@ int KeyboardMap::Count(KeyState state) const {
   return total;
 }
 
-void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const ClashOwner& owner) {
-  const auto& held = analysis.ItemOf(owner);
-  const auto& item = *held.item;
-  if (item.Secondary() != 0) {
-    platform::keys::AppendShortCutText(text, item.Primary());
-    text += ", ";
-    platform::keys::AppendShortCutText(text, item.Secondary());
-    text += "  ";
-  }
-  text += analysis.SourceOf(owner).name;
-  text += ": ";
-  text += item.Details();
-  if (!held.active) text += " (switched off)";
-}
-
 }  // namespace quarn::shortcut::view

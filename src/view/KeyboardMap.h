@@ -76,9 +76,4 @@ private:
   std::array<std::int16_t, 256> index_{};  // virtual key -> place in a layer; -1 when not examined
 };
 
-// "Delphi Menu: Save": who an owner is and what the item does, two-key items with their whole combination
-// first; appended to `text`, as the page writes hundreds of them into one string. The description (the menu
-// path) is left to the page's table.
-void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const ClashOwner& owner);
-
 }  // namespace quarn::shortcut::view

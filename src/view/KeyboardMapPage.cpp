@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -30,14 +31,14 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 bool Plain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
 
-// The page as it grows, in one string: markup goes in as it is, text escaped. A text that is built in place
-// (a key's name, an owner's description) is escaped where it stands, and most need nothing.
+// The page as it grows, in one buffer: markup goes in as it is, text escaped on the way in. The buffer has
+// room for the page from the start, so an append is a copy, and the page is thousands of them.
 class Markup {
 public:
-  explicit Markup(std::size_t capacity) { out_.reserve(capacity); }
+  explicit Markup(std::size_t capacity) : out_(capacity, '\0') {}
 
   Markup& operator<<(std::string_view markup) {
-    out_ += markup;
+    Put(markup.data(), markup.size());
     return *this;
   }
   // The drawing's coordinates are whole or half pixels: written as such, shortest; any other value as
@@ -46,87 +47,36 @@ public:
     const double halves = value * 2;
     if (halves == static_cast<double>(static_cast<long long>(halves)) && value > -1e15 && value < 1e15) {
       const auto whole = static_cast<long long>(halves);
-      if (whole < 0 && whole % 2 != 0 && whole / 2 == 0) out_ += '-';  // -0.5: no "-0" to carry the sign
+      if (whole < 0 && whole % 2 != 0 && whole / 2 == 0) Put("-", 1);  // -0.5: no "-0" to carry the sign
       Int(whole / 2);
-      if (whole % 2 != 0) out_ += ".5";
+      if (whole % 2 != 0) Put(".5", 2);
       return *this;
     }
-    char text[32];
-    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char* at = Room(32);
+    size_ = static_cast<std::size_t>(std::to_chars(at, at + 32, value).ptr - out_.data());
     return *this;
   }
   Markup& Int(long long value) {
-    char text[24];
-    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char* at = Room(24);
+    size_ = static_cast<std::size_t>(std::to_chars(at, at + 24, value).ptr - out_.data());
     return *this;
   }
+  // Text as markup: & < > " as entities, line breaks (CR LF, CR, LF) as &#10;, other control characters
+  // dropped, and every character beyond ASCII as a character reference, so that the file says the same in
+  // any encoding that keeps ASCII (the export writer's Windows-1252 among them). Runs of ordinary characters
+  // go over whole, and most texts are one run.
   Markup& Text(std::string_view text) {
-    const std::size_t start = out_.size();
-    out_ += text;
-    EscapeFrom(start);
-    return *this;
-  }
-  Markup& Key(TShortCut shortcut) {
-    const std::size_t start = out_.size();
-    platform::keys::AppendShortCutText(out_, shortcut);
-    EscapeFrom(start);
-    return *this;
-  }
-  // The string itself, for an appender that writes text to be escaped by EscapeFrom.
-  std::string& Raw() { return out_; }
-  std::size_t Size() const { return out_.size(); }
-
-  // Markup for what was appended since `start`: & < > " as entities, line breaks (CR LF, CR, LF) as &#10;,
-  // other control characters dropped, and every character beyond ASCII as a character reference, so that the
-  // file says the same in any encoding that keeps ASCII (the export writer's Windows-1252 among them).
-  void EscapeFrom(std::size_t start) {
-    std::size_t first = start;
-    while (first < out_.size() && Plain(out_[first])) ++first;
-    if (first == out_.size()) return;
-    scratch_.assign(out_, first);
-    out_.resize(first);
-    Escape(scratch_);
-  }
-
-  std::string Take() { return std::move(out_); }
-
-private:
-  void Put(char32_t c) {
-    switch (c) {
-      case '&': out_ += "&amp;"; return;
-      case '<': out_ += "&lt;"; return;
-      case '>': out_ += "&gt;"; return;
-      case '"': out_ += "&quot;"; return;
-      case '\n': out_ += "&#10;"; return;
-      default: break;
-    }
-    if (c < 0x20 || c == 0x7F) return;
-    if (c < 0x80) {
-      out_ += static_cast<char>(c);
-      return;
-    }
-    out_ += "&#";
-    Int(static_cast<long long>(c));
-    out_ += ';';
-  }
-
-  void Escape(std::string_view text) {
-    // Runs of ordinary characters go over whole.
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (true) {
       std::size_t run = i;
       while (run < text.size() && Plain(text[run])) ++run;
-      out_.append(text.substr(i, run - i));
+      Put(text.data() + i, run - i);
+      if (run == text.size()) return *this;
       i = run;
-      if (i == text.size()) return;
       if (static_cast<unsigned char>(text[i]) >= 0x80) break;  // the rest character by character
-      if (text[i] == '\r') {
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
-        Put(U'\n');
-      } else {
-        Put(static_cast<char32_t>(text[i]));
-      }
-      ++i;
+      if (text[run] == '\r' && run + 1 < text.size() && text[run + 1] == '\n') ++run;  // CR LF is one break
+      Put(text[run] == '\r' ? U'\n' : static_cast<char32_t>(text[run]));
+      i = run + 1;
     }
     const std::u16string wide = platform::text::Utf8ToUtf16(text.substr(i));
     for (std::size_t w = 0; w < wide.size(); ++w) {
@@ -140,10 +90,55 @@ private:
       if (c == '\r' && w + 1 < wide.size() && wide[w + 1] == '\n') continue;
       Put(c == '\r' ? U'\n' : c);
     }
+    return *this;
+  }
+  // A combination's name, as text.
+  Markup& Key(TShortCut shortcut) {
+    key_.clear();
+    platform::keys::AppendShortCutText(key_, shortcut);
+    return Text(key_);
   }
 
-  std::string out_;
-  std::string scratch_;  // the text being escaped, kept for its capacity
+  std::string Take() {
+    out_.resize(size_);
+    return std::move(out_);
+  }
+
+private:
+  // Room for `count` more bytes at the end. Small, so that each append is inlined; growing, which the
+  // capacity makes rare, is not.
+  char* Room(std::size_t count) {
+    if (out_.size() - size_ < count) Grow(count);
+    return out_.data() + size_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t count) { out_.resize(std::max(out_.size() * 2, size_ + count)); }
+  void Put(const char* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
+    size_ += count;
+  }
+  void Put(char32_t c) {
+    switch (c) {
+      case '&': *this << "&amp;"; return;
+      case '<': *this << "&lt;"; return;
+      case '>': *this << "&gt;"; return;
+      case '"': *this << "&quot;"; return;
+      case '\n': *this << "&#10;"; return;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) return;
+    if (c < 0x80) {
+      const char ascii = static_cast<char>(c);
+      Put(&ascii, 1);
+      return;
+    }
+    *this << "&#";
+    Int(static_cast<long long>(c));
+    *this << ";";
+  }
+
+  std::string out_;  // the page so far, then room
+  std::size_t size_ = 0;  // how much of out_ is the page
+  std::string key_;  // a combination's name, kept for its capacity
 };
 
 // The page's class of a state, one letter: a cap's class is all the state it says, and there are 872 of them.
@@ -243,15 +238,21 @@ void Place(Markup& page, std::size_t index, const KeyCap& cap, std::size_t shape
   page << "</g>" << kEol;
 }
 
-// The tooltip: the combination and its state, then one line per owner (who and what; the menu path is the
-// table's) and per clash.
+// The tooltip: the combination and its state, then one line per owner and per clash. An owner's line says who
+// it is and what the item does ("Delphi Menu: Save"), two-key items with their whole combination first; the
+// menu path is the table's.
 void Tooltip(Markup& page, const ClashAnalysis& analysis, const MappedKey& key) {
   page.Key(key.shortcut) << ": " << KeyStateLabel(key.state);
   for (const ClashOwner& owner : key.owners) {
+    const auto& held = analysis.ItemOf(owner);
     page << "&#10;";
-    const std::size_t start = page.Size();
-    AppendKeyOwnerText(page.Raw(), analysis, owner);
-    page.EscapeFrom(start);
+    if (held.item->Secondary() != 0) {
+      page.Key(held.item->Primary()) << ", ";
+      page.Key(held.item->Secondary()) << "  ";
+    }
+    page.Text(analysis.SourceOf(owner).name) << ": ";
+    page.Text(held.item->Details());
+    if (!held.active) page << " (switched off)";
   }
   for (const Clash* clash : key.clashes) {
     page << "&#10;Clash (" << ClashKindLabel(clash->kind) << ") on ";
