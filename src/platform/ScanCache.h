@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 
 namespace quarn::platform {
@@ -21,7 +22,11 @@ public:
   // at every later ask, so that a damaged file costs one parse too.
   template <typename T, typename Make>
   std::shared_ptr<T> Get(const std::string& key, Make&& make) {
-    Entry& entry = entries_[{std::type_index(typeid(T)), key}];
+    // Each reader asks for its file many times (once per binding): a hashed look-up, with no key made for it.
+    auto& ofKind = entries_[std::type_index(typeid(T))];
+    auto it = ofKind.find(key);
+    if (it == ofKind.end()) it = ofKind.emplace(key, Entry{}).first;
+    Entry& entry = it->second;  // stays where it is while make() adds reads of its own
     if (!entry.made) {
       entry.made = true;
       try {
@@ -40,7 +45,7 @@ private:
     std::shared_ptr<const void> value;
     std::exception_ptr error;
   };
-  std::map<std::pair<std::type_index, std::string>, Entry> entries_;
+  std::unordered_map<std::type_index, std::unordered_map<std::string, Entry>> entries_;
 };
 
 class ScanCaches;

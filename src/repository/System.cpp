@@ -8,6 +8,7 @@
 
 #include "platform/AtomTable.h"
 #include "platform/Desktop.h"
+#include "platform/Environment.h"
 #include "platform/ScopeExit.h"
 #include "platform/WinErrors.h"
 #include "platform/files/FileSystem.h"
@@ -74,17 +75,38 @@ bool IsWindowsPath(const std::string& path) {
   return platform::FileSystem::IsWindowsDrivePath(path) || path.rfind("\\\\", 0) == 0;
 }
 
+// Whether a scan found a file, or a folder, at a path: every binding of a module asks whether its file exists,
+// and the scan asks the system once.
+template <bool Directory>
+struct TScanPathExists {
+  bool exists = false;
+};
+
+template <bool Directory, typename Look>
+bool ScanPathExists(const platform::Environment* AEnvironment, const std::string& APath, bool AFollowLink,
+                    Look&& ALook) {
+  const auto scan = platform::CurrentScan(AEnvironment);
+  if (!scan) return ALook();
+  const std::string key = std::string(AFollowLink ? "1" : "0") + APath;
+  using Found = TScanPathExists<Directory>;
+  return scan->Get<Found>(key, [&] { return std::make_shared<Found>(Found{ALook()}); })->exists;
+}
+
 }  // namespace
 
 TSystemRepository::TSystemRepository(std::shared_ptr<platform::Environment> environment)
     : environment_(std::move(environment)) {}
 
 bool TSystemRepository::FileExists(const std::string& AFileName, bool AFollowLink) {
-  return environment_->files && environment_->files->FileExists(AFileName, AFollowLink);
+  if (!environment_->files) return false;
+  return ScanPathExists<false>(environment_.get(), AFileName, AFollowLink,
+                               [&] { return environment_->files->FileExists(AFileName, AFollowLink); });
 }
 
 bool TSystemRepository::DirectoryExists(const std::string& ADirectory, bool AFollowLink) {
-  return environment_->files && environment_->files->DirectoryExists(ADirectory, AFollowLink);
+  if (!environment_->files) return false;
+  return ScanPathExists<true>(environment_.get(), ADirectory, AFollowLink,
+                              [&] { return environment_->files->DirectoryExists(ADirectory, AFollowLink); });
 }
 
 bool TSystemRepository::GetAppDataDirectory(std::string& APath) {

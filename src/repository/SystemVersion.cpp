@@ -1,4 +1,5 @@
 // The version-resource operations of the system services; the others are in System.cpp.
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -19,6 +20,27 @@ std::optional<std::filesystem::path> HostPath(const std::shared_ptr<platform::En
                                               const std::string& AFileName) {
   if (AEnvironment && AEnvironment->files) return AEnvironment->files->Resolve(AFileName);
   return platform::PathFromUtf8(AFileName);
+}
+
+// A file's version block as one scan read it: the size and the copy ask for the same block, and a file is read
+// once for both.
+struct TScanVersionBlock {
+  platform::pe::SystemVersionBlock read;
+};
+
+std::shared_ptr<TScanVersionBlock> ScanVersionBlock(const std::shared_ptr<platform::Environment>& AEnvironment,
+                                                    const std::string& AFileName) {
+  const auto scan = platform::CurrentScan(AEnvironment.get());
+  if (!scan) return nullptr;
+  return scan->Get<TScanVersionBlock>(AFileName, [&] {
+    auto block = std::make_shared<TScanVersionBlock>();
+    if (const auto path = HostPath(AEnvironment, AFileName)) {
+      block->read = platform::pe::SystemReadFileVersionInfo(*path);
+    } else {
+      block->read.error = platform::pe::ERROR_PATH_NOT_FOUND;
+    }
+    return block;
+  });
 }
 
 }  // namespace
@@ -43,6 +65,10 @@ IFileVersionInformationPtr TSystemRepository::GetVersionInformation(const std::s
 
 std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFilename, std::uint32_t& lpdwHandle) {
   lpdwHandle = 0;
+  if (const auto block = ScanVersionBlock(environment_, AFilename)) {
+    platform::SetLastError(block->read.error);
+    return static_cast<std::uint32_t>(block->read.block.size());
+  }
   const auto path = HostPath(environment_, AFilename);
   if (!path) {
     platform::SetLastError(platform::pe::ERROR_PATH_NOT_FOUND);
@@ -53,6 +79,20 @@ std::uint32_t TSystemRepository::GetFileVersionInfoSize(const std::string& AFile
 
 bool TSystemRepository::GetFileVersionInfo(const std::string& AFilename, std::uint32_t AHandle, std::uint32_t ALength,
                                            void* APointer) {
+  if (const auto block = ScanVersionBlock(environment_, AFilename)) {
+    const std::vector<std::uint8_t>& bytes = block->read.block;
+    if (block->read.error != platform::pe::ERROR_SUCCESS) {
+      platform::SetLastError(block->read.error);
+      return false;
+    }
+    if (APointer == nullptr || bytes.size() > ALength) {
+      platform::SetLastError(platform::pe::ERROR_INSUFFICIENT_BUFFER);
+      return false;
+    }
+    std::memcpy(APointer, bytes.data(), bytes.size());
+    platform::SetLastError(platform::pe::ERROR_SUCCESS);
+    return true;
+  }
   const auto path = HostPath(environment_, AFilename);
   if (!path) {
     platform::SetLastError(platform::pe::ERROR_PATH_NOT_FOUND);

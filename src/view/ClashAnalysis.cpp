@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "platform/keys/VirtualKeys.h"
 
@@ -74,26 +75,39 @@ void ClashAnalysis::Analyse() {
   std::size_t total = 0;
   for (const auto& source : sources_) total += source.items.size();
   holders_.reserve(total);
+  firstKeys_.reserve(total);
+  std::uint32_t order = 0;
   for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
     const auto& items = sources_[s].items;
     const bool os = IsOs(sources_[s]);
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(items.size()); ++i, ++order) {
       const TShortCut primary = items[i].item->Primary(), secondary = items[i].item->Secondary();
-      holders_[PairKey(primary, secondary)].push_back({s, i});
-      firstKeys_[primary].push_back({{s, i}, secondary == 0, items[i].active, os});
+      holders_.push_back({PairKey(primary, secondary), order, {s, i}});
+      firstKeys_.push_back({primary, order, {s, i}, secondary == 0, items[i].active, os});
     }
   }
+  // By key, then in source and item order.
+  std::sort(holders_.begin(), holders_.end(),
+            [](const Held& a, const Held& b) { return a.pair != b.pair ? a.pair < b.pair : a.order < b.order; });
+  std::sort(firstKeys_.begin(), firstKeys_.end(), [](const Starting& a, const Starting& b) {
+    return a.primary != b.primary ? a.primary < b.primary : a.order < b.order;
+  });
 
   const auto active = [this](const ClashOwner& o) { return ItemOf(o).active; };
   const auto os = [this](const ClashOwner& o) { return IsOs(SourceOf(o)); };
 
   // Same and the IDE's own: equal pairs among the IDE-side items. An OS hot key equal to one is reported as
   // Os below.
-  for (const auto& [key, holders] : holders_) {
+  for (auto first = holders_.begin(); first != holders_.end();) {
+    const std::uint32_t key = first->pair;
+    const auto last = std::find_if(first, holders_.end(), [key](const Held& h) { return h.pair != key; });
+    const std::span<const Held> holders(first, last);
+    first = last;
     if (holders.size() < 2) continue;
     std::vector<ClashOwner> owners;
     int activeCount = 0, menu = 0, keymap = 0;
-    for (const auto& owner : holders) {
+    for (const Held& held : holders) {
+      const ClashOwner& owner = held.owner;
       if (os(owner)) continue;
       owners.push_back(owner);
       if (!active(owner)) continue;
@@ -112,7 +126,12 @@ void ClashAnalysis::Analyse() {
 
   // Os and Prefix: per first key, its one-key holders against every holder that starts with it. The owners are
   // taken from the first key's items in their order, so they need no sorting.
-  for (const auto& [primary, starting] : firstKeys_) {
+  for (auto first = firstKeys_.begin(); first != firstKeys_.end();) {
+    const TShortCut primary = first->primary;
+    const auto last =
+        std::find_if(first, firstKeys_.end(), [primary](const Starting& s) { return s.primary != primary; });
+    const std::span<const Starting> starting(first, last);
+    first = last;
     bool osActive = false, ideActive = false;
     std::vector<int> oneKeySources, twoKeySources;  // of active non-OS holders
     for (const Starting& held : starting) {
@@ -151,20 +170,34 @@ void ClashAnalysis::Analyse() {
     if (a.primary != b.primary) return CombinationOrder(a.primary) < CombinationOrder(b.primary);
     return CombinationOrder(a.secondary) < CombinationOrder(b.secondary);
   });
+  clashesByPair_.reserve(clashes_.size());
   for (std::size_t c = 0; c < clashes_.size(); ++c)
-    clashesByPair_[PairKey(clashes_[c].primary, clashes_[c].secondary)].push_back(c);
+    clashesByPair_.emplace_back(PairKey(clashes_[c].primary, clashes_[c].secondary), c);
+  std::sort(clashesByPair_.begin(), clashesByPair_.end());
 }
 
 std::vector<ClashOwner> ClashAnalysis::ItemsHolding(TShortCut primary, TShortCut secondary) const {
-  const auto it = holders_.find(PairKey(primary, secondary));
-  return it == holders_.end() ? std::vector<ClashOwner>{} : it->second;
+  const std::uint32_t key = PairKey(primary, secondary);
+  auto it = std::lower_bound(holders_.begin(), holders_.end(), key,
+                             [](const Held& h, std::uint32_t k) { return h.pair < k; });
+  std::vector<ClashOwner> owners;
+  for (; it != holders_.end() && it->pair == key; ++it) owners.push_back(it->owner);
+  return owners;
+}
+
+bool ClashAnalysis::HoldsFirstKey(TShortCut primary) const {
+  const auto it = std::lower_bound(firstKeys_.begin(), firstKeys_.end(), primary,
+                                   [](const Starting& s, TShortCut p) { return s.primary < p; });
+  return it != firstKeys_.end() && it->primary == primary;
 }
 
 std::vector<const Clash*> ClashAnalysis::ClashesInvolving(TShortCut primary, TShortCut secondary) const {
   std::vector<std::size_t> candidates;
   for (const std::uint32_t key : {PairKey(primary, 0), PairKey(primary, secondary)}) {
-    if (const auto it = clashesByPair_.find(key); it != clashesByPair_.end())
-      candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    for (auto it = std::lower_bound(clashesByPair_.begin(), clashesByPair_.end(),
+                                    std::pair<std::uint32_t, std::size_t>{key, 0});
+         it != clashesByPair_.end() && it->first == key; ++it)
+      candidates.push_back(it->second);
     if (secondary == 0) break;
   }
   std::sort(candidates.begin(), candidates.end());

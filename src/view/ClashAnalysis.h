@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/IShortCutList.h"
@@ -85,7 +85,7 @@ public:
   // The items whose primary and secondary are these, active or not, in source order.
   std::vector<ClashOwner> ItemsHolding(TShortCut primary, TShortCut secondary) const;
   // Whether any item, active or not, starts with `primary`, as a one-key or the first key of a two-key item.
-  bool HoldsFirstKey(TShortCut primary) const { return firstKeys_.contains(primary); }
+  bool HoldsFirstKey(TShortCut primary) const;
   // The clashes one of whose owners holds exactly (primary, secondary), in Clashes() order: for a two-key
   // combination also the clashes on its first stroke.
   std::vector<const Clash*> ClashesInvolving(TShortCut primary, TShortCut secondary) const;
@@ -97,15 +97,23 @@ private:
   void Analyse();
 
   std::vector<ClashSource> sources_;
-  std::unordered_map<std::uint32_t, std::vector<ClashOwner>> holders_;  // by (primary, secondary)
-  // An item starting with a first key, with what the Os and Prefix checks ask of it at hand.
+  // The items by (primary, secondary), then in source and item order: sorted flat lists, not a vector per key.
+  struct Held {
+    std::uint32_t pair;
+    std::uint32_t order;  // the item's place among all items, in source and item order
+    ClashOwner owner;
+  };
+  std::vector<Held> holders_;
+  // Every item by its first key (one-key or two-key), with what the Os and Prefix checks ask of it at hand.
   struct Starting {
+    TShortCut primary;
+    std::uint32_t order;
     ClashOwner owner;
     bool oneKey, active, os;
   };
-  // primary -> every item starting with it, one-key or two-key, in source then item order
-  std::unordered_map<TShortCut, std::vector<Starting>> firstKeys_;
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> clashesByPair_;  // combination -> clash indices
+  std::vector<Starting> firstKeys_;
+  // The clashes by combination: (pair key, index in clashes_), sorted.
+  std::vector<std::pair<std::uint32_t, std::size_t>> clashesByPair_;
   std::vector<Clash> clashes_;
 };
 

@@ -2,6 +2,7 @@
 // the module descriptions the sample's files are built from.
 #include "CliTestSupport.h"
 #include "app/cli/TextLayout.h"
+#include "support/PeFixtures.h"
 
 namespace quarn::app::testing {
 namespace {
@@ -226,6 +227,21 @@ TEST(CliFileInfo, FilesWithoutAReadableVersionResourceAreNotOkButNoError) {
     ASSERT_EQ(text.code, 0) << text;
     EXPECT_EQ(text.out, file + "\n  no readable version resource\n");
   }
+}
+
+TEST(CliFileInfo, ControlCharactersInVersionStringsAreShownNotObeyed) {
+  Vindra vindra;
+  const auto bytes = test::DllWith(
+      {test::VersionContent({{"CompanyName", "Evil\x1b[2J\x07"}, {"FileDescription", "one\ntwo\xC2\x9B"}})});
+  const std::string dll = vindra.Write("evil.dll", std::string(bytes.begin(), bytes.end())).string();
+  const CliResult text = vindra({"fileinfo", dll});
+  ASSERT_EQ(text.code, 0) << text;
+  EXPECT_THAT(text.out, HasSubstr("  Company Name        Evil\\x1b[2J\\x07\n"));
+  EXPECT_THAT(text.out, HasSubstr("  File Description    one\\ntwo\\x9b\n"));
+  // JSON gives the texts exactly.
+  const CliResult json = vindra({"fileinfo", dll, "--json"});
+  ASSERT_EQ(json.code, 0) << json;
+  EXPECT_EQ(json.Json()["fields"][0]["value"], "Evil\x1b[2J\x07");
 }
 
 TEST(CliFileInfo, AFileThatCannotBeOpenedIsAFileErrorNamingIt) {

@@ -40,6 +40,32 @@ TEST(TextLayoutTest, NoLineIsWiderThanTheTerminal) {
   for (std::string line; std::getline(lines, line);) EXPECT_LE(DisplayWidth(line), 80) << line;
 }
 
+TEST(TextLayoutTest, ControlCharactersAreShownNotObeyed) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"\x1b[2J\x07", "\\x1b[2J\\x07"},  // clear screen, bell
+      {"a\tb\rc\nd", "a\\tb\\rc\\nd"},
+      {"del\x7f", "del\\x7f"},
+      {"\xC2\x9B"
+       "31m\xC2\x85",
+       "\\x9b31m\\x85"},  // C1: CSI, NEL
+      {"\xC2\xA0\xC3\xA9\xE4\xB8\xAD", "\xC2\xA0\xC3\xA9\xE4\xB8\xAD"},  // no-break space, é, 中 stay
+      {"\xC2", "\xC2"},  // a stray lead byte at the end is no control
+  };
+  for (const auto& c : cases) EXPECT_EQ(VisibleControls(c.text), c.shown) << c.text;
+
+  // The layout keeps a text's own line breaks and shows the rest.
+  std::ostringstream out;
+  TextLayout layout(out, 40);
+  layout.Paragraph(
+      "Send \xC2\x9B"
+      "31mDebug\nMessage\x1b[0m",
+      2);
+  EXPECT_EQ(out.str(), "  Send \\x9b31mDebug\n  Message\\x1b[0m\n");
+}
+
 TEST(TextLayoutTest, WideCharactersTakeTwoColumns) {
   const struct {
     std::string text;

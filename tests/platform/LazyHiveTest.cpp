@@ -256,12 +256,18 @@ TEST(LazyHiveTest, LaterFilesApplyOverWhatAnIndexedFileHasPending) {
 TEST(LazyHiveTest, AFileChangedInPlaceIsRefusedAndAReplacedOneIsNotSeen) {
   TempDir dir("lazy-changed");
   const fs::path path = dir.Path() / "user.reg";
-  const std::string text = "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"1\"\n[B] 1\n\"y\"=\"2\"\n";
-  std::ofstream(path) << text;
+  // Larger than one read: a file that ends within it is kept in memory, where no later change reaches it.
+  const auto hiveText = [](char x) {
+    std::string text =
+        "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"" + std::string(1, x) + "\"\n[B] 1\n\"y\"=\"2\"\n[C] 1\n";
+    for (int i = 0; i < 2000; ++i) text += "\"v" + std::to_string(i) + "\"=\"" + std::string(40, 'c') + "\"\n";
+    return text;
+  };
+  std::ofstream(path) << hiveText('1');
   Hive replaced, changed;
   IndexRegistryFile(path.string(), replaced);
   // As Wine saves: a new file renamed over the old one. What was indexed is what is read.
-  std::ofstream(dir.Path() / "new.reg") << "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"9\"\n";
+  std::ofstream(dir.Path() / "new.reg") << hiveText('9');
   // Windows may refuse to replace a file that is open (the hive holds it): then nothing new is there to see.
   std::error_code refused;
   fs::rename(dir.Path() / "new.reg", path, refused);
@@ -283,6 +289,17 @@ TEST(LazyHiveTest, AFileChangedInPlaceIsRefusedAndAReplacedOneIsNotSeen) {
     EXPECT_EQ(e.File(), path.string());
     EXPECT_THAT(e.Message(), HasSubstr("changed"));
   }
+
+  // A small file is read whole at once: a later change in place is not seen, and nothing is refused.
+  std::ofstream(path, std::ios::trunc) << "WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"1\"\n";
+  Hive small;
+  IndexRegistryFile(path.string(), small);
+  {
+    std::fstream in(path, std::ios::in | std::ios::out | std::ios::binary);
+    in.seekp(static_cast<std::streamoff>(std::string_view("WINE REGISTRY Version 2\n[A] 1\n\"x\"=\"").size()));
+    in << '7';
+  }
+  EXPECT_EQ(small.Value(small.FindValue(small.FindPath("A"), "x")).data[0], '1');
 }
 
 // Windows allows 512 levels below a hive's root; a file that claims more is refused at that key's line.

@@ -363,6 +363,7 @@ TEST(XmlDocumentTest, Encodings) {
       {"UTF-8 with BOM", "\xEF\xBB\xBF<a>" + cafe + "</a>", false},
       {"UTF-8 with BOM and declaration", "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?><a>" + cafe + "</a>", true},
       {"declared Windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>caf\xE9 \x80</a>", true},
+      {"declared by its other name", "<?xml version='1.0' encoding='CP1252'?><a>caf\xE9 \x80</a>", true},
       {"UTF-16LE with BOM", utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<a>caf\u00E9 \u20AC</a>", false, true),
        true},
       {"UTF-16BE with BOM", utf16(u"<a>caf\u00E9 \u20AC</a>", true, true), false},

@@ -11,6 +11,7 @@
 #include "app/Package.h"
 #include "app/cli/CliContext.h"
 #include "app/cli/HelpText.h"
+#include "app/cli/TextLayout.h"
 #include "platform/ScopeExit.h"
 
 namespace quarn::app {
@@ -74,7 +75,10 @@ void AddHelpCommand(CLI::App& app, CliContext& context) {
 int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
   CliContext context(out, err);
   context.terminalWidth = terminalWidth;
-  context.options.warning = [&err](const std::string& message) { err << "vindra: warning: " << message << '\n'; };
+  // A message may quote what a file holds: it stays one line and moves no cursor.
+  context.options.warning = [&err](const std::string& message) {
+    err << "vindra: warning: " << VisibleControls(message) << '\n';
+  };
   CLI::App app{"vindra: which keyboard shortcuts are taken in the Delphi IDE, by whom, and where they collide",
                "vindra"};
   // "/path" is a path on every system, never "/option" as CLI11 reads it on Windows; the subcommands added
@@ -114,16 +118,16 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
   } catch (const CLI::ParseError& e) {
     // A word where a command belongs is reported as such, not as a missing command.
     if (const auto words = app.remaining(true); dynamic_cast<const CLI::RequiredError*>(&e) && !words.empty()) {
-      err << "vindra: unknown command '" << words.front() << "' (see vindra --help)\n";
+      err << "vindra: unknown command '" << VisibleControls(words.front()) << "' (see vindra --help)\n";
       return 2;
     }
-    err << "vindra: " << e.what() << " (see vindra --help)\n";
+    err << "vindra: " << VisibleControls(e.what()) << " (see vindra --help)\n";
     return 2;
   } catch (const CliError& e) {
-    err << "vindra: " << e.what() << "\n";
+    err << "vindra: " << VisibleControls(e.what()) << "\n";
     return e.ExitCode();
   } catch (const std::exception& e) {
-    err << "vindra: " << e.what() << "\n";
+    err << "vindra: " << VisibleControls(e.what()) << "\n";
     return 1;
   } catch (...) {
     err << "vindra: an unexpected error stopped the command\n";

@@ -7,6 +7,7 @@
 
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/TextLayout.h"
 #include "factory/Repository.h"
 #include "platform/Environment.h"
 #include "platform/files/FileSystem.h"
@@ -70,7 +71,7 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
       context.out << JsonText(document, 2) << "\n";
       return;
     }
-    context.out << *file << "\n";
+    context.out << VisibleControls(*file) << "\n";
     if (!ok) {
       context.out << "  no readable version resource\n";
       return;
@@ -86,9 +87,10 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
       context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') << hex << "\n";
     }
     for (int i = 0; i < static_cast<int>(info->GetCount()); ++i) {
-      const std::string name = info->GetFieldName(i);
-      context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ') << info->GetFieldValue(i)
-                  << "\n";
+      // A module's version strings are the file's to choose: its controls are shown, not obeyed.
+      const std::string name = VisibleControls(info->GetFieldName(i));
+      context.out << "  " << name << std::string(name.size() < 20 ? 20 - name.size() : 1, ' ')
+                  << VisibleControls(info->GetFieldValue(i)) << "\n";
     }
   });
 }

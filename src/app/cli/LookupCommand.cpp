@@ -192,7 +192,7 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
                 << ", in the keyboard's stack order\n\n";
     // What a user reads first (who, where, which version); the binding record's addresses last.
     for (const auto& binding : bindings) {
-      context.out << binding.attribute << "\n";
+      context.out << VisibleControls(binding.attribute) << "\n";
       for (const auto& row : binding.children)
         if (row.row != ModuleDetailsRow::Advance) PrintRow(layout, row);
       for (const auto& row : binding.children)

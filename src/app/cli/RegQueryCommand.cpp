@@ -1,6 +1,7 @@
 // `vindra reg query KEY`: the keys and values the program sees below HKEY_CURRENT_USER.
 #include "app/cli/CliContext.h"
 #include "app/cli/RegQueryJson.h"
+#include "app/cli/TextLayout.h"
 #include "platform/WinTypes.h"
 #include "platform/registry/RegistryQuery.h"
 #include "platform/text/Text.h"
@@ -31,30 +32,6 @@ std::string KeyBelowCurrentUser(std::string key) {
   return key.substr(first, key.find_last_not_of('\\') - first + 1);
 }
 
-// The text form keeps one value to a line: control characters show as escapes (JSON gives them exactly).
-std::string OneLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (u < 0x20 || u == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void AddRegCommand(CLI::App& app, CliContext& context) {
@@ -82,11 +59,11 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
         return !context.out.fail();
       }
       text = "HKEY_CURRENT_USER";
-      if (!k.path.empty()) text += "\\" + OneLine(k.path);
+      if (!k.path.empty()) text += "\\" + VisibleControls(k.path);
       text += "\n";
       for (const reg::ValueView& v : k.values) {
-        text += "    " + (v.name.empty() ? std::string("(Default)") : OneLine(v.name)) + "    " +
-                reg::TypeName(v.type) + "    " + OneLine(reg::FormatValue(v.type, v.data)) + "\n";
+        text += "    " + (v.name.empty() ? std::string("(Default)") : VisibleControls(v.name)) + "    " +
+                reg::TypeName(v.type) + "    " + VisibleControls(reg::FormatValue(v.type, v.data)) + "\n";
       }
       text += "\n";
       context.out << text;

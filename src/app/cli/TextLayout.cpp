@@ -1,7 +1,7 @@
 #include "app/cli/TextLayout.h"
 
+#include <algorithm>
 #include <utility>
-#include <vector>
 
 namespace quarn::app {
 
@@ -56,22 +56,44 @@ int DisplayWidth(std::string_view text) {
 
 namespace {
 
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
+bool HasControls(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      std::size_t end = i;
-      if (end > start && text[end - 1] == '\r') --end;
-      lines.push_back(text.substr(start, end - start));
-      start = i + 1;
+    const auto u = static_cast<unsigned char>(text[i]);
+    if (u < 0x20 || u == 0x7F) return true;
+    if (u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string VisibleControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto u = static_cast<unsigned char>(text[i]);
+    // A C1 control is U+0080 to U+009F, in UTF-8 0xC2 followed by 0x80 to 0x9F.
+    const bool c1 = u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80;
+    if (c1) u = static_cast<unsigned char>(text[++i]);
+    if (u == '\n') {
+      out += "\\n";
+    } else if (u == '\r') {
+      out += "\\r";
+    } else if (u == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F || c1) {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += text[i];
     }
   }
-  std::size_t end = text.size();
-  if (end > start && text[end - 1] == '\r') --end;
-  lines.push_back(text.substr(start, end - start));
-  return lines;
+  return out;
 }
+
+namespace {
 
 // The longest prefix of `text` of at most `columns` display columns, ending at a blank when there is one.
 std::size_t BreakAt(std::string_view text, int columns) {
@@ -90,48 +112,72 @@ std::size_t BreakAt(std::string_view text, int columns) {
 
 }  // namespace
 
+void TextLayout::Blanks(int count) { line_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
+
 void TextLayout::Flow(std::string_view text, int column, int indent) {
-  bool firstLine = true;
-  for (std::string_view line : Lines(text)) {
-    // An empty line of the text stays empty: no trailing blanks.
-    if (!firstLine) out_ << '\n' << std::string(line.empty() ? 0 : static_cast<std::size_t>(indent), ' ');
-    int at = firstLine ? column : indent;
-    firstLine = false;
-    if (width_ <= 0) {
-      out_ << line;
-      continue;
+  // Line by line (CR LF or LF), without collecting the lines first: most texts are one short line.
+  for (std::size_t start = 0;;) {
+    const std::size_t newline = text.find('\n', start);
+    std::string_view line = text.substr(start, newline == std::string_view::npos ? newline : newline - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const bool firstLine = start == 0;
+    // Most texts hold no control character: only the others are copied.
+    std::string shown;
+    if (HasControls(line)) {
+      shown = VisibleControls(line);
+      line = shown;
     }
-    while (!line.empty()) {
-      const int room = std::max(10, width_ - at);
-      const std::size_t cut = BreakAt(line, room);
-      out_ << line.substr(0, cut);
-      line.remove_prefix(cut);
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-      if (!line.empty()) {
-        out_ << '\n' << std::string(static_cast<std::size_t>(indent), ' ');
-        at = indent;
+    // An empty line of the text stays empty: no trailing blanks.
+    if (!firstLine) {
+      line_ += '\n';
+      if (!line.empty()) Blanks(indent);
+    }
+    int at = firstLine ? column : indent;
+    if (width_ <= 0) {
+      line_ += line;
+    } else {
+      while (!line.empty()) {
+        const int room = std::max(10, width_ - at);
+        const std::size_t cut = BreakAt(line, room);
+        line_ += line.substr(0, cut);
+        line.remove_prefix(cut);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+        if (!line.empty()) {
+          line_ += '\n';
+          Blanks(indent);
+          at = indent;
+        }
       }
     }
+    if (newline == std::string_view::npos) break;
+    start = newline + 1;
   }
-  out_ << '\n';
+  // The whole text goes out in one write: a stream write per piece costs more than the piece.
+  line_ += '\n';
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  line_.clear();
 }
 
 void TextLayout::Heading(std::string_view text) { Flow(text, 0, 2); }
 
 void TextLayout::Row(std::string_view primary, std::string_view secondary, std::string_view details) {
-  std::string line(kPrimaryColumn, ' ');
-  line += primary;
-  line.append(static_cast<std::size_t>(std::max(1, kSecondaryColumn - DisplayWidth(line))), ' ');
-  line += secondary;
-  line.append(static_cast<std::size_t>(std::max(1, kDetailsColumn - DisplayWidth(line))), ' ');
-  out_ << line;
-  Flow(details, DisplayWidth(line), kDetailsColumn);
+  // The columns are counted as they are written: the blanks between the texts keep their widths apart.
+  Blanks(kPrimaryColumn);
+  line_ += primary;
+  int at = kPrimaryColumn + DisplayWidth(primary);
+  const int toSecondary = std::max(1, kSecondaryColumn - at);
+  Blanks(toSecondary);
+  line_ += secondary;
+  at += toSecondary + DisplayWidth(secondary);
+  const int toDetails = std::max(1, kDetailsColumn - at);
+  Blanks(toDetails);
+  Flow(details, at + toDetails, kDetailsColumn);
 }
 
 void TextLayout::Paragraph(std::string_view text, int indent) { Hanging(text, indent, indent); }
 
 void TextLayout::Hanging(std::string_view text, int indent, int hang) {
-  out_ << std::string(static_cast<std::size_t>(indent), ' ');
+  Blanks(indent);
   Flow(text, indent, hang);
 }
 

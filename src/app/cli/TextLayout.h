@@ -28,10 +28,17 @@ public:
 private:
   // Writes `text` starting at column `column` (the cursor stands there), wrapping at the width with `indent`.
   void Flow(std::string_view text, int column, int indent);
+  void Blanks(int count);
 
   std::ostream& out_;
   int width_;
+  std::string line_;  // what Flow writes next; empty between calls
 };
+
+// `text` with its control characters (C0, DEL and C1) written as escapes: `\n`, `\r`, `\t`, else `\xNN` of the
+// code point. Texts from the files read (an add-on's XML, a module's version strings, registry data) would
+// otherwise move the cursor, recolour or clear the user's terminal, or break a one-line message.
+std::string VisibleControls(std::string_view text);
 
 // Display width of UTF-8 text on a terminal: East Asian wide characters take two columns, combining marks none.
 int DisplayWidth(std::string_view text);

@@ -5,11 +5,19 @@
 // leaves room behind it.
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace quarn::platform::pe {
 
 std::uint32_t SystemGetFileVersionInfoSize(const std::filesystem::path& file, std::uint32_t& handle);
 bool SystemGetFileVersionInfo(const std::filesystem::path& file, std::uint32_t handle, std::uint32_t length,
                               void* data);
+
+// The block the two calls above give, for a reader that keeps it: the block, or the last error they would set.
+struct SystemVersionBlock {
+  std::uint32_t error = 0;  // ERROR_SUCCESS when the block was read
+  std::vector<std::uint8_t> block;
+};
+SystemVersionBlock SystemReadFileVersionInfo(const std::filesystem::path& file);
 
 }  // namespace quarn::platform::pe

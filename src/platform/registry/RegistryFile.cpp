@@ -194,15 +194,20 @@ ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const Warnin
   File file(path);
   char head[1 << 16];
   std::size_t length = 0;
+  bool atEnd = false;
   while (length < sizeof head) {
     const std::size_t n = file.ReadInto(head + length, sizeof head - length);
-    if (n == 0) break;
+    atEnd = n == 0;
+    if (atEnd) break;
     length += n;
   }
   if (length == 0) file.Fail("empty file, not a registry file");
   const std::optional<FileFormat> format = DetectFormat({head, length});
   if (!format) file.Fail(std::string(kNotRegistry));
   if (*format != FileFormat::Wine) return ImportRegistryFile(path, hive, warn);
+  // A file that ended within the first read is all in memory already: its keys are read from there, with no
+  // further reads of the file (and no checks that it stayed as it was).
+  if (atEnd) return IndexWineRegistry(MemoryBytes(std::string(head, length)), path, hive, warn);
   return IndexWineRegistry(FileBytes(file.Take()), path, hive, warn);
 } catch (const std::bad_alloc&) {
   throw FileOutOfMemoryError(path);

@@ -44,8 +44,9 @@ ImportResult ImportRegistryBytes(std::string_view bytes, const std::string& name
 ImportResult ImportRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn = {});
 
 // Lazy loading: the keys now, each key's values when they are first asked for (see Hive); the file stays
-// open for that, and is never written. A damaged value line is reported then, naming the file and its line;
-// key lines and the lines before the first key are checked now. Regedit exports are applied whole at once.
+// open for that (a small one is kept in memory instead), and is never written. A damaged value line is
+// reported then, naming the file and its line; key lines and the lines before the first key are checked now.
+// Regedit exports are applied whole at once.
 ImportResult IndexRegistryFile(const std::string& path, Hive& hive, const WarningSink& warn = {});
 // The same over bytes in memory, which the hive keeps.
 ImportResult IndexRegistryBytes(std::string bytes, const std::string& name, Hive& hive, const WarningSink& warn = {});

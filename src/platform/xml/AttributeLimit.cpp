@@ -1,6 +1,8 @@
 #include "platform/xml/AttributeLimit.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace quarn::platform::xml {
@@ -113,7 +115,58 @@ bool EncodingKeepsMarkup(const std::string& name, Layout layout) {
   return false;
 }
 
+std::string TooManyAttributes(int line, std::size_t limit) {
+  return "line " + std::to_string(line) + ": a start tag has more than " + std::to_string(limit) +
+         " attributes, more than any add-on's file holds";
+}
+
+// Scan (below) over 8-bit text, the common case, a run at a time: text and what follows "<!" or "<?" are
+// skipped to the next "<", and lines are counted only for a message.
+std::optional<std::string> ScanBytes(std::string_view b, std::size_t limit) {
+  const char* const begin = b.data();
+  const char* const end = begin + b.size();
+  const char* p = begin;
+  while (const void* found = std::memchr(p, '<', static_cast<std::size_t>(end - p))) {
+    const char* const open = static_cast<const char*>(found);
+    const char* q = open + 1;
+    if (q < end && (*q == '!' || *q == '?')) {
+      p = q + 1;
+      continue;
+    }
+    std::size_t count = 0;
+    p = end;
+    while (q < end) {
+      const char c = *q;
+      if (c == '<') {  // a new tag, wherever it stands: the parser never carries a tag past one
+        p = q;
+        break;
+      }
+      if (c == '>') {
+        p = q + 1;
+        break;
+      }
+      if (c == '"' || c == '\'') {
+        const char* close = q + 1;
+        while (close < end && *close != c && *close != '<') ++close;
+        if (close == end || *close == '<') {
+          p = close;
+          break;
+        }
+        q = close + 1;
+        continue;
+      }
+      if (c == '=' && ++count > limit) {
+        const auto line = 1 + std::count(begin, open, '\n');
+        return TooManyAttributes(static_cast<int>(line), limit);
+      }
+      ++q;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> Scan(std::string_view b, Layout layout, std::size_t limit) {
+  if (layout == Layout::Bytes) return ScanBytes(b, limit);
   // Opened: just after a "<". Tag: in a tag that may carry attributes. Quoted: in one of its values.
   // Other: after "<!" or "<?" (a comment, CDATA, a declaration, a processing instruction), or in text.
   enum class State { Other, Opened, Tag, Quoted };
@@ -151,8 +204,7 @@ std::optional<std::string> Scan(std::string_view b, Layout layout, std::size_t l
     return true;
   });
   if (within) return std::nullopt;
-  return "line " + std::to_string(tagLine) + ": a start tag has more than " + std::to_string(limit) +
-         " attributes, more than any add-on's file holds";
+  return TooManyAttributes(tagLine, limit);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace quarn::platform::xml {
 
 // Registers the converter under "windows-1252" (and "cp1252") unless libxml2 already has one. Call after
-// xmlInitParser, once.
+// xmlInitParser, once, while no parse runs.
 void RegisterCp1252WhenMissing();
 
 }  // namespace quarn::platform::xml

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/files/RegularFile.h"
@@ -115,8 +117,35 @@ void InitLibxml() {
   std::call_once(once, [] {
     InstallParserAllocator();
     xmlInitParser();
-    RegisterCp1252WhenMissing();
     xmlSetExternalEntityLoader(RefuseExternalEntity);
+  });
+}
+
+// libxml2's table of converters, which a parse reads when its document names an encoding: a converter is added
+// only while no parse runs.
+std::shared_mutex gConverters;
+
+// Whether the XML declaration may name windows-1252 ("windows-1252", "cp1252"): "1252" before the first ">",
+// with the zero bytes of wide characters skipped.
+bool MayNameCp1252(std::string_view bytes) {
+  constexpr std::string_view kNumber = "1252";
+  std::size_t matched = 0;
+  for (const char c : bytes) {
+    if (c == '\0') continue;
+    if (c == '>') return false;
+    matched = c == kNumber[matched] ? matched + 1 : (c == kNumber[0] ? 1 : 0);
+    if (matched == kNumber.size()) return true;
+  }
+  return false;
+}
+
+// Looking for the system's windows-1252 converter loads it (a shared library, a tenth of a millisecond): done
+// for the first document that may name it, not for every run.
+void PrepareCp1252() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const std::unique_lock noParses(gConverters);
+    RegisterCp1252WhenMissing();
   });
 }
 
@@ -276,6 +305,7 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
     throw FileOutOfMemoryError(name);
   }
 
+  if (MayNameCp1252(bytes)) PrepareCp1252();  // before the parser's allocations are watched: it is no part of them
   BeginWatchingAllocations();
   std::unique_ptr<TreeBuilder> builder;
   try {
@@ -300,8 +330,11 @@ std::shared_ptr<const Document> Document::Parse(std::string_view bytes, std::str
   ctxt->sax->attributeDecl = GuardedAttributeDecl;
   ctxt->sax->entityDecl = GuardedEntityDecl;
   builder->Attach(ctxt);
-  xmlDocPtr doc =
-      xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+  xmlDocPtr doc = nullptr;
+  {
+    const std::shared_lock converters(gConverters);
+    doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
+  }
   builder->Detach();
   xmlSetGenericErrorFunc(previousGenericContext, previousGeneric);
   tFirstError = nullptr;

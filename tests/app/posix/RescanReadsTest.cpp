@@ -121,6 +121,11 @@ TEST(RescanReadsTest, EachFileIsOpenedOncePerScanAndRescanSeesItChange) {
   after.keys["DDevExtensions v2: Find Unit/Use Unit"] = platform::keys::ShortCutToText(24661);
   EXPECT_EQ(after.keys, before.keys) << "only the changed setting changes";
 
+  // What a scan found on disk is not kept for the next one: a module that went is missed at once.
+  fs::remove(ddevDll);
+  model.RescanShortCutKeys();
+  EXPECT_EQ(Items(model).keys.count("DDevExtensions v2: Find Unit/Use Unit"), 0u);
+
   shortcut::package::Shutdown();
   platform::Environment::SetCurrent(nullptr);
 }

@@ -46,8 +46,8 @@ RegularFile::RegularFile(const std::filesystem::path& path) : name_(path.string(
     throw FileReadError(name_, FileReadError::Reason::NotRegular,
                         std::string("is not a regular file (it is ") + KindOf(st.st_mode) + ")");
   }
-  // A regular file never blocks; reads go back to the ordinary mode all the same.
-  if (const int flags = ::fcntl(fd_, F_GETFL); flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+  // O_NONBLOCK stays set: it changes nothing in the reads of a regular file, and clearing it would cost two
+  // system calls per file.
   size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 

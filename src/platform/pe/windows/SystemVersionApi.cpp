@@ -25,4 +25,14 @@ bool SystemGetFileVersionInfo(const std::filesystem::path& file, std::uint32_t, 
   return done;
 }
 
+SystemVersionBlock SystemReadFileVersionInfo(const std::filesystem::path& file) {
+  std::uint32_t handle = 0;
+  const std::uint32_t size = SystemGetFileVersionInfoSize(file, handle);
+  if (size == 0) return {platform::GetLastError(), {}};
+  SystemVersionBlock read;
+  read.block.resize(size);
+  if (!SystemGetFileVersionInfo(file, handle, size, read.block.data())) return {platform::GetLastError(), {}};
+  return read;
+}
+
 }  // namespace quarn::platform::pe
