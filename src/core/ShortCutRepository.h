@@ -10,12 +10,26 @@
 
 namespace quarn::shortcut::core {
 
+// How a registered kind fared: usable here, or why not.
+struct TElementState {
+  std::string className;
+  std::string name;
+  bool usable = false;
+  std::string reason;  // why it is not usable, as the element gave it; empty when it is
+};
+
 class IShortCutRepository {
 public:
   virtual ~IShortCutRepository() = default;
   virtual void Add(const TShortCutListClass& AShortCutListClass) = 0;
   // New elements, one per usable class that yielded items, in registration order.
   virtual std::vector<IShortCutListPtr> GetShortCutElements() = 0;
+  // The same, and how every kind fared, in registration order, from the same test of each kind. A stand-in
+  // registry that makes no elements of registered kinds tells of none.
+  virtual std::vector<IShortCutListPtr> GetShortCutElementsWithStates(std::vector<TElementState>& AStates) {
+    AStates.clear();
+    return GetShortCutElements();
+  }
   // The registered kinds, in registration order.
   virtual std::vector<TShortCutListClass> Classes() const = 0;
 };
@@ -31,9 +45,12 @@ public:
     FShortCutListClassList.push_back(AShortCutListClass);
   }
   std::vector<IShortCutListPtr> GetShortCutElements() override;
+  std::vector<IShortCutListPtr> GetShortCutElementsWithStates(std::vector<TElementState>& AStates) override;
   std::vector<TShortCutListClass> Classes() const override { return FShortCutListClassList; }
 
 private:
+  std::vector<IShortCutListPtr> Collect(std::vector<TElementState>* AStates);
+
   std::vector<TShortCutListClass> FShortCutListClassList;
   factory::IRepositoryFactoryPtr FRepositoryFactory;
 };

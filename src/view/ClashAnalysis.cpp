@@ -76,19 +76,22 @@ void ClashAnalysis::Analyse() {
   for (const auto& source : sources_) total += source.items.size();
   holders_.reserve(total);
   firstKeys_.reserve(total);
+  std::uint32_t order = 0;
   for (int s = 0; s < static_cast<int>(sources_.size()); ++s) {
     const auto& items = sources_[s].items;
     const bool os = IsOs(sources_[s]);
-    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(items.size()); ++i, ++order) {
       const TShortCut primary = items[i].item->Primary(), secondary = items[i].item->Secondary();
-      holders_.push_back({PairKey(primary, secondary), {s, i}});
-      firstKeys_.push_back({primary, {s, i}, secondary == 0, items[i].active, os});
+      holders_.push_back({PairKey(primary, secondary), order, {s, i}});
+      firstKeys_.push_back({primary, order, {s, i}, secondary == 0, items[i].active, os});
     }
   }
-  // Gathered in source and item order; a stable sort by key keeps that order within each key.
-  std::stable_sort(holders_.begin(), holders_.end(), [](const Held& a, const Held& b) { return a.pair < b.pair; });
-  std::stable_sort(firstKeys_.begin(), firstKeys_.end(),
-                   [](const Starting& a, const Starting& b) { return a.primary < b.primary; });
+  // By key, then in source and item order.
+  std::sort(holders_.begin(), holders_.end(),
+            [](const Held& a, const Held& b) { return a.pair != b.pair ? a.pair < b.pair : a.order < b.order; });
+  std::sort(firstKeys_.begin(), firstKeys_.end(), [](const Starting& a, const Starting& b) {
+    return a.primary != b.primary ? a.primary < b.primary : a.order < b.order;
+  });
 
   const auto active = [this](const ClashOwner& o) { return ItemOf(o).active; };
   const auto os = [this](const ClashOwner& o) { return IsOs(SourceOf(o)); };
@@ -167,8 +170,10 @@ void ClashAnalysis::Analyse() {
     if (a.primary != b.primary) return CombinationOrder(a.primary) < CombinationOrder(b.primary);
     return CombinationOrder(a.secondary) < CombinationOrder(b.secondary);
   });
+  clashesByPair_.reserve(clashes_.size());
   for (std::size_t c = 0; c < clashes_.size(); ++c)
-    clashesByPair_[PairKey(clashes_[c].primary, clashes_[c].secondary)].push_back(c);
+    clashesByPair_.emplace_back(PairKey(clashes_[c].primary, clashes_[c].secondary), c);
+  std::sort(clashesByPair_.begin(), clashesByPair_.end());
 }
 
 std::vector<ClashOwner> ClashAnalysis::ItemsHolding(TShortCut primary, TShortCut secondary) const {
@@ -189,8 +194,10 @@ bool ClashAnalysis::HoldsFirstKey(TShortCut primary) const {
 std::vector<const Clash*> ClashAnalysis::ClashesInvolving(TShortCut primary, TShortCut secondary) const {
   std::vector<std::size_t> candidates;
   for (const std::uint32_t key : {PairKey(primary, 0), PairKey(primary, secondary)}) {
-    if (const auto it = clashesByPair_.find(key); it != clashesByPair_.end())
-      candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    for (auto it = std::lower_bound(clashesByPair_.begin(), clashesByPair_.end(),
+                                    std::pair<std::uint32_t, std::size_t>{key, 0});
+         it != clashesByPair_.end() && it->first == key; ++it)
+      candidates.push_back(it->second);
     if (secondary == 0) break;
   }
   std::sort(candidates.begin(), candidates.end());

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/IShortCutList.h"
@@ -100,17 +100,20 @@ private:
   // The items by (primary, secondary), then in source and item order: sorted flat lists, not a vector per key.
   struct Held {
     std::uint32_t pair;
+    std::uint32_t order;  // the item's place among all items, in source and item order
     ClashOwner owner;
   };
   std::vector<Held> holders_;
   // Every item by its first key (one-key or two-key), with what the Os and Prefix checks ask of it at hand.
   struct Starting {
     TShortCut primary;
+    std::uint32_t order;
     ClashOwner owner;
     bool oneKey, active, os;
   };
   std::vector<Starting> firstKeys_;
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> clashesByPair_;  // combination -> clash indices
+  // The clashes by combination: (pair key, index in clashes_), sorted.
+  std::vector<std::pair<std::uint32_t, std::size_t>> clashesByPair_;
   std::vector<Clash> clashes_;
 };
 

@@ -30,7 +30,17 @@ std::string_view Product(std::string_view name) {
   return version == std::string_view::npos ? name : name.substr(0, version);
 }
 
+// Where the element said nothing of why, the kind is taken to be absent.
+void GiveReason(ElementState& state) {
+  if (!state.usable && state.reason.empty()) state.reason = "not present in this IDE";
+}
+
 }  // namespace
+
+std::vector<ElementState> ElementStatesOfScan(std::vector<core::TElementState> scanned) {
+  for (ElementState& state : scanned) GiveReason(state);
+  return scanned;
+}
 
 std::vector<ElementState> ElementStates(const core::IShortCutRepository& registry,
                                         const factory::IRepositoryFactoryPtr& factory) {
@@ -45,7 +55,7 @@ std::vector<ElementState> ElementStates(const core::IShortCutRepository& registr
       state.usable = false;
       state.reason = std::string("its settings cannot be read: ") + e.what();
     }
-    if (!state.usable && state.reason.empty()) state.reason = "not present in this IDE";
+    GiveReason(state);
     states.push_back(std::move(state));
   }
   return states;

@@ -9,17 +9,16 @@
 
 namespace quarn::shortcut::view {
 
-struct ElementState {
-  std::string className;
-  std::string name;
-  bool usable = false;
-  std::string reason;  // why it is not usable; empty when it is
-};
+// As ElementStates gives them, an unusable kind always has a reason.
+using ElementState = core::TElementState;
 
 // Every registered kind in registration order, each tested once; a test that raises makes the kind unusable
 // with the error as its reason.
 std::vector<ElementState> ElementStates(const core::IShortCutRepository& registry,
                                         const factory::IRepositoryFactoryPtr& factory);
+// The same from the states a scan recorded as it tested each kind (KnownShortcutsModel::ScannedStates): no kind
+// is made and tested again. A scan that ended raising recorded none.
+std::vector<ElementState> ElementStatesOfScan(std::vector<core::TElementState> scanned);
 
 // The unusable kinds of which something is installed (an expert entry, its DLL, its settings) that cannot be
 // used, leaving out the other versions of a product one of whose versions is usable, and the keymaps that are

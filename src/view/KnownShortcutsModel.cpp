@@ -28,10 +28,13 @@ KnownShortcutsModel::KnownShortcutsModel(core::IShortCutRepositoryPtr shortCutRe
 void KnownShortcutsModel::RescanShortCutKeys() {
   elements_.clear();
   hidden_.clear();
-  auto elements = shortCutRepository_->GetShortCutElements();
+  scannedStates_.clear();
+  std::vector<core::TElementState> states;
+  auto elements = shortCutRepository_->GetShortCutElementsWithStates(states);
   std::stable_sort(elements.begin(), elements.end(),
                    [](const IShortCutListPtr& a, const IShortCutListPtr& b) { return a->GetName() < b->GetName(); });
   elements_ = std::move(elements);
+  scannedStates_ = std::move(states);
 }
 
 std::string KnownShortcutsModel::CellText(int group, int index, Column column) const {

@@ -203,6 +203,19 @@ TEST(HostProfileTest, FieldsMayComeInAnyOrder) {
   EXPECT_FALSE(profile.host->AboutBox);
 }
 
+TEST(HostProfileTest, BindingsFindTheirModuleWhateverItsLetterCaseAndPlace) {
+  constexpr const char* kModules = R"("modules": [{"name": "x.bpl", "path": "C:\\x", "base": 4096, "size": 32}])";
+  constexpr const char* kKeyboards =
+      R"("keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "module": "X.Bpl", "offset": 16}]}])";
+  for (const bool modulesFirst : {true, false}) {
+    const std::string text = std::string(R"({"baseKey": "K", )") + (modulesFirst ? kModules : kKeyboards) + ", " +
+                             (modulesFirst ? kKeyboards : kModules) + "}";
+    const HostProfile profile = ParseHostProfile(text, "host.json");
+    ASSERT_EQ(profile.host->Keyboard->Bindings("D").size(), 1u) << text;
+    EXPECT_EQ(profile.host->Keyboard->Bindings("D")[0].KeyProc.Code, 4096u + 16u) << text;
+  }
+}
+
 TEST(HostProfileTest, NotJsonGivesOneLineWithThePosition) {
   for (const char* text : {"", "{", "{\"baseKey\": \"K\",}", "{\"baseKey\": \"\xFF\"}", "{\"baseKey\": 1e400}"}) {
     SCOPED_TRACE(text);

@@ -127,8 +127,9 @@ void AddListCommand(CLI::App& app, CliContext& context) {
     }
     context.out << SummaryLine(shownItems, allItems, shownGroups, model.GroupCount(), shownInAClash, filtered) << "\n";
     // An add-on that is installed but could not be read would otherwise vanish without a word.
-    const auto unread = shortcut::view::InstalledButUnusable(
-        shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory));
+    // From the scan's own test of each kind: made and tested again, the kinds would read it all a second time.
+    const auto unread =
+        shortcut::view::InstalledButUnusable(shortcut::view::ElementStatesOfScan(model.ScannedStates()));
     if (!unread.empty()) {
       std::string names;
       for (const auto& state : unread) names += (names.empty() ? "" : ", ") + state.name;

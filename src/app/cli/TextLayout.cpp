@@ -112,14 +112,7 @@ std::size_t BreakAt(std::string_view text, int columns) {
 
 }  // namespace
 
-void TextLayout::Blanks(int count) {
-  static constexpr char kBlanks[] = "                                                                ";
-  for (auto left = static_cast<std::size_t>(std::max(0, count)); left > 0;) {
-    const std::size_t n = std::min(left, sizeof kBlanks - 1);
-    out_.write(kBlanks, static_cast<std::streamsize>(n));
-    left -= n;
-  }
-}
+void TextLayout::Blanks(int count) { line_.append(static_cast<std::size_t>(std::max(0, count)), ' '); }
 
 void TextLayout::Flow(std::string_view text, int column, int indent) {
   // Line by line (CR LF or LF), without collecting the lines first: most texts are one short line.
@@ -136,21 +129,21 @@ void TextLayout::Flow(std::string_view text, int column, int indent) {
     }
     // An empty line of the text stays empty: no trailing blanks.
     if (!firstLine) {
-      out_ << '\n';
+      line_ += '\n';
       if (!line.empty()) Blanks(indent);
     }
     int at = firstLine ? column : indent;
     if (width_ <= 0) {
-      out_ << line;
+      line_ += line;
     } else {
       while (!line.empty()) {
         const int room = std::max(10, width_ - at);
         const std::size_t cut = BreakAt(line, room);
-        out_ << line.substr(0, cut);
+        line_ += line.substr(0, cut);
         line.remove_prefix(cut);
         while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
         if (!line.empty()) {
-          out_ << '\n';
+          line_ += '\n';
           Blanks(indent);
           at = indent;
         }
@@ -159,7 +152,10 @@ void TextLayout::Flow(std::string_view text, int column, int indent) {
     if (newline == std::string_view::npos) break;
     start = newline + 1;
   }
-  out_ << '\n';
+  // The whole text goes out in one write: a stream write per piece costs more than the piece.
+  line_ += '\n';
+  out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  line_.clear();
 }
 
 void TextLayout::Heading(std::string_view text) { Flow(text, 0, 2); }
@@ -167,11 +163,11 @@ void TextLayout::Heading(std::string_view text) { Flow(text, 0, 2); }
 void TextLayout::Row(std::string_view primary, std::string_view secondary, std::string_view details) {
   // The columns are counted as they are written: the blanks between the texts keep their widths apart.
   Blanks(kPrimaryColumn);
-  out_ << primary;
+  line_ += primary;
   int at = kPrimaryColumn + DisplayWidth(primary);
   const int toSecondary = std::max(1, kSecondaryColumn - at);
   Blanks(toSecondary);
-  out_ << secondary;
+  line_ += secondary;
   at += toSecondary + DisplayWidth(secondary);
   const int toDetails = std::max(1, kDetailsColumn - at);
   Blanks(toDetails);

@@ -32,6 +32,7 @@ private:
 
   std::ostream& out_;
   int width_;
+  std::string line_;  // what Flow writes next; empty between calls
 };
 
 // `text` with its control characters (C0, DEL and C1) written as escapes: `\n`, `\r`, `\t`, else `\xNN` of the

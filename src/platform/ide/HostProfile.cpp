@@ -7,6 +7,7 @@
 #include <new>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <unordered_map>
 
 #include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
@@ -28,7 +29,7 @@ constexpr std::string_view kServiceNames[] = {"IOTAServices",
                                               "INTAEnvironmentOptionsServices"};
 
 struct NamedKey {
-  const char* name;
+  std::string_view name;
   std::uint8_t code;
 };
 
@@ -55,7 +56,7 @@ std::optional<std::uint8_t> KeyCode(std::string_view name) {
     return std::nullopt;
   }
   for (const NamedKey& key : kNamedKeys) {
-    if (text::SameTextAscii(name, key.name)) return key.code;
+    if (key.name.size() == name.size() && text::SameTextAscii(name, key.name)) return key.code;
   }
   return std::nullopt;
 }
@@ -117,13 +118,16 @@ std::span<const std::string_view> FieldsOf(Kind kind) {
   }
 }
 
+constexpr std::size_t kNoModule = static_cast<std::size_t>(-1);
+
 // A binding whose handler lies in a module: the modules may come after the keyboards, so it is placed once the
 // whole profile is read.
 struct PendingBinding {
   TKeyBindingRec rec;
   std::size_t keyboard = 0;  // its place in the profile, for messages
   std::size_t position = 0;
-  std::string module;  // empty when the binding gives its code
+  std::string module;  // the module's name as given, when no module of that name was read before it
+  std::size_t moduleIndex = kNoModule;  // else the module, in the profile's modules
   bool moduleGiven = false;
   bool offsetGiven = false;
   std::uint32_t offset = 0;
@@ -390,7 +394,11 @@ private:
       case Kind::Binding:
         switch (frame.field) {
           case kShortCut: binding_.rec.KeyCode = ShortCut(value); break;
-          case kModule: binding_.module = String(value); break;
+          case kModule:
+            // A module listed before the keyboards is found here, and its name need not be kept.
+            if (value.type == Scalar::Type::Text) binding_.moduleIndex = FindModule(*value.text);
+            if (binding_.moduleIndex == kNoModule) binding_.module = String(value);
+            break;
           case kOffset: binding_.offset = Address(value); break;
           case kCode: binding_.rec.KeyProc.Code = Address(value); break;
           case kData: binding_.rec.KeyProc.Data = Address(value); break;
@@ -439,10 +447,19 @@ private:
     // A 32-bit process has no address at or above 4 GiB.
     if (static_cast<std::uint64_t>(module.base) + module.size > 0x100000000ULL)
       Fail(Closed("size"), "the module would reach beyond the 32-bit address space");
-    for (const ModuleEntry& other : profile_.modules) {
-      if (text::SameTextAscii(other.name, module.name)) Fail(Closed("name"), "a module of that name is listed already");
-    }
+    if (FindModule(module.name) != kNoModule) Fail(Closed("name"), "a module of that name is listed already");
+    moduleByName_.emplace(folded_, profile_.modules.size());  // folded_: the name FindModule looked for
     profile_.modules.push_back(std::move(module));
+  }
+
+  // The module of this name (ASCII letter case aside) read so far, or kNoModule.
+  std::size_t FindModule(std::string_view name) {
+    folded_.assign(name);
+    for (char& c : folded_) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const auto it = moduleByName_.find(folded_);
+    return it == moduleByName_.end() ? kNoModule : it->second;
   }
 
   void CloseKeyboard(const Frame& frame) {
@@ -485,11 +502,10 @@ private:
     }
     for (PendingBinding& binding : bindings_) {
       if (binding.moduleGiven) {
-        const ModuleEntry* found = nullptr;
-        for (const ModuleEntry& m : profile_.modules) {
-          if (text::SameTextAscii(m.name, binding.module)) found = &m;
-        }
-        if (!found) Fail(BindingPath(binding, "module"), "no module of that name under modules");
+        if (binding.moduleIndex == kNoModule) binding.moduleIndex = FindModule(binding.module);
+        if (binding.moduleIndex == kNoModule)
+          Fail(BindingPath(binding, "module"), "no module of that name under modules");
+        const ModuleEntry* found = &profile_.modules[binding.moduleIndex];
         if (!binding.offsetGiven) Fail(BindingPath(binding, "offset"), "missing");
         if (binding.offset >= found->size)
           Fail(BindingPath(binding, "offset"),
@@ -525,6 +541,8 @@ private:
   PendingBinding binding_;
   std::vector<PendingBinding> bindings_;
   std::vector<std::string> keyboardNames_;  // of the keyboards read so far
+  std::unordered_map<std::string, std::size_t> moduleByName_;  // the modules read so far, by name in lower case
+  std::string folded_;  // the name FindModule looked for last, in lower case
   std::string active_;
 };
 
@@ -539,12 +557,13 @@ std::optional<TShortCut> ParseProfileShortCut(std::string_view AText) {
     // A "+" as the last character is the key itself, not a separator.
     if (plus == std::string_view::npos || plus + 1 == rest.size()) break;
     const std::string_view word = rest.substr(0, plus);
+    // The three modifiers differ in length: one comparison each word.
     TShortCut bit = 0;
-    if (text::SameTextAscii(word, "Shift"))
+    if (word.size() == 5 && text::SameTextAscii(word, "Shift"))
       bit = 0x2000;
-    else if (text::SameTextAscii(word, "Ctrl"))
+    else if (word.size() == 4 && text::SameTextAscii(word, "Ctrl"))
       bit = 0x4000;
-    else if (text::SameTextAscii(word, "Alt"))
+    else if (word.size() == 3 && text::SameTextAscii(word, "Alt"))
       bit = 0x8000;
     else
       break;

@@ -33,7 +33,8 @@ bool KeyboardServices::AddBinding(const std::string& AKeyboardName, const TKeyBi
   if (index < 0 || table_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) return false;
   const std::size_t position = table_.size();
   table_.push_back({static_cast<std::size_t>(index), ABinding});
-  const auto [it, first] = ends_.try_emplace({static_cast<std::size_t>(index), ABinding.KeyCode}, position, position);
+  const auto [it, first] =
+      ends_.try_emplace(EndsKey(static_cast<std::size_t>(index), ABinding.KeyCode), position, position);
   if (!first) {
     table_[it->second.second].next = static_cast<std::int32_t>(position);
     it->second.second = position;
@@ -64,7 +65,7 @@ bool KeyboardServices::LookupKeyBinding(const std::vector<TShortCut>& Keys, TKey
   if (Keys.size() != 1) return false;
   const int keyboard = FindKeyboard(KeyboardName.empty() ? active_ : KeyboardName);
   if (keyboard < 0) return false;
-  const auto it = ends_.find({static_cast<std::size_t>(keyboard), Keys.front()});
+  const auto it = ends_.find(EndsKey(static_cast<std::size_t>(keyboard), Keys.front()));
   if (it == ends_.end()) return false;
   BindingRec = Linked(it->second.first);
   return true;

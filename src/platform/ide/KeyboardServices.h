@@ -1,9 +1,9 @@
 #pragma once
 // The IDE keyboard services: the key bindings of the active keyboard, in stack order.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,7 +78,10 @@ private:
   std::vector<Entry> table_;
   // By keyboard and key, the table positions of the first and the last binding: look-ups and walks need no
   // search however many bindings there are.
-  std::map<std::pair<std::size_t, TShortCut>, std::pair<std::size_t, std::size_t>> ends_;
+  static std::uint64_t EndsKey(std::size_t keyboard, TShortCut key) {
+    return static_cast<std::uint64_t>(keyboard) << 16 | key;
+  }
+  std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> ends_;
 };
 
 }  // namespace quarn::platform::ide
