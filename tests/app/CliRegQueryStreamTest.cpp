@@ -62,6 +62,12 @@ std::string GeneratedHive() {
       "\"None\"=hex(0):",
       "\"Big\"=hex(80000000):01",
       "\"\\xe9t\\xe9 \\\"name\\\" \\t\"=\"n\"",
+      // Long enough to be written many characters at a time, with something to escape at every place.
+      "\"A longer name, with \\\"quotes\\\" and a \\\\ in it\"=hex:00,01,12,23,34,45,56,67,78,89,9a,ab,bc,cd,de,ef,f0,"
+      "0f,1e,2d,3c,4b,5a,69,78,87,96,a5,b4,c3,d2,e1,f0,ff,7f,80",
+      "\"Long\"=\"C:\\\\Program Files\\\\Vendor\\\\a very long file name\\x7f\\x1f.dll and \\\"more\\\" text "
+      "\\xe9\\xe9\\xe9 "
+      "past the first eight, \\xd83c\\xdf0d and on\"",
   };
   for (int k = 0; k < 40; ++k) {
     text += "\n[Software\\\\Gen\\\\Group " + std::to_string(k % 4) + "\\\\Key " + std::to_string(k) + "] 1\n";

@@ -168,6 +168,14 @@ TEST(LazyHiveTest, ABigHiveLoadedWholeHoldsWhatTheWholeLoadGives) {
       }
     }
     bytes += 200;
+    if (k == 2000) {
+      // A key with many values whose names come again, in another case and beyond ASCII.
+      for (int v = 0; v < 300; ++v) {
+        const std::string n = std::to_string(v % 90);
+        lines.push_back((v % 3 ? "\"many " : "\"MANY ") + n + "\"=dword:" + std::to_string(v));
+        if (v % 4 == 0) lines.push_back((v % 8 ? "\"\\xdc " : "\"\\xfc ") + n + "\"=\"" + std::to_string(v) + "\"");
+      }
+    }
   }
   lines.push_back("[Software\\\\Vendor 0\\\\Key 3] 1");  // back again at the end
   lines.push_back("\"V1\"=\"last word\"");

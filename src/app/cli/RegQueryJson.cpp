@@ -2,8 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/WinTypes.h"
 #include "platform/text/Text.h"
@@ -62,8 +68,45 @@ inline int Escape(unsigned char c, char* out) {
   }
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Whether none of the eight bytes needs more than itself in a JSON string: no control character, quote,
+// backslash or byte from 0x80 up. Exact: no carry crosses a byte.
+inline bool PlainWord(std::uint64_t w) {
+  const std::uint64_t low = w & ~kHighs;
+  const auto equal = [&](unsigned char c) {
+    const std::uint64_t x = low ^ (kOnes * c);
+    return ~((x & ~kHighs) + ~kHighs) & kHighs;  // high bit set where x is 0
+  };
+  const std::uint64_t control = ~(low + kOnes * (0x80 - 0x20)) & kHighs;  // high bit set where low < 0x20
+  return ((w & kHighs) | control | equal('"') | equal('\\')) == 0;
+}
+
 // A UTF-8 text as a JSON string. Text that is not UTF-8 is refused with the JSON library's own error.
 void AppendString(std::string& out, std::string_view text) {
+  std::size_t words = 0;  // most names and paths are plain: eight bytes at a time, then written as they are
+  while (words + 8 <= text.size()) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + words, 8);
+    if (!PlainWord(w)) break;
+    words += 8;
+  }
+  std::size_t tail = words;
+  while (tail < text.size()) {
+    const auto c = static_cast<unsigned char>(text[tail]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    ++tail;
+  }
+  if (tail == text.size()) {
+    const std::size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* o = out.data() + at;
+    *o = '"';
+    if (!text.empty()) std::memcpy(o + 1, text.data(), text.size());
+    o[text.size() + 1] = '"';
+    return;
+  }
   bool plain = true;
   for (const char c : text) plain = plain && static_cast<unsigned char>(c) < 0x80;
   if (!plain && !platform::text::IsValidUtf8(text)) {
@@ -92,7 +135,33 @@ void AppendUnits(std::string& out, const std::uint8_t* data, std::size_t units) 
   out.resize(at + 6 * units + 2);
   char* o = out.data() + at;
   *o++ = '"';
+#if defined(__SSE2__)
+  const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i space = _mm_set1_epi16(0x20);
+  const __m128i quote = _mm_set1_epi16('"');
+  const __m128i backslash = _mm_set1_epi16('\\');
+#endif
   for (std::size_t i = 0; i < units; ++i) {
+#if defined(__SSE2__)
+    // Eight units at a time up to the first that is not printable ASCII or is a quote or backslash, as bytes.
+    // The room left always holds the eight stored: at most six bytes a unit were written so far.
+    if (i + 8 <= units) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * i));
+      const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, highBits), _mm_setzero_si128());
+      const __m128i special = _mm_or_si128(_mm_cmplt_epi16(v, space),
+                                           _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)));
+      const auto plainMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(special, ascii)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+      if (plainMask == 0xFFFF) {
+        o += 8;
+        i += 7;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(~plainMask)) / 2;
+      o += plain;
+      i += plain;
+    }
+#endif
     char32_t cp = static_cast<char32_t>(data[2 * i] | (data[2 * i + 1] << 8));
     if (cp < 0x80) {
       const int n = Escape(static_cast<unsigned char>(cp), o);
@@ -127,6 +196,49 @@ void AppendUnits(std::string& out, const std::uint8_t* data, std::size_t units) 
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
+// Bytes as lowercase hex digits, two to a byte.
+void AppendHex(std::string& out, std::span<const std::uint8_t> d) {
+  const std::size_t at = out.size();
+  out.resize(at + 2 * d.size());
+  char* o = out.data() + at;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each nibble to '0'-'9' or 'a'-'f', high nibble first.
+  const __m128i low4 = _mm_set1_epi8(0x0F);
+  const __m128i nine = _mm_set1_epi8(9);
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i letters = _mm_set1_epi8('a' - '0' - 10);
+  const auto digits = [&](__m128i n) {
+    return _mm_add_epi8(_mm_add_epi8(n, zero), _mm_and_si128(_mm_cmpgt_epi8(n, nine), letters));
+  };
+  for (; i + 16 <= d.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.data() + i));
+    const __m128i high = digits(_mm_and_si128(_mm_srli_epi16(v, 4), low4));
+    const __m128i low = digits(_mm_and_si128(v, low4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * i), _mm_unpacklo_epi8(high, low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 2 * i + 16), _mm_unpackhi_epi8(high, low));
+  }
+#endif
+  for (; i < d.size(); ++i) {
+    o[2 * i] = kHex[d[i] >> 4];
+    o[2 * i + 1] = kHex[d[i] & 15];
+  }
+}
+
+// The index of the first null unit, or `units`.
+std::size_t FirstNull(const std::uint8_t* data, std::size_t units) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= units; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 2 * i));
+    const auto nulls = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, _mm_setzero_si128())));
+    if (nulls) return i + static_cast<std::size_t>(std::countr_zero(nulls)) / 2;
+  }
+#endif
+  while (i < units && (data[2 * i] | data[2 * i + 1]) != 0) ++i;
+  return i;
+}
+
 std::size_t UnitAt(std::span<const std::uint8_t> d, std::size_t i) { return d[2 * i] | (d[2 * i + 1] << 8); }
 
 std::uint64_t LittleEndian(std::span<const std::uint8_t> d) {
@@ -158,12 +270,7 @@ void RegQueryJsonWriter::Value(const reg::ValueView& value) {
   const std::span<const std::uint8_t> d = value.data;
   std::string& out = buffer_;
   out += "        {\n          \"data\": \"";
-  const std::size_t at = out.size();
-  out.resize(at + 2 * d.size());
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    out[at + 2 * i] = kHex[d[i] >> 4];
-    out[at + 2 * i + 1] = kHex[d[i] & 15];
-  }
+  AppendHex(out, d);
   out += '"';
   // The fields in name order: data, integer, name, strings, text, type, typeName.
   if ((value.type == platform::REG_DWORD && d.size() == 4) || (value.type == platform::REG_QWORD && d.size() == 8)) {
@@ -194,15 +301,24 @@ void RegQueryJsonWriter::Value(const reg::ValueView& value) {
     }
   }
   if (value.type == platform::REG_SZ || value.type == platform::REG_EXPAND_SZ) {
-    std::size_t n = 0;
-    while (n < units && UnitAt(d, n) != 0) ++n;
+    const std::size_t n = FirstNull(d.data(), units);
     out += ",\n          \"text\": ";
     AppendUnits(out, d.data(), n);
   }
   out += ",\n          \"type\": ";
   AppendNumber(out, value.type);
   out += ",\n          \"typeName\": ";
-  AppendString(out, reg::TypeName(value.type));
+  // The types Windows names, and a few more, are written as often as there are values: their text is kept.
+  static const std::array<std::string, 12> kNamed = [] {
+    std::array<std::string, 12> named;
+    for (std::uint32_t t = 0; t < named.size(); ++t) AppendString(named[t], reg::TypeName(t));
+    return named;
+  }();
+  if (value.type < kNamed.size()) {
+    out += kNamed[value.type];
+  } else {
+    AppendString(out, reg::TypeName(value.type));
+  }
   out += "\n        }";
 }
 

@@ -43,6 +43,16 @@ char* Arena::Allocate(std::size_t size) {
   return p;
 }
 
+void Arena::Absorb(Arena&& other) {
+  blocks_.reserve(blocks_.size() + other.blocks_.size());
+  for (auto& block : other.blocks_) blocks_.push_back(std::move(block));
+  reserved_ += other.reserved_;
+  other.blocks_.clear();
+  other.cursor_ = nullptr;
+  other.left_ = 0;
+  other.reserved_ = 0;
+}
+
 }  // namespace detail
 
 namespace {
@@ -157,9 +167,10 @@ Hive::Hive(Hive&&) noexcept = default;
 Hive& Hive::operator=(Hive&&) noexcept = default;
 Hive::~Hive() = default;
 
-const char* Hive::StoreName(std::string_view name, const Folded& folded, std::size_t extra, char** tail) {
+const char* Hive::StoreName(detail::Arena& arena, std::string_view name, const Folded& folded, std::size_t extra,
+                            char** tail) {
   const std::size_t foldedPart = folded.Ascii() ? 0 : sizeof(std::uint32_t) + folded.Text().size();
-  char* p = arena_.Allocate(name.size() + foldedPart + extra);
+  char* p = arena.Allocate(name.size() + foldedPart + extra);
   if (!name.empty()) std::memcpy(p, name.data(), name.size());
   char* q = p + name.size();
   if (!folded.Ascii()) {
@@ -248,7 +259,7 @@ KeyId Hive::CreateSubKey(KeyId parent, std::string_view name) {
   if (!unseen) {
     if (KeyId existing = FindSubKey(parent, folded, hash); existing != kNone) return existing;
   }
-  const char* stored = StoreName(name, folded, 0, nullptr);
+  const char* stored = StoreName(arena_, name, folded, 0, nullptr);
   const auto bits = static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) |
                     (folded.Ascii() ? 0 : kNonAscii) | kChildrenAscending;
   const KeyId id = keys_.Push(KeyRec{stored, bits, hash, parent, kNone, kNone, kNone, kNone, kNone, 0, kNone, 0});
@@ -344,7 +355,7 @@ void Hive::DeleteKey(KeyId key) {
     }
     root.pending = kNone;
     for (KeyId c = root.firstChild; c != kNone; c = keys_[c].nextSibling) pending.push_back(c);
-    for (ValueId v = root.firstValue; v != kNone; v = values_[v].next) {
+    for (ValueId v = root.firstValue; v != kNone; v = NextOf(v)) {
       values_[v].nameBits |= kDead;
       --liveValues_;
     }
@@ -370,7 +381,7 @@ void Hive::DeleteKey(KeyId key) {
     KeyRec& rec = keys_[k];
     rec.nameBits |= kDead;
     --liveKeys_;
-    for (ValueId v = rec.firstValue; v != kNone; v = values_[v].next) {
+    for (ValueId v = rec.firstValue; v != kNone; v = NextOf(v)) {
       values_[v].nameBits |= kDead;
       --liveValues_;
     }
@@ -382,7 +393,7 @@ ValueId Hive::FindValue(KeyId key, const Folded& folded, std::uint32_t hash) con
   const KeyRec& k = keys_[key];
   if (!(k.valueCount & kIndexed)) {
     if (!(k.valueBloom & (std::uint64_t{1} << (hash >> 26)))) return kNone;
-    for (ValueId id = k.firstValue; id != kNone; id = values_[id].next) {
+    for (ValueId id = k.firstValue; id != kNone; id = NextOf(id)) {
       const ValueRec& v = values_[id];
       if (v.hash == hash && EqualLower(FoldedOf(v.base, v.nameBits), folded.Text())) return id;
     }
@@ -405,8 +416,16 @@ ValueId Hive::FindValue(KeyId key, std::string_view name) const {
   return FindValue(key, folded, HashLower(folded.Text(), key));
 }
 
-ValueView Hive::Value(ValueId value) const {
-  const ValueRec& v = values_[value];
+ValueView Hive::Value(ValueId value) const { return Value(values_[value]); }
+
+ValueId Hive::NextOf(ValueId value) const {
+  const std::uint32_t step = values_[value].next;
+  return step == 0 ? kNone : value + step;
+}
+
+void Hive::LinkNext(ValueId value, ValueId next) { values_[value].next = next == kNone ? 0 : next - value; }
+
+ValueView Hive::Value(const ValueRec& v) {
   return ValueView{std::string_view(v.base, v.nameBits & kLengthMask), v.type, {DataOf(v), v.dataLen}};
 }
 
@@ -429,29 +448,129 @@ ValueId Hive::SetValue(KeyId key, std::string_view name, std::uint32_t type, std
     v.dataLen = static_cast<std::uint32_t>(dataLen);
     return existing;
   }
+  return Append(Stored(arena_, key, name, folded, hash, type, data));
+}
+
+Hive::ValueRec Hive::Stored(detail::Arena& arena, KeyId key, std::string_view name, const Folded& folded,
+                            std::uint32_t hash, std::uint32_t type, std::span<const std::uint8_t> data) {
+  const std::size_t dataLen = std::min<std::size_t>(data.size(), 0xFFFFFFFFu);
   char* tail = nullptr;
-  const char* stored = StoreName(name, folded, dataLen, &tail);
+  const char* stored = StoreName(arena, name, folded, dataLen, &tail);
   if (dataLen) std::memcpy(tail, data.data(), dataLen);
   const auto bits =
       static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLengthMask)) | (folded.Ascii() ? 0 : kNonAscii);
-  const ValueId id = values_.Push(ValueRec{stored, bits, static_cast<std::uint32_t>(dataLen), type, hash, key, kNone});
-  KeyRec& k = keys_[key];
+  return ValueRec{stored, bits, static_cast<std::uint32_t>(dataLen), type, hash, key, 0};
+}
+
+ValueId Hive::Append(const ValueRec& rec) {
+  const ValueId id = values_.Push(rec);
+  KeyRec& k = keys_[rec.key];
   if (k.lastValue == kNone) {
     k.firstValue = id;
   } else {
-    values_[k.lastValue].next = id;
+    LinkNext(k.lastValue, id);
   }
   k.lastValue = id;
   ++k.valueCount;
-  k.valueBloom |= std::uint64_t{1} << (hash >> 26);
+  k.valueBloom |= std::uint64_t{1} << (rec.hash >> 26);
   if (k.valueCount & kIndexed) {
-    InsertSlot(valueSlots_, hash, id, false);
+    InsertSlot(valueSlots_, rec.hash, id, false);
   } else if (k.valueCount >= kIndexThreshold) {
-    for (ValueId v = k.firstValue; v != kNone; v = values_[v].next) InsertSlot(valueSlots_, values_[v].hash, v, false);
-    keys_[key].valueCount |= kIndexed;
+    for (ValueId v = k.firstValue; v != kNone; v = NextOf(v)) InsertSlot(valueSlots_, values_[v].hash, v, false);
+    keys_[rec.key].valueCount |= kIndexed;
   }
   ++liveValues_;
   return id;
+}
+
+bool Hive::SameName(const ValueRec& a, const ValueRec& b) {
+  return a.hash == b.hash && EqualLower(FoldedOf(a.base, a.nameBits), FoldedOf(b.base, b.nameBits));
+}
+
+Hive::PreparedValues::PreparedValues(detail::Arena& data, detail::Arena& records) : data_(&data), records_(&records) {}
+Hive::PreparedValues::~PreparedValues() = default;
+
+Hive::ValueRec& Hive::PreparedValues::At(std::size_t i) {
+  return pages_[i >> PagedArray::kPageBits][i & (PagedArray::kPageSize - 1)];
+}
+
+void Hive::PreparedValues::StartKey(KeyId key) {
+  runs_.push_back(Run{key, static_cast<std::uint32_t>(size_), 0, 0});
+  byHash_.clear();
+}
+
+void Hive::PreparedValues::Add(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) {
+  Run& run = runs_.back();
+  const Folded folded(name);
+  ValueRec rec = Stored(*data_, run.key, name, folded, HashLower(folded.Text(), run.key), type, data);
+  // A name that comes again replaces the earlier value in its place, with the first spelling, as SetValue does.
+  std::size_t same = kNone;
+  if (run.count <= kIndexThreshold) {
+    for (std::size_t i = run.first; i < size_ && same == kNone; ++i) {
+      if (SameName(At(i), rec)) same = i;
+    }
+  } else {
+    if (byHash_.empty()) {  // a key with many values: its names by hash from here on
+      for (std::size_t i = run.first; i < size_; ++i) byHash_.emplace(At(i).hash, i);
+    }
+    const auto [from, to] = byHash_.equal_range(rec.hash);
+    for (auto it = from; it != to && same == kNone; ++it) {
+      if (SameName(At(it->second), rec)) same = it->second;
+    }
+  }
+  if (same != kNone) {
+    ValueRec& earlier = At(same);
+    const auto nameArea = static_cast<std::size_t>(reinterpret_cast<const char*>(DataOf(earlier)) - earlier.base);
+    char* p = data_->Allocate(nameArea + rec.dataLen);
+    std::memcpy(p, earlier.base, nameArea);
+    if (rec.dataLen) std::memcpy(p + nameArea, DataOf(rec), rec.dataLen);
+    earlier.base = p;
+    earlier.type = rec.type;
+    earlier.dataLen = rec.dataLen;
+    return;
+  }
+  if ((size_ & (PagedArray::kPageSize - 1)) == 0) {
+    pages_.push_back(reinterpret_cast<ValueRec*>(records_->Allocate(PagedArray::kPageSize * sizeof(ValueRec))));
+  }
+  if (run.count > 0) At(size_ - 1).next = 1;  // the next record: links are relative, so the pages can move in whole
+  if (!byHash_.empty()) byHash_.emplace(rec.hash, size_);
+  At(size_) = rec;
+  run.bloom |= std::uint64_t{1} << (rec.hash >> 26);
+  ++run.count;
+  ++size_;
+}
+
+void Hive::PreparedValues::DropKey() {
+  Run& run = runs_.back();
+  size_ = run.first;
+  run.count = 0;
+  run.bloom = 0;
+  while (pages_.size() > (size_ + PagedArray::kPageSize - 1) >> PagedArray::kPageBits) pages_.pop_back();
+}
+
+void Hive::SetPrepared(PreparedValues& values, std::size_t run) {
+  if (values.firstId_ == kNone) values.firstId_ = values_.AdoptPages(values.pages_, values.size_);
+  const PreparedValues::Run& r = values.runs_[run];
+  if (!IsLive(r.key) || r.count == 0) return;
+  KeyRec& k = keys_[r.key];
+  const ValueId first = values.firstId_ + r.first;
+  if (k.firstValue != kNone) {
+    // The key has values already, which a name may replace: each goes through the look-up.
+    for (std::uint32_t i = 0; i < r.count; ++i) {
+      const ValueView v = Value(values_[first + i]);
+      SetValue(r.key, v.name, v.type, v.data);
+    }
+    return;
+  }
+  k.firstValue = first;
+  k.lastValue = first + r.count - 1;
+  k.valueCount += r.count;
+  k.valueBloom |= r.bloom;
+  if ((k.valueCount & kIndexed) || k.valueCount >= kIndexThreshold) {
+    for (ValueId v = first; v != kNone; v = NextOf(v)) InsertSlot(valueSlots_, values_[v].hash, v, false);
+    k.valueCount |= kIndexed;
+  }
+  liveValues_ += r.count;
 }
 
 bool Hive::DeleteValue(KeyId key, std::string_view name) {
@@ -459,12 +578,12 @@ bool Hive::DeleteValue(KeyId key, std::string_view name) {
   if (id == kNone) return false;
   KeyRec& k = keys_[key];
   ValueId prev = kNone;
-  for (ValueId v = k.firstValue; v != id; v = values_[v].next) prev = v;
-  const ValueId next = values_[id].next;
+  for (ValueId v = k.firstValue; v != id; v = NextOf(v)) prev = v;
+  const ValueId next = NextOf(id);
   if (prev == kNone) {
     k.firstValue = next;
   } else {
-    values_[prev].next = next;
+    LinkNext(prev, next);
   }
   if (k.lastValue == id) k.lastValue = prev;
   --k.valueCount;
@@ -498,7 +617,7 @@ ValueId Hive::FirstValue(KeyId key) const {
   Load(key);
   return keys_[key].firstValue;
 }
-ValueId Hive::NextValue(ValueId value) const { return values_[value].next; }
+ValueId Hive::NextValue(ValueId value) const { return NextOf(value); }
 
 std::uint32_t Hive::AddSource(std::shared_ptr<SectionSource> source) {
   if (sources_.size() >= 0xFFFF) return kNone;

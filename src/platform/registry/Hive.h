@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace quarn::platform::registry {
@@ -45,6 +46,8 @@ class Arena {
 public:
   char* Allocate(std::size_t size);
   std::size_t BytesReserved() const { return reserved_; }
+  // Takes over the other's blocks (what was allocated there stays where it is); the other starts anew.
+  void Absorb(Arena&& other);
 
 private:
   struct Free {
@@ -71,6 +74,16 @@ public:
     pages_.back()[size_ & (kPageSize - 1)] = item;
     return static_cast<std::uint32_t>(size_++);
   }
+  // Appends `count` items in whole pages filled elsewhere, in memory that lasts as long as this array (Absorb);
+  // the id of the first. They start a page of their own: the rest of the last page is left unused.
+  std::uint32_t AdoptPages(std::span<T* const> pages, std::size_t count) {
+    size_ = (size_ + kPageSize - 1) & ~(kPageSize - 1);
+    const auto first = static_cast<std::uint32_t>(size_);
+    pages_.insert(pages_.end(), pages.begin(), pages.end());
+    size_ += count;
+    return first;
+  }
+  void Absorb(Arena&& memory) { memory_.Absorb(std::move(memory)); }
   T& operator[](std::uint32_t i) { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
   const T& operator[](std::uint32_t i) const { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
   std::size_t Size() const { return size_; }
@@ -107,6 +120,17 @@ public:
 };
 
 class Hive {
+  struct ValueRec {
+    const char* base;  // name, [folded name], data
+    std::uint32_t nameBits;
+    std::uint32_t dataLen;
+    std::uint32_t type;
+    std::uint32_t hash;
+    KeyId key;
+    std::uint32_t next;  // the key's next value is this many ids on; 0 for none
+  };
+  using PagedArray = detail::PagedArray<ValueRec>;
+
 public:
   Hive();
   Hive(Hive&&) noexcept;
@@ -158,6 +182,48 @@ public:
   // Room for this many more keys without growing the look-up table on the way (a hint; a loader's guess).
   void ReserveKeys(std::size_t more);
 
+  // Values laid out as the hive stores them (names with their folded form and hash, data, records in pages),
+  // built apart from the hive: on any thread, in memory that lasts as long as the hive (which takes the arenas
+  // over once they are no longer written to). A whole-hive load prepares the keys' values ahead on other threads,
+  // so that the hive's thread only links them in, page by page.
+  class PreparedValues {
+  public:
+    PreparedValues(detail::Arena& data, detail::Arena& records);
+    ~PreparedValues();
+    PreparedValues(const PreparedValues&) = delete;
+    PreparedValues& operator=(const PreparedValues&) = delete;
+    // The values of one key follow, up to the next StartKey. A name that comes again in the key replaces the
+    // earlier value in its place, with the first spelling, as SetValue does.
+    void StartKey(KeyId key);
+    void Add(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data);
+    // The values of the current key are not to be stored (its lines could not be parsed apart).
+    void DropKey();
+
+  private:
+    friend class Hive;
+    struct Run {
+      KeyId key;
+      std::uint32_t first, count;
+      std::uint64_t bloom;
+    };
+    ValueRec& At(std::size_t i);
+    detail::Arena* data_;
+    detail::Arena* records_;  // in whole pages, so aligned as the first
+    std::vector<ValueRec*> pages_;
+    std::size_t size_ = 0;
+    std::vector<Run> runs_;  // one per StartKey
+    std::unordered_multimap<std::uint32_t, std::size_t> byHash_;  // the current key's values, once it has many
+    std::uint32_t firstId_ = kNone;  // the hive's id of the first, once the hive has the pages
+  };
+  // Stores the values prepared for the `run`th key of `values`, as SetValue would one after the other. The first
+  // call gives the pages to the hive: nothing may be added to `values` after it.
+  void SetPrepared(PreparedValues& values, std::size_t run);
+  // Takes over the memory that prepared values lie in.
+  void Adopt(detail::Arena&& data, detail::Arena&& records) {
+    arena_.Absorb(std::move(data));
+    values_.Absorb(std::move(records));
+  }
+
   // Lazy filling. A source id for later sections (kNone when there are too many sources: fill eagerly then).
   std::uint32_t AddSource(std::shared_ptr<SectionSource> source);
   // The key's values are (also) in this section; sections of one key are applied in the order they are added.
@@ -179,15 +245,6 @@ private:
     std::uint32_t pending;  // the first section not yet applied, or kNone
     std::uint64_t valueBloom;  // one bit per value name hash: a clear bit means no such value, no walk
   };
-  struct ValueRec {
-    const char* base;  // name, [folded name], data
-    std::uint32_t nameBits;
-    std::uint32_t dataLen;
-    std::uint32_t type;
-    std::uint32_t hash;
-    KeyId key;
-    ValueId next;
-  };
   class Folded;
 
   static constexpr std::uint32_t kDead = 0x80000000u;
@@ -205,10 +262,19 @@ private:
     std::uint32_t hash;
   };
 
-  const char* StoreName(std::string_view name, const Folded& folded, std::size_t extra, char** tail);
+  static const char* StoreName(detail::Arena& arena, std::string_view name, const Folded& folded, std::size_t extra,
+                               char** tail);
   KeyId FindSubKey(KeyId parent, const Folded& folded, std::uint32_t hash) const;
   ValueId FindValue(KeyId key, const Folded& folded, std::uint32_t hash) const;
   static std::string_view FoldedOf(const char* base, std::uint32_t nameBits);
+  static ValueView Value(const ValueRec& v);
+  static bool SameName(const ValueRec& a, const ValueRec& b);
+  ValueId NextOf(ValueId value) const;
+  void LinkNext(ValueId value, ValueId next);
+  // A new value's record, its name and data in `arena`; Append links it into its key.
+  static ValueRec Stored(detail::Arena& arena, KeyId key, std::string_view name, const Folded& folded,
+                         std::uint32_t hash, std::uint32_t type, std::span<const std::uint8_t> data);
+  ValueId Append(const ValueRec& rec);
   static const std::uint8_t* DataOf(const ValueRec& v);
   void InsertSlot(std::vector<Slot>& slots, std::uint32_t hash, std::uint32_t id, bool keys);
   // Puts the keys created without a look-up into the key table.

@@ -103,12 +103,14 @@ std::size_t LineAt(const ByteSource& bytes, std::uint64_t offset) {
 struct Span {
   std::uint64_t offset;
   std::uint32_t length;
+  KeyId key;
 };
 
 // A whole-hive load of a big file: the keys' value lines are parsed ahead on other threads, in batches of
-// neighbouring keys, into plain (name, type, data) records; the hive's thread only stores them, in file order.
-// A key whose lines cannot be parsed apart (a damaged value, a read that fails) is left to the hive's thread,
-// which parses it as it always does and reports the same error with its line.
+// neighbouring keys, into values laid out as the hive stores them (in memory of each thread's own, which the hive
+// takes over); the hive's thread only links them in, in file order. A key whose lines cannot be parsed apart (a
+// damaged value, a read that fails) is left to the hive's thread, which parses it as it always does and reports
+// the same error with its line.
 class ParseAhead {
 public:
   ParseAhead(std::shared_ptr<ByteSource> bytes, const std::string& name, const std::vector<Span>& spans,
@@ -122,8 +124,9 @@ public:
     }
     batches_.resize(starts_.size());
     window_ = static_cast<std::size_t>(threads) + 2;
+    memory_.resize(threads);
     try {
-      for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, name] { Work(name); });
+      for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, name, t] { Work(name, memory_[t]); });
     } catch (...) {
       Stop();
       throw;
@@ -131,11 +134,28 @@ public:
   }
   ~ParseAhead() { Stop(); }
 
-  // Stores the values of span `i` into `key`; false when they are not at hand parsed (the caller parses them).
-  bool Apply(std::size_t i, Hive& hive, KeyId key) {
+  // Stores the values of span `i` into the hive; false when they are not at hand parsed (the caller parses them).
+  bool Apply(std::size_t i, Hive& hive) {
+    if (current_ == nullptr || i < currentFirst_ || i >= currentLast_) {
+      if (!Reach(i, hive)) return false;
+    }
+    const std::size_t local = i - currentFirst_;
+    if (current_->failed[local]) return false;
+    hive.SetPrepared(*current_->values, local);
+    return true;
+  }
+
+private:
+  struct Batch {
+    std::unique_ptr<Hive::PreparedValues> values;  // a key for each span
+    std::vector<std::uint8_t> failed;  // per span
+  };
+
+  // Makes the batch of span `i` the current one, waiting for it; false when it was dropped.
+  bool Reach(std::size_t i, Hive& hive) {
     const std::size_t b =
         static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) - starts_.begin()) - 1;
-    const Batch* batch;
+    current_ = nullptr;
     {
       std::unique_lock lock(mutex_);
       if (b < consumed_) return false;  // dropped: the load went on past it
@@ -145,24 +165,18 @@ public:
         wanted_.notify_all();
       }
       done_.wait(lock, [&] { return batches_[b] != nullptr; });
-      batch = batches_[b].get();
+      current_ = batches_[b].get();
     }
-    const std::size_t local = i - starts_[b];
-    if (batch->failed[local]) return false;
-    const char* p = batch->values.data() + (local == 0 ? 0 : batch->ends[local - 1]);
-    const char* end = batch->values.data() + batch->ends[local];
-    while (p < end) {
-      std::uint32_t head[3];  // name length, type, data length
-      std::memcpy(head, p, sizeof head);
-      p += sizeof head;
-      const std::string_view name(p, head[0]);
-      hive.SetValue(key, name, head[1], {reinterpret_cast<const std::uint8_t*>(p + head[0]), head[2]});
-      p += head[0] + head[2];
+    currentFirst_ = starts_[b];
+    currentLast_ = b + 1 < starts_.size() ? starts_[b + 1] : spans_.size();
+    if (b + 1 == starts_.size()) {
+      // The last batch: every thread is done, and the memory the values lie in goes to the hive.
+      Stop();
+      for (ThreadMemory& memory : memory_) hive.Adopt(std::move(memory.data), std::move(memory.records));
     }
     return true;
   }
 
-private:
   void Stop() {
     {
       std::lock_guard lock(mutex_);
@@ -173,34 +187,25 @@ private:
     workers_.clear();
   }
 
-  struct Batch {
-    std::vector<char> values;  // per value: its lengths and type, then name and data
-    std::vector<std::size_t> ends;  // per span: where its values end
-    std::vector<std::uint8_t> failed;  // per span
-  };
   class Collect final : public ValueTarget {
   public:
-    void Into(std::vector<char>& out) { out_ = &out; }
+    void Into(Hive::PreparedValues& values) { values_ = &values; }
     void Value(std::string_view name, std::uint32_t type, std::span<const std::uint8_t> data) override {
-      const std::uint32_t head[3] = {static_cast<std::uint32_t>(name.size()), type,
-                                     static_cast<std::uint32_t>(data.size())};
-      const std::size_t at = out_->size();
-      out_->resize(at + sizeof head + name.size() + data.size());
-      char* p = out_->data() + at;
-      std::memcpy(p, head, sizeof head);
-      if (!name.empty()) std::memcpy(p + sizeof head, name.data(), name.size());
-      if (!data.empty()) std::memcpy(p + sizeof head + name.size(), data.data(), data.size());
+      values_->Add(name, type, data);
     }
 
   private:
-    std::vector<char>* out_ = nullptr;
+    Hive::PreparedValues* values_ = nullptr;
   };
 
-  void Work(const std::string& name) {
+  struct alignas(64) ThreadMemory {  // a cache line of its own: each thread writes to its arenas for every value
+    detail::Arena data;
+    detail::Arena records;
+  };
+
+  void Work(const std::string& name, ThreadMemory& memory) {
     std::string text;
-    auto batch = std::make_unique<Batch>();
     Collect collect;
-    collect.Into(batch->values);
     WineParser parser(name, collect);
     while (true) {
       std::size_t b;
@@ -210,43 +215,41 @@ private:
         if (stop_ || next_ >= starts_.size()) return;
         b = next_++;
       }
+      auto batch = std::make_unique<Batch>();
+      batch->values = std::make_unique<Hive::PreparedValues>(memory.data, memory.records);
+      collect.Into(*batch->values);
       Parse(b, *batch, parser, text);
       {
         std::lock_guard lock(mutex_);
         if (b >= consumed_) batches_[b] = std::move(batch);  // else the load has gone past it
       }
       done_.notify_all();
-      batch = std::make_unique<Batch>();
-      collect.Into(batch->values);
     }
   }
 
   void Parse(std::size_t b, Batch& batch, WineParser& parser, std::string& text) const {
     const std::size_t first = starts_[b];
     const std::size_t last = b + 1 < starts_.size() ? starts_[b + 1] : spans_.size();
-    batch.ends.assign(last - first, 0);
     batch.failed.assign(last - first, 0);
     const std::uint64_t from = spans_[first].offset;
     try {
       text.resize(static_cast<std::size_t>(spans_[last - 1].offset + spans_[last - 1].length - from));
       bytes_->ReadAt(from, text.data(), text.size());
-      batch.values.reserve(2 * text.size());  // about what strings widened to UTF-16 take: no copies on the way
     } catch (...) {
       std::fill(batch.failed.begin(), batch.failed.end(), 1);
-      return;
     }
     for (std::size_t i = first; i < last; ++i) {
-      const std::size_t mark = batch.values.size();
+      batch.values->StartKey(spans_[i].key);
+      if (batch.failed[i - first]) continue;
       try {
         parser.BeginSection(1);
         ForEachLine(std::string_view(text).substr(spans_[i].offset - from, spans_[i].length),
                     [&](std::string_view line) { parser.Line(line); });
         parser.EndSection(spans_[i].offset + spans_[i].length >= bytes_->Size());
       } catch (...) {
-        batch.values.resize(mark);
+        batch.values->DropKey();
         batch.failed[i - first] = 1;
       }
-      batch.ends[i - first] = batch.values.size();
     }
   }
 
@@ -255,6 +258,12 @@ private:
   std::vector<std::size_t> starts_;  // the first span of each batch
   std::vector<std::unique_ptr<Batch>> batches_;  // parsed and not yet passed over
   std::size_t window_ = 0;  // how far ahead of the hive's thread the workers may get, in batches
+  // Each thread's memory for the values it lays out: it lasts as long as the hive (this lives in one of the
+  // hive's sources), and goes to the hive itself once the threads are done.
+  std::vector<ThreadMemory> memory_;
+  // The hive's thread's own: the batch it is in and its spans.
+  const Batch* current_ = nullptr;
+  std::size_t currentFirst_ = 0, currentLast_ = 0;
   std::mutex mutex_;
   std::condition_variable wanted_;  // a batch may be parsed (or stop)
   std::condition_variable done_;  // a batch is parsed
@@ -271,7 +280,7 @@ public:
       : bytes_(std::move(bytes)), name_(name), parser_(name, hive, noWarnings_) {}
 
   // Called by the index for each section, in file order; Indexed() once it has seen the whole file.
-  void Plan(std::uint64_t offset, std::uint32_t length) { spans_.push_back({offset, length}); }
+  void Plan(std::uint64_t offset, std::uint32_t length, KeyId key) { spans_.push_back({offset, length, key}); }
   void Indexed() {
     spans_.shrink_to_fit();
     for (const Span& span : spans_) planned_ += span.length;
@@ -301,15 +310,24 @@ private:
       if (triedAhead_ || planned_ < kAheadBytes || cores < 2) return false;
       triedAhead_ = true;
       try {
-        ahead_ = std::make_unique<ParseAhead>(bytes_, name_, spans_, std::min(cores - 1, 3u));
+        ahead_ = std::make_unique<ParseAhead>(bytes_, name_, spans_, std::min(cores - 1, 7u));
       } catch (const std::system_error&) {
         return false;  // no threads to be had: parsed here, as a small hive is
       }
     }
-    const auto it = std::lower_bound(spans_.begin(), spans_.end(), section.offset,
-                                     [](const Span& span, std::uint64_t offset) { return span.offset < offset; });
-    if (it == spans_.end() || it->offset != section.offset || it->length != section.length) return false;
-    return ahead_->Apply(static_cast<std::size_t>(it - spans_.begin()), hive, section.key);
+    // A whole load asks for the spans in order: the one after the last asked is looked at first.
+    std::size_t i = nextSpan_;
+    if (i >= spans_.size() || spans_[i].offset != section.offset) {
+      i = static_cast<std::size_t>(
+          std::lower_bound(spans_.begin(), spans_.end(), section.offset,
+                           [](const Span& span, std::uint64_t offset) { return span.offset < offset; }) -
+          spans_.begin());
+    }
+    if (i == spans_.size() || spans_[i].offset != section.offset || spans_[i].length != section.length ||
+        spans_[i].key != section.key)
+      return false;
+    nextSpan_ = i + 1;
+    return ahead_->Apply(i, hive);
   }
 
   std::string_view Fetch(std::uint64_t offset, std::size_t length, bool sequential) {
@@ -339,6 +357,7 @@ private:
   std::vector<Span> spans_;
   std::uint64_t planned_ = 0;  // bytes in the spans
   bool triedAhead_ = false;
+  std::size_t nextSpan_ = 0;
   std::unique_ptr<ParseAhead> ahead_;  // last: its threads read spans_ and bytes_ until it is gone
 };
 
@@ -372,7 +391,7 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     if (end - sectionStart > 0xFFFFFFFFu)
       throw RegistryFileError(name, LineAt(*bytes, sectionStart), "key with more than 4 GiB of values");
     hive.AddSection(sectionKey, source, sectionStart, static_cast<std::uint32_t>(end - sectionStart));
-    sections->Plan(sectionStart, static_cast<std::uint32_t>(end - sectionStart));
+    sections->Plan(sectionStart, static_cast<std::uint32_t>(end - sectionStart), sectionKey);
     ++sectionCount;
   };
 
