@@ -3,12 +3,12 @@
 namespace quarn::shortcut::core {
 std::vector<IShortCutListPtr> TShortCutRepository::GetShortCutElements() { return Collect(nullptr); }
 
-std::vector<IShortCutListPtr> TShortCutRepository::GetShortCutElementsWithStates(std::vector<TElementState>& AStates) {
-  AStates.clear();
-  return Collect(&AStates);
+std::vector<IShortCutListPtr> TShortCutRepository::GetShortCutElementsWithStates(std::vector<ElementState>& states) {
+  states.clear();
+  return Collect(&states);
 }
 
-std::vector<IShortCutListPtr> TShortCutRepository::Collect(std::vector<TElementState>* AStates) {
+std::vector<IShortCutListPtr> TShortCutRepository::Collect(std::vector<ElementState>* states) {
   std::vector<IShortCutListPtr> elements;
   // Several elements read the same files (an expert's settings, a module's version): once each per scan.
   const platform::ScanScope scan = FRepositoryFactory->OpenScan();
@@ -16,11 +16,11 @@ std::vector<IShortCutListPtr> TShortCutRepository::Collect(std::vector<TElementS
     std::shared_ptr<TShortCutList> element;
     try {
       element = elementClass.Create(FRepositoryFactory);
-      if (AStates) AStates->push_back({elementClass.ClassName, element->GetName()});
+      if (states) states->push_back({elementClass.ClassName, element->GetName()});
       const bool usable = element->IsUseable();
-      if (AStates) {
-        AStates->back().usable = usable;
-        if (!usable) AStates->back().reason = element->UnusableReason();
+      if (states) {
+        states->back().usable = usable;
+        if (!usable) states->back().reason = element->UnusableReason();
       }
       if (!usable) continue;
       element->RetrieveShortCuts();

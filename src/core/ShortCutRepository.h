@@ -5,18 +5,11 @@
 #include <vector>
 
 #include "core/ElementError.h"
+#include "core/ElementState.h"
 #include "core/ShortCutList.h"
 #include "factory/IRepository.h"
 
 namespace quarn::shortcut::core {
-
-// How a registered kind fared: usable here, or why not.
-struct TElementState {
-  std::string className;
-  std::string name;
-  bool usable = false;
-  std::string reason;  // why it is not usable, as the element gave it; empty when it is
-};
 
 class IShortCutRepository {
 public:
@@ -26,8 +19,8 @@ public:
   virtual std::vector<IShortCutListPtr> GetShortCutElements() = 0;
   // The same, and how every kind fared, in registration order, from the same test of each kind. A stand-in
   // registry that makes no elements of registered kinds tells of none.
-  virtual std::vector<IShortCutListPtr> GetShortCutElementsWithStates(std::vector<TElementState>& AStates) {
-    AStates.clear();
+  virtual std::vector<IShortCutListPtr> GetShortCutElementsWithStates(std::vector<ElementState>& states) {
+    states.clear();
     return GetShortCutElements();
   }
   // The registered kinds, in registration order.
@@ -45,11 +38,11 @@ public:
     FShortCutListClassList.push_back(AShortCutListClass);
   }
   std::vector<IShortCutListPtr> GetShortCutElements() override;
-  std::vector<IShortCutListPtr> GetShortCutElementsWithStates(std::vector<TElementState>& AStates) override;
+  std::vector<IShortCutListPtr> GetShortCutElementsWithStates(std::vector<ElementState>& states) override;
   std::vector<TShortCutListClass> Classes() const override { return FShortCutListClassList; }
 
 private:
-  std::vector<IShortCutListPtr> Collect(std::vector<TElementState>* AStates);
+  std::vector<IShortCutListPtr> Collect(std::vector<ElementState>* states);
 
   std::vector<TShortCutListClass> FShortCutListClassList;
   factory::IRepositoryFactoryPtr FRepositoryFactory;

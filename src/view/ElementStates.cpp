@@ -37,7 +37,7 @@ void GiveReason(ElementState& state) {
 
 }  // namespace
 
-std::vector<ElementState> ElementStatesOfScan(std::vector<core::TElementState> scanned) {
+std::vector<ElementState> ElementStatesOfScan(std::vector<core::ElementState> scanned) {
   for (ElementState& state : scanned) GiveReason(state);
   return scanned;
 }

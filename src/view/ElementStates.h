@@ -10,7 +10,7 @@
 namespace quarn::shortcut::view {
 
 // As ElementStates gives them, an unusable kind always has a reason.
-using ElementState = core::TElementState;
+using core::ElementState;
 
 // Every registered kind in registration order, each tested once; a test that raises makes the kind unusable
 // with the error as its reason.
@@ -18,7 +18,7 @@ std::vector<ElementState> ElementStates(const core::IShortCutRepository& registr
                                         const factory::IRepositoryFactoryPtr& factory);
 // The same from the states a scan recorded as it tested each kind (KnownShortcutsModel::ScannedStates): no kind
 // is made and tested again. A scan that ended raising recorded none.
-std::vector<ElementState> ElementStatesOfScan(std::vector<core::TElementState> scanned);
+std::vector<ElementState> ElementStatesOfScan(std::vector<core::ElementState> scanned);
 
 // The unusable kinds of which something is installed (an expert entry, its DLL, its settings) that cannot be
 // used, leaving out the other versions of a product one of whose versions is usable, and the keymaps that are

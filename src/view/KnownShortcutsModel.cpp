@@ -29,7 +29,7 @@ void KnownShortcutsModel::RescanShortCutKeys() {
   elements_.clear();
   hidden_.clear();
   scannedStates_.clear();
-  std::vector<core::TElementState> states;
+  std::vector<core::ElementState> states;
   auto elements = shortCutRepository_->GetShortCutElementsWithStates(states);
   std::stable_sort(elements.begin(), elements.end(),
                    [](const IShortCutListPtr& a, const IShortCutListPtr& b) { return a->GetName() < b->GetName(); });

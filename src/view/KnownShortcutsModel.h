@@ -59,7 +59,7 @@ public:
   // Errors of the collection pass on, leaving no groups. The conflict table is kept as it was.
   void RescanShortCutKeys();
   // How every registered kind fared in the last rescan (see ElementStatesOfScan).
-  const std::vector<core::TElementState>& ScannedStates() const { return scannedStates_; }
+  const std::vector<core::ElementState>& ScannedStates() const { return scannedStates_; }
 
   int GroupCount() const { return static_cast<int>(elements_.size()); }
   const IShortCutListPtr& Group(int group) const { return elements_.at(static_cast<std::size_t>(group)); }
@@ -97,7 +97,7 @@ private:
   core::IShortCutRepositoryPtr shortCutRepository_;
   ShortCutText shortCutToText_;
   std::vector<IShortCutListPtr> elements_;
-  std::vector<core::TElementState> scannedStates_;
+  std::vector<core::ElementState> scannedStates_;
   std::optional<ConflictTable> conflicts_;
   std::vector<std::vector<bool>> hidden_;  // per group, per item; empty means all visible
 };
