@@ -124,7 +124,7 @@ using IBuildXmlParentActiveDecoderPtr = std::shared_ptr<IBuildXmlParentActiveDec
 class IShortCutItemBuilder {
 public:
   virtual ~IShortCutItemBuilder() = default;
-  virtual IBuildDescriptionPtr WithDetail(const std::string& ADetail) = 0;
+  virtual IBuildDescriptionPtr WithDetail(std::string ADetail) = 0;
 };
 
 class IBuildPrimaryShortCut {
@@ -136,7 +136,7 @@ public:
 
 class IBuildDescription : public IBuildPrimaryShortCut {
 public:
-  virtual IBuildPrimaryShortCutPtr WithDescription(const std::string& ADescription) = 0;
+  virtual IBuildPrimaryShortCutPtr WithDescription(std::string ADescription) = 0;
 };
 
 // Virtually inherited: a status object carries it once, however many of its stages derive from it.
@@ -187,50 +187,50 @@ class IBuildRegistryShortCutPath {
 public:
   virtual ~IBuildRegistryShortCutPath() = default;
   // The key path, usually absolute ("\Software\...").
-  virtual IBuildRegistryShortCutKeyPtr WithShortCutRegistryPath(const std::string& APath) = 0;
+  virtual IBuildRegistryShortCutKeyPtr WithShortCutRegistryPath(std::string APath) = 0;
 };
 
 class IBuildRegistryShortCutKey {
 public:
   virtual ~IBuildRegistryShortCutKey() = default;
   // The value name within the key.
-  virtual IBuildRegistryShortCutDecoderPtr WithShortCutRegistryKey(const std::string& AKey) = 0;
+  virtual IBuildRegistryShortCutDecoderPtr WithShortCutRegistryKey(std::string AKey) = 0;
 };
 
 class IBuildRegistryShortCutDecoder {
 public:
   virtual ~IBuildRegistryShortCutDecoder() = default;
-  virtual IBuildActiveStatePtr WithShortCutRegistryDecoder(const TRegistryDecoder<TShortCut>& ADecoder) = 0;
+  virtual IBuildActiveStatePtr WithShortCutRegistryDecoder(TRegistryDecoder<TShortCut> ADecoder) = 0;
 };
 
 class IBuildIniShortCutFileName {
 public:
   virtual ~IBuildIniShortCutFileName() = default;
-  virtual IBuildIniShortCutSectionPtr WithShortCutIniFileName(const std::string& AFileName) = 0;
+  virtual IBuildIniShortCutSectionPtr WithShortCutIniFileName(std::string AFileName) = 0;
 };
 
 class IBuildIniShortCutSection {
 public:
   virtual ~IBuildIniShortCutSection() = default;
-  virtual IBuildIniShortCutKeyPtr WithShortCutSection(const std::string& ASection) = 0;
+  virtual IBuildIniShortCutKeyPtr WithShortCutSection(std::string ASection) = 0;
 };
 
 class IBuildIniShortCutKey {
 public:
   virtual ~IBuildIniShortCutKey() = default;
-  virtual IBuildIniShortCutDecoderPtr WithShortCutIniKey(const std::string& AKey) = 0;
+  virtual IBuildIniShortCutDecoderPtr WithShortCutIniKey(std::string AKey) = 0;
 };
 
 class IBuildIniShortCutDecoder {
 public:
   virtual ~IBuildIniShortCutDecoder() = default;
-  virtual IBuildActiveStatePtr WithShortCutIniDecoder(const TIniDecoder<TShortCut>& ADecoder) = 0;
+  virtual IBuildActiveStatePtr WithShortCutIniDecoder(TIniDecoder<TShortCut> ADecoder) = 0;
 };
 
 class IBuildXmlShortCutFileName {
 public:
   virtual ~IBuildXmlShortCutFileName() = default;
-  virtual IBuildXmlShortCutPathPtr WithXmlShortCutFileName(const std::string& AFileName) = 0;
+  virtual IBuildXmlShortCutPathPtr WithXmlShortCutFileName(std::string AFileName) = 0;
 };
 
 class IBuildXmlShortCutPath {
@@ -243,7 +243,7 @@ public:
 class IBuildXmlShortCutDecoder {
 public:
   virtual ~IBuildXmlShortCutDecoder() = default;
-  virtual IBuildActiveStatePtr WithShortCutXmlDecoder(const TXmlDecoder<TShortCut>& ADecoder) = 0;
+  virtual IBuildActiveStatePtr WithShortCutXmlDecoder(TXmlDecoder<TShortCut> ADecoder) = 0;
 };
 
 // ---- Active storage: each branch ends in the parent-active condition's stage -----------------------------------
@@ -251,49 +251,49 @@ public:
 class IBuildRegistryActivePath {
 public:
   virtual ~IBuildRegistryActivePath() = default;
-  virtual IBuildRegistryActiveKeyPtr WithActiveRegistryPath(const std::string& APath) = 0;
+  virtual IBuildRegistryActiveKeyPtr WithActiveRegistryPath(std::string APath) = 0;
 };
 
 class IBuildRegistryActiveKey {
 public:
   virtual ~IBuildRegistryActiveKey() = default;
-  virtual IBuildRegistryActiveDecoderPtr WithActiveRegistryKey(const std::string& AKey) = 0;
+  virtual IBuildRegistryActiveDecoderPtr WithActiveRegistryKey(std::string AKey) = 0;
 };
 
 class IBuildRegistryActiveDecoder {
 public:
   virtual ~IBuildRegistryActiveDecoder() = default;
-  virtual IBuildParentActiveStatePtr WithActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) = 0;
+  virtual IBuildParentActiveStatePtr WithActiveRegistryDecoder(TRegistryDecoder<bool> ADecoder) = 0;
 };
 
 class IBuildIniActiveFileName {
 public:
   virtual ~IBuildIniActiveFileName() = default;
-  virtual IBuildIniActiveSectionPtr WithActiveIniFileName(const std::string& AFileName) = 0;
+  virtual IBuildIniActiveSectionPtr WithActiveIniFileName(std::string AFileName) = 0;
 };
 
 class IBuildIniActiveSection {
 public:
   virtual ~IBuildIniActiveSection() = default;
-  virtual IBuildIniActiveKeyPtr WithActiveSection(const std::string& ASection) = 0;
+  virtual IBuildIniActiveKeyPtr WithActiveSection(std::string ASection) = 0;
 };
 
 class IBuildIniActiveKey {
 public:
   virtual ~IBuildIniActiveKey() = default;
-  virtual IBuildIniActiveDecoderPtr WithActiveIniKey(const std::string& AKey) = 0;
+  virtual IBuildIniActiveDecoderPtr WithActiveIniKey(std::string AKey) = 0;
 };
 
 class IBuildIniActiveDecoder {
 public:
   virtual ~IBuildIniActiveDecoder() = default;
-  virtual IBuildParentActiveStatePtr WithActiveIniDecoder(const TIniDecoder<bool>& ADecoder) = 0;
+  virtual IBuildParentActiveStatePtr WithActiveIniDecoder(TIniDecoder<bool> ADecoder) = 0;
 };
 
 class IBuildXmlActiveFileName {
 public:
   virtual ~IBuildXmlActiveFileName() = default;
-  virtual IBuildXmlActivePathPtr WithXmlActiveFileName(const std::string& AFileName) = 0;
+  virtual IBuildXmlActivePathPtr WithXmlActiveFileName(std::string AFileName) = 0;
 };
 
 class IBuildXmlActivePath {
@@ -305,7 +305,7 @@ public:
 class IBuildXmlActiveDecoder {
 public:
   virtual ~IBuildXmlActiveDecoder() = default;
-  virtual IBuildParentActiveStatePtr WithActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) = 0;
+  virtual IBuildParentActiveStatePtr WithActiveXmlDecoder(TXmlDecoder<bool> ADecoder) = 0;
 };
 
 // ---- Parent-active storage: each branch ends in Build -----------------------------------------------------------
@@ -313,49 +313,49 @@ public:
 class IBuildRegistryParentActivePath {
 public:
   virtual ~IBuildRegistryParentActivePath() = default;
-  virtual IBuildRegistryParentActiveKeyPtr WithParentActiveRegistryPath(const std::string& APath) = 0;
+  virtual IBuildRegistryParentActiveKeyPtr WithParentActiveRegistryPath(std::string APath) = 0;
 };
 
 class IBuildRegistryParentActiveKey {
 public:
   virtual ~IBuildRegistryParentActiveKey() = default;
-  virtual IBuildRegistryParentActiveDecoderPtr WithParentActiveRegistryKey(const std::string& AKey) = 0;
+  virtual IBuildRegistryParentActiveDecoderPtr WithParentActiveRegistryKey(std::string AKey) = 0;
 };
 
 class IBuildRegistryParentActiveDecoder {
 public:
   virtual ~IBuildRegistryParentActiveDecoder() = default;
-  virtual IBuildShortCutPtr WithParentActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) = 0;
+  virtual IBuildShortCutPtr WithParentActiveRegistryDecoder(TRegistryDecoder<bool> ADecoder) = 0;
 };
 
 class IBuildIniParentActiveFileName {
 public:
   virtual ~IBuildIniParentActiveFileName() = default;
-  virtual IBuildIniParentActiveSectionPtr WithParentActiveIniFileName(const std::string& AFileName) = 0;
+  virtual IBuildIniParentActiveSectionPtr WithParentActiveIniFileName(std::string AFileName) = 0;
 };
 
 class IBuildIniParentActiveSection {
 public:
   virtual ~IBuildIniParentActiveSection() = default;
-  virtual IBuildIniParentActiveKeyPtr WithParentActiveSection(const std::string& ASection) = 0;
+  virtual IBuildIniParentActiveKeyPtr WithParentActiveSection(std::string ASection) = 0;
 };
 
 class IBuildIniParentActiveKey {
 public:
   virtual ~IBuildIniParentActiveKey() = default;
-  virtual IBuildIniParentActiveDecoderPtr WithParentActiveIniKey(const std::string& AKey) = 0;
+  virtual IBuildIniParentActiveDecoderPtr WithParentActiveIniKey(std::string AKey) = 0;
 };
 
 class IBuildIniParentActiveDecoder {
 public:
   virtual ~IBuildIniParentActiveDecoder() = default;
-  virtual IBuildShortCutPtr WithParentActiveIniDecoder(const TIniDecoder<bool>& ADecoder) = 0;
+  virtual IBuildShortCutPtr WithParentActiveIniDecoder(TIniDecoder<bool> ADecoder) = 0;
 };
 
 class IBuildXmlParentActiveFileName {
 public:
   virtual ~IBuildXmlParentActiveFileName() = default;
-  virtual IBuildXmlParentActivePathPtr WithXmlParentActiveFileName(const std::string& AFileName) = 0;
+  virtual IBuildXmlParentActivePathPtr WithXmlParentActiveFileName(std::string AFileName) = 0;
 };
 
 class IBuildXmlParentActivePath {
@@ -367,7 +367,7 @@ public:
 class IBuildXmlParentActiveDecoder {
 public:
   virtual ~IBuildXmlParentActiveDecoder() = default;
-  virtual IBuildShortCutPtr WithParentActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) = 0;
+  virtual IBuildShortCutPtr WithParentActiveXmlDecoder(TXmlDecoder<bool> ADecoder) = 0;
 };
 
 }  // namespace quarn::shortcut::builder

@@ -60,21 +60,21 @@ void TBaseStatus<T>::SetXmlPath(const std::vector<std::string>& APath) {
 }
 
 template <typename T>
-void TBaseStatus<T>::SetXmlDecoder(const TXmlDecoder<T>& ADecoder) {
+void TBaseStatus<T>::SetXmlDecoder(TXmlDecoder<T> ADecoder) {
   RequireDecoder(ADecoder, "XML decoder");
-  FXmlDecoder = ADecoder;
+  FXmlDecoder = std::move(ADecoder);
 }
 
 template <typename T>
-void TBaseStatus<T>::SetRegistryDecoder(const TRegistryDecoder<T>& ADecoder) {
+void TBaseStatus<T>::SetRegistryDecoder(TRegistryDecoder<T> ADecoder) {
   RequireDecoder(ADecoder, "registry decoder");
-  FRegistryDecoder = ADecoder;
+  FRegistryDecoder = std::move(ADecoder);
 }
 
 template <typename T>
-void TBaseStatus<T>::SetIniDecoder(const TIniDecoder<T>& ADecoder) {
+void TBaseStatus<T>::SetIniDecoder(TIniDecoder<T> ADecoder) {
   RequireDecoder(ADecoder, "INI decoder");
-  FIniDecoder = ADecoder;
+  FIniDecoder = std::move(ADecoder);
 }
 
 template class TBaseStatus<TShortCut>;
@@ -106,43 +106,43 @@ IBuildRegistryShortCutPathPtr TShortCutStatus::IsShortCutRegistry() {
   return Stage<IBuildRegistryShortCutPath>(this);
 }
 
-IBuildRegistryShortCutKeyPtr TShortCutStatus::WithShortCutRegistryPath(const std::string& APath) {
-  FPath = APath;
+IBuildRegistryShortCutKeyPtr TShortCutStatus::WithShortCutRegistryPath(std::string APath) {
+  FPath = std::move(APath);
   return Stage<IBuildRegistryShortCutKey>(this);
 }
 
-IBuildRegistryShortCutDecoderPtr TShortCutStatus::WithShortCutRegistryKey(const std::string& AKey) {
-  FKey = AKey;
+IBuildRegistryShortCutDecoderPtr TShortCutStatus::WithShortCutRegistryKey(std::string AKey) {
+  FKey = std::move(AKey);
   return Stage<IBuildRegistryShortCutDecoder>(this);
 }
 
-IBuildActiveStatePtr TShortCutStatus::WithShortCutRegistryDecoder(const TRegistryDecoder<TShortCut>& ADecoder) {
-  SetRegistryDecoder(ADecoder);
+IBuildActiveStatePtr TShortCutStatus::WithShortCutRegistryDecoder(TRegistryDecoder<TShortCut> ADecoder) {
+  SetRegistryDecoder(std::move(ADecoder));
   return BuildActiveState();
 }
 
-IBuildIniShortCutSectionPtr TShortCutStatus::WithShortCutIniFileName(const std::string& AFileName) {
-  FFileName = AFileName;
+IBuildIniShortCutSectionPtr TShortCutStatus::WithShortCutIniFileName(std::string AFileName) {
+  FFileName = std::move(AFileName);
   return Stage<IBuildIniShortCutSection>(this);
 }
 
-IBuildIniShortCutKeyPtr TShortCutStatus::WithShortCutSection(const std::string& ASection) {
-  FSection = ASection;
+IBuildIniShortCutKeyPtr TShortCutStatus::WithShortCutSection(std::string ASection) {
+  FSection = std::move(ASection);
   return Stage<IBuildIniShortCutKey>(this);
 }
 
-IBuildIniShortCutDecoderPtr TShortCutStatus::WithShortCutIniKey(const std::string& AKey) {
-  FKey = AKey;
+IBuildIniShortCutDecoderPtr TShortCutStatus::WithShortCutIniKey(std::string AKey) {
+  FKey = std::move(AKey);
   return Stage<IBuildIniShortCutDecoder>(this);
 }
 
-IBuildActiveStatePtr TShortCutStatus::WithShortCutIniDecoder(const TIniDecoder<TShortCut>& ADecoder) {
-  SetIniDecoder(ADecoder);
+IBuildActiveStatePtr TShortCutStatus::WithShortCutIniDecoder(TIniDecoder<TShortCut> ADecoder) {
+  SetIniDecoder(std::move(ADecoder));
   return BuildActiveState();
 }
 
-IBuildXmlShortCutPathPtr TShortCutStatus::WithXmlShortCutFileName(const std::string& AFileName) {
-  FFileName = AFileName;
+IBuildXmlShortCutPathPtr TShortCutStatus::WithXmlShortCutFileName(std::string AFileName) {
+  FFileName = std::move(AFileName);
   return Stage<IBuildXmlShortCutPath>(this);
 }
 
@@ -151,8 +151,8 @@ IBuildXmlShortCutDecoderPtr TShortCutStatus::WithShortCutXmlPath(const std::vect
   return Stage<IBuildXmlShortCutDecoder>(this);
 }
 
-IBuildActiveStatePtr TShortCutStatus::WithShortCutXmlDecoder(const TXmlDecoder<TShortCut>& ADecoder) {
-  SetXmlDecoder(ADecoder);
+IBuildActiveStatePtr TShortCutStatus::WithShortCutXmlDecoder(TXmlDecoder<TShortCut> ADecoder) {
+  SetXmlDecoder(std::move(ADecoder));
   return BuildActiveState();
 }
 
@@ -180,43 +180,43 @@ IBuildRegistryActivePathPtr TPrimaryActive::IsActiveRegistry() {
   return Stage<IBuildRegistryActivePath>(this);
 }
 
-IBuildRegistryActiveKeyPtr TPrimaryActive::WithActiveRegistryPath(const std::string& APath) {
-  FPath = APath;
+IBuildRegistryActiveKeyPtr TPrimaryActive::WithActiveRegistryPath(std::string APath) {
+  FPath = std::move(APath);
   return Stage<IBuildRegistryActiveKey>(this);
 }
 
-IBuildRegistryActiveDecoderPtr TPrimaryActive::WithActiveRegistryKey(const std::string& AKey) {
-  FKey = AKey;
+IBuildRegistryActiveDecoderPtr TPrimaryActive::WithActiveRegistryKey(std::string AKey) {
+  FKey = std::move(AKey);
   return Stage<IBuildRegistryActiveDecoder>(this);
 }
 
-IBuildParentActiveStatePtr TPrimaryActive::WithActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) {
-  SetRegistryDecoder(ADecoder);
+IBuildParentActiveStatePtr TPrimaryActive::WithActiveRegistryDecoder(TRegistryDecoder<bool> ADecoder) {
+  SetRegistryDecoder(std::move(ADecoder));
   return BuildParentState();
 }
 
-IBuildIniActiveSectionPtr TPrimaryActive::WithActiveIniFileName(const std::string& AFileName) {
-  FFileName = AFileName;
+IBuildIniActiveSectionPtr TPrimaryActive::WithActiveIniFileName(std::string AFileName) {
+  FFileName = std::move(AFileName);
   return Stage<IBuildIniActiveSection>(this);
 }
 
-IBuildIniActiveKeyPtr TPrimaryActive::WithActiveSection(const std::string& ASection) {
-  FSection = ASection;
+IBuildIniActiveKeyPtr TPrimaryActive::WithActiveSection(std::string ASection) {
+  FSection = std::move(ASection);
   return Stage<IBuildIniActiveKey>(this);
 }
 
-IBuildIniActiveDecoderPtr TPrimaryActive::WithActiveIniKey(const std::string& AKey) {
-  FKey = AKey;
+IBuildIniActiveDecoderPtr TPrimaryActive::WithActiveIniKey(std::string AKey) {
+  FKey = std::move(AKey);
   return Stage<IBuildIniActiveDecoder>(this);
 }
 
-IBuildParentActiveStatePtr TPrimaryActive::WithActiveIniDecoder(const TIniDecoder<bool>& ADecoder) {
-  SetIniDecoder(ADecoder);
+IBuildParentActiveStatePtr TPrimaryActive::WithActiveIniDecoder(TIniDecoder<bool> ADecoder) {
+  SetIniDecoder(std::move(ADecoder));
   return BuildParentState();
 }
 
-IBuildXmlActivePathPtr TPrimaryActive::WithXmlActiveFileName(const std::string& AFileName) {
-  FFileName = AFileName;
+IBuildXmlActivePathPtr TPrimaryActive::WithXmlActiveFileName(std::string AFileName) {
+  FFileName = std::move(AFileName);
   return Stage<IBuildXmlActivePath>(this);
 }
 
@@ -225,8 +225,8 @@ IBuildXmlActiveDecoderPtr TPrimaryActive::WithActiveXmlPath(const std::vector<st
   return Stage<IBuildXmlActiveDecoder>(this);
 }
 
-IBuildParentActiveStatePtr TPrimaryActive::WithActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) {
-  SetXmlDecoder(ADecoder);
+IBuildParentActiveStatePtr TPrimaryActive::WithActiveXmlDecoder(TXmlDecoder<bool> ADecoder) {
+  SetXmlDecoder(std::move(ADecoder));
   return BuildParentState();
 }
 
@@ -254,43 +254,43 @@ IBuildRegistryParentActivePathPtr TParentActive::IsParentActiveRegistry() {
   return Stage<IBuildRegistryParentActivePath>(this);
 }
 
-IBuildRegistryParentActiveKeyPtr TParentActive::WithParentActiveRegistryPath(const std::string& APath) {
-  FPath = APath;
+IBuildRegistryParentActiveKeyPtr TParentActive::WithParentActiveRegistryPath(std::string APath) {
+  FPath = std::move(APath);
   return Stage<IBuildRegistryParentActiveKey>(this);
 }
 
-IBuildRegistryParentActiveDecoderPtr TParentActive::WithParentActiveRegistryKey(const std::string& AKey) {
-  FKey = AKey;
+IBuildRegistryParentActiveDecoderPtr TParentActive::WithParentActiveRegistryKey(std::string AKey) {
+  FKey = std::move(AKey);
   return Stage<IBuildRegistryParentActiveDecoder>(this);
 }
 
-IBuildShortCutPtr TParentActive::WithParentActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) {
-  SetRegistryDecoder(ADecoder);
+IBuildShortCutPtr TParentActive::WithParentActiveRegistryDecoder(TRegistryDecoder<bool> ADecoder) {
+  SetRegistryDecoder(std::move(ADecoder));
   return Stage<IBuildShortCut>(this);
 }
 
-IBuildIniParentActiveSectionPtr TParentActive::WithParentActiveIniFileName(const std::string& AFileName) {
-  FFileName = AFileName;
+IBuildIniParentActiveSectionPtr TParentActive::WithParentActiveIniFileName(std::string AFileName) {
+  FFileName = std::move(AFileName);
   return Stage<IBuildIniParentActiveSection>(this);
 }
 
-IBuildIniParentActiveKeyPtr TParentActive::WithParentActiveSection(const std::string& ASection) {
-  FSection = ASection;
+IBuildIniParentActiveKeyPtr TParentActive::WithParentActiveSection(std::string ASection) {
+  FSection = std::move(ASection);
   return Stage<IBuildIniParentActiveKey>(this);
 }
 
-IBuildIniParentActiveDecoderPtr TParentActive::WithParentActiveIniKey(const std::string& AKey) {
-  FKey = AKey;
+IBuildIniParentActiveDecoderPtr TParentActive::WithParentActiveIniKey(std::string AKey) {
+  FKey = std::move(AKey);
   return Stage<IBuildIniParentActiveDecoder>(this);
 }
 
-IBuildShortCutPtr TParentActive::WithParentActiveIniDecoder(const TIniDecoder<bool>& ADecoder) {
-  SetIniDecoder(ADecoder);
+IBuildShortCutPtr TParentActive::WithParentActiveIniDecoder(TIniDecoder<bool> ADecoder) {
+  SetIniDecoder(std::move(ADecoder));
   return Stage<IBuildShortCut>(this);
 }
 
-IBuildXmlParentActivePathPtr TParentActive::WithXmlParentActiveFileName(const std::string& AFileName) {
-  FFileName = AFileName;
+IBuildXmlParentActivePathPtr TParentActive::WithXmlParentActiveFileName(std::string AFileName) {
+  FFileName = std::move(AFileName);
   return Stage<IBuildXmlParentActivePath>(this);
 }
 
@@ -299,8 +299,8 @@ IBuildXmlParentActiveDecoderPtr TParentActive::WithParentActiveXmlPath(const std
   return Stage<IBuildXmlParentActiveDecoder>(this);
 }
 
-IBuildShortCutPtr TParentActive::WithParentActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) {
-  SetXmlDecoder(ADecoder);
+IBuildShortCutPtr TParentActive::WithParentActiveXmlDecoder(TXmlDecoder<bool> ADecoder) {
+  SetXmlDecoder(std::move(ADecoder));
   return Stage<IBuildShortCut>(this);
 }
 
@@ -311,8 +311,8 @@ TShortCutItemBuilder::TShortCutItemBuilder(TToken, core::IShortCutListPtr AShort
 
 TShortCutItemBuilder::~TShortCutItemBuilder() = default;
 
-IBuildDescriptionPtr TShortCutItemBuilder::WithDetail(const std::string& ADetail) {
-  FDetail = ADetail;
+IBuildDescriptionPtr TShortCutItemBuilder::WithDetail(std::string ADetail) {
+  FDetail = std::move(ADetail);
   return std::shared_ptr<IBuildDescription>(shared_from_this(), this);
 }
 
@@ -320,8 +320,8 @@ IBuildShortCutTypePtr TShortCutItemBuilder::WithShortCut(TShortCut AShortCut) {
   return ShortCut().WithShortCut(AShortCut);
 }
 
-IBuildPrimaryShortCutPtr TShortCutItemBuilder::WithDescription(const std::string& ADescription) {
-  FDescription = ADescription;
+IBuildPrimaryShortCutPtr TShortCutItemBuilder::WithDescription(std::string ADescription) {
+  FDescription = std::move(ADescription);
   return GetPrimaryShortCutBuilder();
 }
 

@@ -65,9 +65,9 @@ protected:
   TShortCutItemBuilder& Controller() const { return FController; }
 
   void SetXmlPath(const std::vector<std::string>& APath);
-  void SetXmlDecoder(const TXmlDecoder<T>& ADecoder);
-  void SetRegistryDecoder(const TRegistryDecoder<T>& ADecoder);
-  void SetIniDecoder(const TIniDecoder<T>& ADecoder);
+  void SetXmlDecoder(TXmlDecoder<T> ADecoder);
+  void SetRegistryDecoder(TRegistryDecoder<T> ADecoder);
+  void SetIniDecoder(TIniDecoder<T> ADecoder);
 
   T FValue{};
   TFileType FFileType = TFileType::None;
@@ -106,16 +106,16 @@ public:
   IBuildIniShortCutFileNamePtr IsShortCutINIFile() override;
   IBuildRegistryShortCutPathPtr IsShortCutRegistry() override;
 
-  IBuildRegistryShortCutKeyPtr WithShortCutRegistryPath(const std::string& APath) override;
-  IBuildRegistryShortCutDecoderPtr WithShortCutRegistryKey(const std::string& AKey) override;
-  IBuildActiveStatePtr WithShortCutRegistryDecoder(const TRegistryDecoder<TShortCut>& ADecoder) override;
-  IBuildIniShortCutSectionPtr WithShortCutIniFileName(const std::string& AFileName) override;
-  IBuildIniShortCutKeyPtr WithShortCutSection(const std::string& ASection) override;
-  IBuildIniShortCutDecoderPtr WithShortCutIniKey(const std::string& AKey) override;
-  IBuildActiveStatePtr WithShortCutIniDecoder(const TIniDecoder<TShortCut>& ADecoder) override;
-  IBuildXmlShortCutPathPtr WithXmlShortCutFileName(const std::string& AFileName) override;
+  IBuildRegistryShortCutKeyPtr WithShortCutRegistryPath(std::string APath) override;
+  IBuildRegistryShortCutDecoderPtr WithShortCutRegistryKey(std::string AKey) override;
+  IBuildActiveStatePtr WithShortCutRegistryDecoder(TRegistryDecoder<TShortCut> ADecoder) override;
+  IBuildIniShortCutSectionPtr WithShortCutIniFileName(std::string AFileName) override;
+  IBuildIniShortCutKeyPtr WithShortCutSection(std::string ASection) override;
+  IBuildIniShortCutDecoderPtr WithShortCutIniKey(std::string AKey) override;
+  IBuildActiveStatePtr WithShortCutIniDecoder(TIniDecoder<TShortCut> ADecoder) override;
+  IBuildXmlShortCutPathPtr WithXmlShortCutFileName(std::string AFileName) override;
   IBuildXmlShortCutDecoderPtr WithShortCutXmlPath(const std::vector<std::string>& APath) override;
-  IBuildActiveStatePtr WithShortCutXmlDecoder(const TXmlDecoder<TShortCut>& ADecoder) override;
+  IBuildActiveStatePtr WithShortCutXmlDecoder(TXmlDecoder<TShortCut> ADecoder) override;
 
   // The active condition's stage (created on first use).
   IBuildActiveStatePtr BuildActiveState() const;
@@ -143,16 +143,16 @@ public:
   IBuildIniActiveFileNamePtr IsActiveINIFile() override;
   IBuildRegistryActivePathPtr IsActiveRegistry() override;
 
-  IBuildRegistryActiveKeyPtr WithActiveRegistryPath(const std::string& APath) override;
-  IBuildRegistryActiveDecoderPtr WithActiveRegistryKey(const std::string& AKey) override;
-  IBuildParentActiveStatePtr WithActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) override;
-  IBuildIniActiveSectionPtr WithActiveIniFileName(const std::string& AFileName) override;
-  IBuildIniActiveKeyPtr WithActiveSection(const std::string& ASection) override;
-  IBuildIniActiveDecoderPtr WithActiveIniKey(const std::string& AKey) override;
-  IBuildParentActiveStatePtr WithActiveIniDecoder(const TIniDecoder<bool>& ADecoder) override;
-  IBuildXmlActivePathPtr WithXmlActiveFileName(const std::string& AFileName) override;
+  IBuildRegistryActiveKeyPtr WithActiveRegistryPath(std::string APath) override;
+  IBuildRegistryActiveDecoderPtr WithActiveRegistryKey(std::string AKey) override;
+  IBuildParentActiveStatePtr WithActiveRegistryDecoder(TRegistryDecoder<bool> ADecoder) override;
+  IBuildIniActiveSectionPtr WithActiveIniFileName(std::string AFileName) override;
+  IBuildIniActiveKeyPtr WithActiveSection(std::string ASection) override;
+  IBuildIniActiveDecoderPtr WithActiveIniKey(std::string AKey) override;
+  IBuildParentActiveStatePtr WithActiveIniDecoder(TIniDecoder<bool> ADecoder) override;
+  IBuildXmlActivePathPtr WithXmlActiveFileName(std::string AFileName) override;
   IBuildXmlActiveDecoderPtr WithActiveXmlPath(const std::vector<std::string>& APath) override;
-  IBuildParentActiveStatePtr WithActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) override;
+  IBuildParentActiveStatePtr WithActiveXmlDecoder(TXmlDecoder<bool> ADecoder) override;
 
   // The parent-active condition's stage (created on first use).
   IBuildParentActiveStatePtr BuildParentState() const;
@@ -180,16 +180,16 @@ public:
   IBuildIniParentActiveFileNamePtr IsParentActiveINIFile() override;
   IBuildRegistryParentActivePathPtr IsParentActiveRegistry() override;
 
-  IBuildRegistryParentActiveKeyPtr WithParentActiveRegistryPath(const std::string& APath) override;
-  IBuildRegistryParentActiveDecoderPtr WithParentActiveRegistryKey(const std::string& AKey) override;
-  IBuildShortCutPtr WithParentActiveRegistryDecoder(const TRegistryDecoder<bool>& ADecoder) override;
-  IBuildIniParentActiveSectionPtr WithParentActiveIniFileName(const std::string& AFileName) override;
-  IBuildIniParentActiveKeyPtr WithParentActiveSection(const std::string& ASection) override;
-  IBuildIniParentActiveDecoderPtr WithParentActiveIniKey(const std::string& AKey) override;
-  IBuildShortCutPtr WithParentActiveIniDecoder(const TIniDecoder<bool>& ADecoder) override;
-  IBuildXmlParentActivePathPtr WithXmlParentActiveFileName(const std::string& AFileName) override;
+  IBuildRegistryParentActiveKeyPtr WithParentActiveRegistryPath(std::string APath) override;
+  IBuildRegistryParentActiveDecoderPtr WithParentActiveRegistryKey(std::string AKey) override;
+  IBuildShortCutPtr WithParentActiveRegistryDecoder(TRegistryDecoder<bool> ADecoder) override;
+  IBuildIniParentActiveSectionPtr WithParentActiveIniFileName(std::string AFileName) override;
+  IBuildIniParentActiveKeyPtr WithParentActiveSection(std::string ASection) override;
+  IBuildIniParentActiveDecoderPtr WithParentActiveIniKey(std::string AKey) override;
+  IBuildShortCutPtr WithParentActiveIniDecoder(TIniDecoder<bool> ADecoder) override;
+  IBuildXmlParentActivePathPtr WithXmlParentActiveFileName(std::string AFileName) override;
   IBuildXmlParentActiveDecoderPtr WithParentActiveXmlPath(const std::vector<std::string>& APath) override;
-  IBuildShortCutPtr WithParentActiveXmlDecoder(const TXmlDecoder<bool>& ADecoder) override;
+  IBuildShortCutPtr WithParentActiveXmlDecoder(TXmlDecoder<bool> ADecoder) override;
 };
 
 class TShortCutItemBuilder final : public IShortCutItemBuilder,
@@ -207,9 +207,9 @@ public:
   TShortCutItemBuilder(const TShortCutItemBuilder&) = delete;
   TShortCutItemBuilder& operator=(const TShortCutItemBuilder&) = delete;
 
-  IBuildDescriptionPtr WithDetail(const std::string& ADetail) override;
+  IBuildDescriptionPtr WithDetail(std::string ADetail) override;
   IBuildShortCutTypePtr WithShortCut(TShortCut AShortCut) override;
-  IBuildPrimaryShortCutPtr WithDescription(const std::string& ADescription) override;
+  IBuildPrimaryShortCutPtr WithDescription(std::string ADescription) override;
   // Reads the conditions and then the key, and offers the item to the element (see the .cpp).
   void Build() override;
 

@@ -1,7 +1,7 @@
 #include "view/KeyboardMap.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <numeric>
 
 #include "platform/keys/ShortCutText.h"
 #include "platform/keys/VirtualKeys.h"
@@ -26,8 +26,30 @@ constexpr std::array<KeyboardLayer, kKeyboardLayerCount> kLayers = {{
     {scCtrl | scAlt | scShift, "Ctrl+Alt+Shift", "ctrl-alt-shift"},
 }};
 
-std::string_view FirstLine(std::string_view text) {
-  return platform::text::Trim(text.substr(0, text.find_first_of("\r\n")));
+// Sorts `entries` by their first strokes, `strokes` beside them, ties in the order they have.
+template <typename T>
+void SortByFirstStroke(std::vector<TShortCut>& strokes, std::vector<T>& entries) {
+  std::vector<std::size_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return strokes[a] < strokes[b]; });
+  std::vector<TShortCut> sortedStrokes;
+  std::vector<T> sortedEntries;
+  sortedStrokes.reserve(order.size());
+  sortedEntries.reserve(order.size());
+  for (const std::size_t at : order) {
+    sortedStrokes.push_back(strokes[at]);
+    sortedEntries.push_back(entries[at]);
+  }
+  strokes.swap(sortedStrokes);
+  entries.swap(sortedEntries);
+}
+
+// The entries whose first stroke is `shortcut`, of entries sorted by it.
+template <typename T, typename Entry>
+std::span<T> RunOf(const std::vector<TShortCut>& strokes, const std::vector<Entry>& entries, TShortCut shortcut) {
+  const auto [first, last] = std::equal_range(strokes.begin(), strokes.end(), shortcut);
+  return std::span<T>(entries).subspan(static_cast<std::size_t>(first - strokes.begin()),
+                                       static_cast<std::size_t>(last - first));
 }
 
 }  // namespace
@@ -95,18 +117,24 @@ KeyboardMap::KeyboardMap(const ClashAnalysis& analysis) : analysis_(analysis) {
     keys.push_back(row.Value);
   }
 
-  // Every item under its first stroke, once: the map asks for each of 872 combinations.
-  std::unordered_map<TShortCut, std::vector<ClashOwner>> byFirstStroke;
+  // Every item by its first stroke, in source order under each, and every clash that counts by its first
+  // stroke, in the analysis' order under each: a key's owners and clashes are a run of each.
   const auto& sources = analysis.Sources();
+  std::vector<TShortCut> ownerStrokes;
   for (int s = 0; s < static_cast<int>(sources.size()); ++s) {
-    for (int i = 0; i < static_cast<int>(sources[s].items.size()); ++i)
-      byFirstStroke[sources[s].items[i].item->Primary()].push_back({s, i});
+    for (int i = 0; i < static_cast<int>(sources[s].items.size()); ++i) {
+      ownerStrokes.push_back(sources[s].items[i].item->Primary());
+      owners_.push_back({s, i});
+    }
   }
-  std::unordered_map<TShortCut, std::vector<const Clash*>> clashesByFirstStroke;
+  SortByFirstStroke(ownerStrokes, owners_);
+  std::vector<TShortCut> clashStrokes;
   for (const Clash& clash : analysis.Clashes()) {
-    if (clash.kind == ClashKind::Same || clash.kind == ClashKind::Prefix)
-      clashesByFirstStroke[clash.primary].push_back(&clash);
+    if (clash.kind != ClashKind::Same && clash.kind != ClashKind::Prefix) continue;
+    clashStrokes.push_back(clash.primary);
+    clashes_.push_back(&clash);
   }
+  SortByFirstStroke(clashStrokes, clashes_);
 
   for (std::size_t l = 0; l < kLayers.size(); ++l) {
     auto& layer = layers_[l];
@@ -115,9 +143,8 @@ KeyboardMap::KeyboardMap(const ClashAnalysis& analysis) : analysis_(analysis) {
       MappedKey mapped;
       mapped.virtualKey = key;
       mapped.shortcut = static_cast<TShortCut>(key | kLayers[l].modifiers);
-      if (const auto it = byFirstStroke.find(mapped.shortcut); it != byFirstStroke.end()) mapped.owners = it->second;
-      if (const auto it = clashesByFirstStroke.find(mapped.shortcut); it != clashesByFirstStroke.end())
-        mapped.clashes = it->second;
+      mapped.owners = RunOf<const ClashOwner>(ownerStrokes, owners_, mapped.shortcut);
+      mapped.clashes = RunOf<const Clash* const>(clashStrokes, clashes_, mapped.shortcut);
       bool os = false, oneKey = false, twoKey = false;
       for (const ClashOwner& owner : mapped.owners) {
         if (!analysis.ItemOf(owner).active) continue;
@@ -134,7 +161,7 @@ KeyboardMap::KeyboardMap(const ClashAnalysis& analysis) : analysis_(analysis) {
                      : oneKey                  ? KeyState::Taken
                                                : KeyState::Free;
       ++counts_[l][static_cast<std::size_t>(mapped.state)];
-      layer.push_back(std::move(mapped));
+      layer.push_back(mapped);
     }
   }
 }
@@ -148,27 +175,6 @@ int KeyboardMap::Count(KeyState state) const {
   int total = 0;
   for (std::size_t l = 0; l < kKeyboardLayerCount; ++l) total += Count(l, state);
   return total;
-}
-
-void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const ClashOwner& owner) {
-  const auto& held = analysis.ItemOf(owner);
-  const auto& item = *held.item;
-  if (item.Secondary() != 0) {
-    platform::keys::AppendShortCutText(text, item.Primary());
-    text += ", ";
-    platform::keys::AppendShortCutText(text, item.Secondary());
-    text += "  ";
-  }
-  text += analysis.SourceOf(owner).name;
-  text += ": ";
-  text += item.Details();
-  const std::string_view description = FirstLine(item.Description());
-  if (!description.empty() && description != platform::text::Trim(item.Details())) {
-    text += " (";
-    text += description;
-    text += ')';
-  }
-  if (!held.active) text += " (switched off)";
 }
 
 }  // namespace quarn::shortcut::view

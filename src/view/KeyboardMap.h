@@ -50,15 +50,19 @@ struct MappedKey {
   TShortCut shortcut = 0;  // the key with the layer's modifiers
   KeyState state = KeyState::Free;
   // Every item whose first stroke this is, one-key and two-key, the OS hot keys' among them, in source order.
-  std::vector<ClashOwner> owners;
+  std::span<const ClashOwner> owners;
   // The clashes (not the IDE's own) on this first stroke, in the analysis' order.
-  std::vector<const Clash*> clashes;
+  std::span<const Clash* const> clashes;
 };
 
 class KeyboardMap {
 public:
   // Keeps a reference to the analysis, which must outlive the map.
   explicit KeyboardMap(const ClashAnalysis& analysis);
+  // The keys' owners and clashes point into the map's own lists: a move keeps them, a copy would not.
+  KeyboardMap(const KeyboardMap&) = delete;
+  KeyboardMap& operator=(const KeyboardMap&) = delete;
+  KeyboardMap(KeyboardMap&&) = default;
 
   const ClashAnalysis& Analysis() const { return analysis_; }
   // The examined keys of a layer, in the order of the virtual-key table.
@@ -74,11 +78,8 @@ private:
   std::array<std::vector<MappedKey>, kKeyboardLayerCount> layers_;
   std::array<std::array<int, std::size(kKeyStates)>, kKeyboardLayerCount> counts_{};
   std::array<std::int16_t, 256> index_{};  // virtual key -> place in a layer; -1 when not examined
+  std::vector<ClashOwner> owners_;  // every item, by first stroke: the keys' owners are runs of it
+  std::vector<const Clash*> clashes_;  // the clashes that count, by first stroke
 };
-
-// "Delphi Menu: Save (File -> Save)": who an owner is and what the item does, its description where it says
-// more than its details, two-key items with their whole combination first; appended to `text`, as the page
-// writes hundreds of them into one string.
-void AppendKeyOwnerText(std::string& text, const ClashAnalysis& analysis, const ClashOwner& owner);
 
 }  // namespace quarn::shortcut::view

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <vector>
@@ -30,14 +31,14 @@ constexpr std::array<bool, 256> kPlain = [] {
 }();
 bool Plain(char c) { return kPlain[static_cast<unsigned char>(c)]; }
 
-// The page as it grows, in one string: markup goes in as it is, text escaped. A text that is built in place
-// (a key's name, an owner's description) is escaped where it stands, and most need nothing.
+// The page as it grows, in one buffer: markup goes in as it is, text escaped on the way in. The buffer has
+// room for the page from the start, so an append is a copy, and the page is thousands of them.
 class Markup {
 public:
-  explicit Markup(std::size_t capacity) { out_.reserve(capacity); }
+  explicit Markup(std::size_t capacity) : out_(capacity, '\0') {}
 
   Markup& operator<<(std::string_view markup) {
-    out_ += markup;
+    Put(markup.data(), markup.size());
     return *this;
   }
   // The drawing's coordinates are whole or half pixels: written as such, shortest; any other value as
@@ -46,87 +47,36 @@ public:
     const double halves = value * 2;
     if (halves == static_cast<double>(static_cast<long long>(halves)) && value > -1e15 && value < 1e15) {
       const auto whole = static_cast<long long>(halves);
-      if (whole < 0 && whole % 2 != 0 && whole / 2 == 0) out_ += '-';  // -0.5: no "-0" to carry the sign
+      if (whole < 0 && whole % 2 != 0 && whole / 2 == 0) Put("-", 1);  // -0.5: no "-0" to carry the sign
       Int(whole / 2);
-      if (whole % 2 != 0) out_ += ".5";
+      if (whole % 2 != 0) Put(".5", 2);
       return *this;
     }
-    char text[32];
-    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char* at = Room(32);
+    size_ = static_cast<std::size_t>(std::to_chars(at, at + 32, value).ptr - out_.data());
     return *this;
   }
   Markup& Int(long long value) {
-    char text[24];
-    out_.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+    char* at = Room(24);
+    size_ = static_cast<std::size_t>(std::to_chars(at, at + 24, value).ptr - out_.data());
     return *this;
   }
+  // Text as markup: & < > " as entities, line breaks (CR LF, CR, LF) as &#10;, other control characters
+  // dropped, and every character beyond ASCII as a character reference, so that the file says the same in
+  // any encoding that keeps ASCII (the export writer's Windows-1252 among them). Runs of ordinary characters
+  // go over whole, and most texts are one run.
   Markup& Text(std::string_view text) {
-    const std::size_t start = out_.size();
-    out_ += text;
-    EscapeFrom(start);
-    return *this;
-  }
-  Markup& Key(TShortCut shortcut) {
-    const std::size_t start = out_.size();
-    platform::keys::AppendShortCutText(out_, shortcut);
-    EscapeFrom(start);
-    return *this;
-  }
-  // The string itself, for an appender that writes text to be escaped by EscapeFrom.
-  std::string& Raw() { return out_; }
-  std::size_t Size() const { return out_.size(); }
-
-  // Markup for what was appended since `start`: & < > " as entities, line breaks (CR LF, CR, LF) as &#10;,
-  // other control characters dropped, and every character beyond ASCII as a character reference, so that the
-  // file says the same in any encoding that keeps ASCII (the export writer's Windows-1252 among them).
-  void EscapeFrom(std::size_t start) {
-    std::size_t first = start;
-    while (first < out_.size() && Plain(out_[first])) ++first;
-    if (first == out_.size()) return;
-    scratch_.assign(out_, first);
-    out_.resize(first);
-    Escape(scratch_);
-  }
-
-  std::string Take() { return std::move(out_); }
-
-private:
-  void Put(char32_t c) {
-    switch (c) {
-      case '&': out_ += "&amp;"; return;
-      case '<': out_ += "&lt;"; return;
-      case '>': out_ += "&gt;"; return;
-      case '"': out_ += "&quot;"; return;
-      case '\n': out_ += "&#10;"; return;
-      default: break;
-    }
-    if (c < 0x20 || c == 0x7F) return;
-    if (c < 0x80) {
-      out_ += static_cast<char>(c);
-      return;
-    }
-    out_ += "&#";
-    Int(static_cast<long long>(c));
-    out_ += ';';
-  }
-
-  void Escape(std::string_view text) {
-    // Runs of ordinary characters go over whole.
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (true) {
       std::size_t run = i;
       while (run < text.size() && Plain(text[run])) ++run;
-      out_.append(text.substr(i, run - i));
+      Put(text.data() + i, run - i);
+      if (run == text.size()) return *this;
       i = run;
-      if (i == text.size()) return;
       if (static_cast<unsigned char>(text[i]) >= 0x80) break;  // the rest character by character
-      if (text[i] == '\r') {
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF is one break
-        Put(U'\n');
-      } else {
-        Put(static_cast<char32_t>(text[i]));
-      }
-      ++i;
+      if (text[run] == '\r' && run + 1 < text.size() && text[run + 1] == '\n') ++run;  // CR LF is one break
+      Put(text[run] == '\r' ? U'\n' : static_cast<char32_t>(text[run]));
+      i = run + 1;
     }
     const std::u16string wide = platform::text::Utf8ToUtf16(text.substr(i));
     for (std::size_t w = 0; w < wide.size(); ++w) {
@@ -140,13 +90,59 @@ private:
       if (c == '\r' && w + 1 < wide.size() && wide[w + 1] == '\n') continue;
       Put(c == '\r' ? U'\n' : c);
     }
+    return *this;
+  }
+  // A combination's name, as text.
+  Markup& Key(TShortCut shortcut) {
+    key_.clear();
+    platform::keys::AppendShortCutText(key_, shortcut);
+    return Text(key_);
   }
 
-  std::string out_;
-  std::string scratch_;  // the text being escaped, kept for its capacity
+  std::string Take() {
+    out_.resize(size_);
+    return std::move(out_);
+  }
+
+private:
+  // Room for `count` more bytes at the end. Small, so that each append is inlined; growing, which the
+  // capacity makes rare, is not.
+  char* Room(std::size_t count) {
+    if (out_.size() - size_ < count) Grow(count);
+    return out_.data() + size_;
+  }
+  [[gnu::noinline]] void Grow(std::size_t count) { out_.resize(std::max(out_.size() * 2, size_ + count)); }
+  void Put(const char* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
+    size_ += count;
+  }
+  void Put(char32_t c) {
+    switch (c) {
+      case '&': *this << "&amp;"; return;
+      case '<': *this << "&lt;"; return;
+      case '>': *this << "&gt;"; return;
+      case '"': *this << "&quot;"; return;
+      case '\n': *this << "&#10;"; return;
+      default: break;
+    }
+    if (c < 0x20 || c == 0x7F) return;
+    if (c < 0x80) {
+      const char ascii = static_cast<char>(c);
+      Put(&ascii, 1);
+      return;
+    }
+    *this << "&#";
+    Int(static_cast<long long>(c));
+    *this << ";";
+  }
+
+  std::string out_;  // the page so far, then room
+  std::size_t size_ = 0;  // how much of out_ is the page
+  std::string key_;  // a combination's name, kept for its capacity
 };
 
 // The page's class of a state, one letter: a cap's class is all the state it says, and there are 872 of them.
+// A free cap has none: most are free.
 std::string_view StateClass(KeyState state) {
   switch (state) {
     case KeyState::Free: return "f";
@@ -160,22 +156,17 @@ std::string_view StateClass(KeyState state) {
 constexpr std::string_view kUnexaminedClass = "u";
 constexpr std::string_view kPressedClass = "u d";  // not examined, and held down in this layer
 
-// Only the states with a pattern get the second shape that paints it.
-bool HasPattern(KeyState state) {
-  return state == KeyState::Clash || state == KeyState::OsHeld || state == KeyState::ChordPrefix;
-}
-
-// The symbol each state shows in its cap's corner, beside its colour and pattern.
-std::string_view StateMark(KeyState state) {
-  switch (state) {
-    case KeyState::Free: return "";
-    case KeyState::Taken: return "&#9679;";  // a dot
-    case KeyState::Clash: return "!";
-    case KeyState::OsHeld: return "&#215;";  // a cross
-    case KeyState::ChordPrefix: return "&#187;";  // a double arrow: more follows
-  }
-  return {};
-}
+// The symbol each state shows in its cap's corner, beside its colour and pattern, and the class of the
+// symbol's text, which the state's class shows.
+struct StateSymbol {
+  std::string_view markClass, symbol;
+};
+constexpr StateSymbol kStateSymbols[] = {
+    {"mt", "&#9679;"},  // one owner: a dot
+    {"mc", "!"},  // clash
+    {"mo", "&#215;"},  // OS hot key: a cross
+    {"mp", "&#187;"},  // first key of two-key commands: a double arrow, more follows
+};
 
 // Whether the cap is one of the layer's modifier keys, drawn as held down.
 bool IsPressed(std::uint8_t virtualKey, TShortCut modifiers) {
@@ -191,87 +182,77 @@ struct CapSize {
 };
 CapSize SizeOf(const KeyCap& cap) { return {cap.width * kUnit - 2 * kGap, cap.height * kUnit - 2 * kGap}; }
 
-// The shape of every cap of one size, drawn once and used by each: a rectangle around the point its group is
-// moved to, the label's baseline in the middle.
+// The drawing of every cap of one size, shared by each: a rectangle around the point its place is moved to
+// (the label's baseline in the middle), the same rectangle again for the state's pattern, and the states'
+// symbols in the top right corner, of which the state's class shows its own.
 void Shape(Markup& page, std::string_view id, CapSize size) {
-  page << "<rect id=\"" << id << "\" x=\"";
-  page.Number(-size.width / 2) << "\" y=\"";
-  page.Number(-size.height / 2 - kBaseline) << "\" width=\"";
-  page.Number(size.width) << "\" height=\"";
-  page.Number(size.height) << "\" rx=\"4\"/>";
+  const auto rect = [&](std::string_view attributes) {
+    page << "<rect" << attributes << " x=\"";
+    page.Number(-size.width / 2) << "\" y=\"";
+    page.Number(-size.height / 2 - kBaseline) << "\" width=\"";
+    page.Number(size.width) << "\" height=\"";
+    page.Number(size.height) << "\" rx=\"4\"/>";
+  };
+  page << "<g id=\"" << id << "\">";
+  rect(" class=\"k\"");
+  rect(" class=\"pa\"");
+  page << "<g class=\"m\" transform=\"translate(";
+  page.Number(size.width / 2 - 3) << ",";
+  page.Number(12 - size.height / 2 - kBaseline) << ")\">";
+  for (const StateSymbol& mark : kStateSymbols)
+    page << "<text class=\"" << mark.markClass << "\">" << mark.symbol << "</text>";
+  page << "</g></g>" << kEol;
 }
 
-// A cap's markup but for its state and its tooltip, the same in every layer: made once per page.
-struct CapPieces {
-  std::string open;  // up to its class
-  std::string key;  // from the class to the tooltip
-  std::string shape;  // after the tooltip
-  std::string pattern;  // the shape painted with the state's pattern
-  std::string labels;
-  std::string mark;  // the state's symbol up to the symbol
-};
-
-// The caps' pieces, and the shapes they use: one for each size, in order of first use, "s" and the place.
-struct CapDrawing {
-  std::vector<CapSize> shapes;
-  std::vector<CapPieces> caps;  // as KeyCaps has them
-};
-
-CapDrawing DrawingOf(std::span<const KeyCap> caps) {
-  CapDrawing drawing;
+// The sizes of the caps, in order of first use: cap c is drawn with shape "s" + sizes[c].
+std::vector<std::size_t> ShapesOf(std::span<const KeyCap> caps, std::vector<CapSize>& shapes) {
+  std::vector<std::size_t> shapeOf;
+  shapeOf.reserve(caps.size());
   for (const KeyCap& cap : caps) {
     const CapSize size = SizeOf(cap);
-    auto at = std::find(drawing.shapes.begin(), drawing.shapes.end(), size);
-    if (at == drawing.shapes.end()) at = drawing.shapes.insert(at, size);
-    const auto shape = static_cast<long long>(at - drawing.shapes.begin());
-    CapPieces pieces;
-    Markup open(0);  // short pieces: most fit the string itself
-    open << "<g transform=\"translate(";
-    open.Number(cap.x * kUnit + cap.width * kUnit / 2) << ",";
-    open.Number(cap.y * kUnit + cap.height * kUnit / 2 + kBaseline) << ")\" class=\"";
-    pieces.open = open.Take();
-    Markup key(0);
-    key << "\" data-vk=\"";
-    key.Int(cap.virtualKey) << "\"><title>";
-    pieces.key = key.Take();
-    Markup use(0);
-    use << "</title><use href=\"#s";
-    use.Int(shape) << "\"/>";
-    pieces.shape = use.Take();
-    Markup pattern(0);
-    pattern << "<use class=\"pa\" href=\"#s";
-    pattern.Int(shape) << "\"/>";
-    pieces.pattern = pattern.Take();
-    // "Scroll Lock", "Num 7": two lines; a single word stays whole.
-    Markup labels(0);
-    const std::size_t space = cap.label.find(' ');
-    if (space == std::string_view::npos) {
-      labels << "<text>";
-      labels.Text(cap.label) << "</text>";
-    } else {
-      labels << "<text y=\"-5.5\">";
-      labels.Text(cap.label.substr(0, space)) << "</text><text y=\"5.5\">";
-      labels.Text(cap.label.substr(space + 1)) << "</text>";
-    }
-    pieces.labels = labels.Take();
-    Markup mark(0);
-    mark << "<text class=\"m\" x=\"";
-    mark.Number(size.width / 2 - 3) << "\" y=\"";
-    mark.Number(12 - size.height / 2 - kBaseline) << "\">";
-    pieces.mark = mark.Take();
-    drawing.caps.push_back(std::move(pieces));
+    auto at = std::find(shapes.begin(), shapes.end(), size);
+    if (at == shapes.end()) at = shapes.insert(at, size);
+    shapeOf.push_back(static_cast<std::size_t>(at - shapes.begin()));
   }
-  return drawing;
+  return shapeOf;
 }
 
-// The tooltip: the combination and its state, then one line per owner and per clash.
+// A cap's place, the same in every layer, drawn once: "k" and the cap's index, the virtual key it sends, its
+// size's shape moved there, and its label. "Scroll Lock", "Num 7": two lines; a single word stays whole.
+void Place(Markup& page, std::size_t index, const KeyCap& cap, std::size_t shape) {
+  page << "<g id=\"k";
+  page.Int(static_cast<long long>(index)) << "\" data-vk=\"";
+  page.Int(cap.virtualKey) << "\" transform=\"translate(";
+  page.Number(cap.x * kUnit + cap.width * kUnit / 2) << ",";
+  page.Number(cap.y * kUnit + cap.height * kUnit / 2 + kBaseline) << ")\"><use href=\"#s";
+  page.Int(static_cast<long long>(shape)) << "\"/>";
+  const std::size_t space = cap.label.find(' ');
+  if (space == std::string_view::npos) {
+    page << "<text class=\"l\">";
+    page.Text(cap.label) << "</text>";
+  } else {
+    page << "<text class=\"l\" y=\"-5.5\">";
+    page.Text(cap.label.substr(0, space)) << "</text><text class=\"l\" y=\"5.5\">";
+    page.Text(cap.label.substr(space + 1)) << "</text>";
+  }
+  page << "</g>" << kEol;
+}
+
+// The tooltip: the combination and its state, then one line per owner and per clash. An owner's line says who
+// it is and what the item does ("Delphi Menu: Save"), two-key items with their whole combination first; the
+// menu path is the table's.
 void Tooltip(Markup& page, const ClashAnalysis& analysis, const MappedKey& key) {
   page.Key(key.shortcut) << ": " << KeyStateLabel(key.state);
   for (const ClashOwner& owner : key.owners) {
+    const auto& held = analysis.ItemOf(owner);
     page << "&#10;";
-    const std::size_t start = page.Size();
-    AppendKeyOwnerText(page.Raw(), analysis, owner);
-    page.EscapeFrom(start);
+    if (held.item->Secondary() != 0) {
+      page.Key(held.item->Primary()) << ", ";
+      page.Key(held.item->Secondary()) << "  ";
+    }
+    page.Text(analysis.SourceOf(owner).name) << ": ";
+    page.Text(held.item->Details());
+    if (!held.active) page << " (switched off)";
   }
   for (const Clash* clash : key.clashes) {
     page << "&#10;Clash (" << ClashKindLabel(clash->kind) << ") on ";
@@ -283,23 +264,22 @@ void Tooltip(Markup& page, const ClashAnalysis& analysis, const MappedKey& key) 
   }
 }
 
-void Cap(Markup& page, const KeyCap& cap, const CapPieces& pieces, const KeyboardMap& map, std::size_t layer) {
+// A cap in a layer: its place's drawing, of its state's class, with its tooltip.
+void Cap(Markup& page, std::size_t index, const KeyCap& cap, const KeyboardMap& map, std::size_t layer) {
   const MappedKey* key = map.Find(layer, cap.virtualKey);
-  page << pieces.open;
-  if (key)
-    page << StateClass(key->state);
-  else
-    page << (IsPressed(cap.virtualKey, KeyboardLayers()[layer].modifiers) ? kPressedClass : kUnexaminedClass);
-  page << pieces.key;
+  page << "<use href=\"#k";
+  page.Int(static_cast<long long>(index)) << "\"";
+  if (!key)
+    page << " class=\""
+         << (IsPressed(cap.virtualKey, KeyboardLayers()[layer].modifiers) ? kPressedClass : kUnexaminedClass) << "\"";
+  else if (key->state != KeyState::Free)
+    page << " class=\"" << StateClass(key->state) << "\"";
+  page << "><title>";
   if (key)
     Tooltip(page, map.Analysis(), *key);
   else
-    page.Text(cap.label) << ": not examined (a modifier, lock or system key)";
-  page << pieces.shape;
-  if (key && HasPattern(key->state)) page << pieces.pattern;
-  page << pieces.labels;
-  if (key && key->state != KeyState::Free) page << pieces.mark << StateMark(key->state) << "</text>";
-  page << "</g>" << kEol;
+    page.Text(cap.label) << ": not examined";
+  page << "</title></use>" << kEol;
 }
 
 void Counts(Markup& page, const KeyboardMap& map, std::optional<std::size_t> layer) {
@@ -309,28 +289,26 @@ void Counts(Markup& page, const KeyboardMap& map, std::optional<std::size_t> lay
   }
 }
 
-// The swatches of the states, as the caps draw them: the legend's shape with both the colour and the pattern.
+// The swatches of the states, drawn as the caps are: the legend's shape of the state's class.
 void Legend(Markup& page) {
   page << R"(<svg class="legend" width="900" height="34" viewBox="0 0 900 34" role="img" aria-label="legend">)" << kEol;
   double x = 0;
-  const auto swatch = [&](std::string_view classes, std::string_view mark, std::string_view label) {
-    page << "<g transform=\"translate(";
-    page.Number(x + 17) << ",20.5)\" class=\"" << classes << "\"><use href=\"#sw\"/><use class=\"pa\" href=\"#sw\"/>";
-    if (!mark.empty()) page << "<text class=\"m\" x=\"12\" y=\"-6.5\">" << mark << "</text>";
-    page << "</g><text x=\"";
+  const auto swatch = [&](std::string_view classes, std::string_view label) {
+    page << "<use href=\"#sw\" class=\"" << classes << "\" x=\"";
+    page.Number(x + 17) << "\" y=\"20.5\"/><text x=\"";
     page.Number(x + 38) << "\" y=\"22\">";
     page.Text(label) << "</text>" << kEol;
     x += 44 + 7.2 * static_cast<double>(label.size());
   };
-  for (const KeyState state : kKeyStates) swatch(StateClass(state), StateMark(state), KeyStateLabel(state));
-  swatch(kUnexaminedClass, "", "not examined");
+  for (const KeyState state : kKeyStates) swatch(StateClass(state), KeyStateLabel(state));
+  swatch(kUnexaminedClass, "not examined");
   page << "</svg>" << kEol;
 }
 
-// The patterns for the states, so that they differ without colour (in print, for colour-blind readers), and
-// the caps' shapes. Defined once, in a drawing that is always rendered: a pattern in a hidden layer would not
-// paint.
-void Definitions(Markup& page, const std::vector<CapSize>& shapes) {
+// The patterns for the states, so that they differ without colour (in print, for colour-blind readers), the
+// caps' shapes and their places. Defined once, in a drawing that is always rendered: a pattern in a hidden
+// layer would not paint.
+void Definitions(Markup& page, std::span<const KeyCap> caps) {
   page
       << R"(<svg class="defs" aria-hidden="true"><defs>)" << kEol
       << R"svg(<pattern id="pattern-clash" width="8" height="8" patternUnits="userSpaceOnUse" patternTransform="rotate(45)"><rect width="3" height="8" fill="#b0302a" fill-opacity="0.55"/></pattern>)svg"
@@ -340,12 +318,20 @@ void Definitions(Markup& page, const std::vector<CapSize>& shapes) {
       << R"svg(<pattern id="pattern-prefix" width="7" height="7" patternUnits="userSpaceOnUse"><circle cx="3.5" cy="3.5" r="1.3" fill="#8a6200" fill-opacity="0.6"/></pattern>)svg"
       << kEol;
   Shape(page, "sw", {30, 30});
-  for (std::size_t s = 0; s < shapes.size(); ++s) Shape(page, "s" + std::to_string(s), shapes[s]);
-  page << kEol << "</defs></svg>" << kEol;
+  std::vector<CapSize> shapes;
+  const std::vector<std::size_t> shapeOf = ShapesOf(caps, shapes);
+  for (std::size_t s = 0; s < shapes.size(); ++s) {
+    char id[24] = "s";
+    const auto end = std::to_chars(id + 1, id + sizeof id, s).ptr;
+    Shape(page, std::string_view(id, static_cast<std::size_t>(end - id)), shapes[s]);
+  }
+  for (std::size_t c = 0; c < caps.size(); ++c) Place(page, c, caps[c], shapeOf[c]);
+  page << "</defs></svg>" << kEol;
 }
 
 // The layer's taken keys (every state but free), drawn or not: each key a row group of the state's class, one
-// row per owner.
+// row per owner. The cells' and rows' end tags are left out, as HTML lets a table do: the next cell or row, or
+// the table's end, closes them.
 void TakenTable(Markup& page, const KeyboardMap& map, std::size_t layer, const std::array<bool, 256>& drawn) {
   int taken = 0;
   for (const MappedKey& key : map.Layer(layer)) taken += key.state != KeyState::Free;
@@ -358,14 +344,12 @@ void TakenTable(Markup& page, const KeyboardMap& map, std::size_t layer, const s
   page << "<table class=\"taken\"><caption>Taken keys, ";
   page.Text(name) << ": ";
   page.Int(taken) << "</caption>" << kEol
-                  << "<thead><tr><th>Key</th><th>State</th><th>Combination</th><th>Element</th><th>Details</th>"
-                     "<th>Description / menu path</th></tr></thead>"
+                  << "<thead><tr><th>Key<th>State<th>Combination<th>Element<th>Details<th>Description / menu path"
                   << kEol;
   const ClashAnalysis& analysis = map.Analysis();
   for (const MappedKey& key : map.Layer(layer)) {
     if (key.state == KeyState::Free) continue;
-    page << "<tbody class=\"" << StateClass(key.state) << "\" data-shortcut=\"";
-    page.Int(key.shortcut) << "\"><tr><td";
+    page << "<tbody class=\"" << StateClass(key.state) << "\"><tr><td";
     const std::size_t rows = std::max<std::size_t>(1, key.owners.size());
     const auto rowspan = [&] {
       if (rows == 1) return;
@@ -376,9 +360,9 @@ void TakenTable(Markup& page, const KeyboardMap& map, std::size_t layer, const s
     page << ">";
     page.Key(key.shortcut);
     if (!drawn[key.virtualKey]) page << " <small>(not on this keyboard)</small>";
-    page << "</td><td class=\"s\"";
+    page << "<td";
     rowspan();
-    page << ">" << KeyStateLabel(key.state) << "</td>";
+    page << ">" << KeyStateLabel(key.state);
     bool first = true;
     for (const ClashOwner& owner : key.owners) {
       const auto& held = analysis.ItemOf(owner);
@@ -391,31 +375,29 @@ void TakenTable(Markup& page, const KeyboardMap& map, std::size_t layer, const s
         page << ", ";
         page.Key(item.Secondary());
       }
-      page << "</td><td>";
-      page.Text(analysis.SourceOf(owner).name) << "</td><td>";
+      page << "<td>";
+      page.Text(analysis.SourceOf(owner).name) << "<td>";
       page.Text(item.Details());
       if (!held.active) page << " (switched off)";
-      page << "</td><td>";
-      page.Text(item.Description()) << "</td></tr>" << kEol;
+      page << "<td>";
+      page.Text(item.Description()) << kEol;
     }
-    if (first) page << "</tr>" << kEol;  // a taken key has an owner; the row is closed whatever the map says
-    page << "</tbody>" << kEol;
+    if (first) page << kEol;  // a taken key has an owner; the row ends whatever the map says
   }
   page << "</table>" << kEol;
 }
 
-// Room for the whole page, so that it is written without moving: the fixed parts, each cap, and each owner's
-// texts twice (tooltip and table).
+// Room for the whole page, so that it is written without moving: the fixed parts, each cap's place and its
+// use in each layer, and each owner's texts (the table's, and the tooltip's who and what).
 std::size_t Capacity(const KeyboardMap& map, std::size_t caps) {
-  std::size_t capacity = kKeyboardMapStyle.size() + 8192 + caps * kKeyboardLayerCount * 120;
+  std::size_t capacity = kKeyboardMapStyle.size() + 8192 + caps * 100 + caps * kKeyboardLayerCount * 64;
   const ClashAnalysis& analysis = map.Analysis();
   for (std::size_t l = 0; l < kKeyboardLayerCount; ++l) {
     for (const MappedKey& key : map.Layer(l)) {
       capacity += key.clashes.size() * 48 + (key.state == KeyState::Free ? 0 : 96);
       for (const ClashOwner& owner : key.owners) {
         const auto& item = *analysis.ItemOf(owner).item;
-        capacity +=
-            2 * (analysis.SourceOf(owner).name.size() + item.Details().size() + item.Description().size()) + 160;
+        capacity += 2 * (analysis.SourceOf(owner).name.size() + item.Details().size()) + item.Description().size() + 96;
       }
     }
   }
@@ -454,7 +436,6 @@ KeyboardMapEnvironment KeyboardMapEnvironmentOf(repository::IToolsApiRepository*
 std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const KeyboardMapEnvironment& environment) {
   const auto& layers = KeyboardLayers();
   const auto caps = KeyCaps(layout);
-  const CapDrawing drawing = DrawingOf(caps);
   std::array<bool, 256> drawn{};
   for (const KeyCap& cap : caps) drawn[cap.virtualKey] = true;
   const std::string_view layoutName = layout == KeyboardLayout::Iso ? "ISO" : "ANSI";
@@ -476,7 +457,7 @@ std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const
     start = end + 1;
   }
   page << "</style>" << kEol << "</head>" << kEol << "<body>" << kEol;
-  Definitions(page, drawing.shapes);
+  Definitions(page, caps);
   page << "<header>" << kEol << "<h1>Keyboard map of the known shortcuts</h1>" << kEol << "<dl class=\"environment\">"
        << kEol << "<dt>IDE</dt><dd class=\"ide\">";
   page.Text(environment.ide) << "</dd>" << kEol << "<dt>Base key</dt><dd class=\"base-key\">";
@@ -509,7 +490,7 @@ std::string KeyboardMapPage(const KeyboardMap& map, KeyboardLayout layout, const
     page.Number(kKeyboardWidth * kUnit) << " ";
     page.Number(kKeyboardHeight * kUnit) << "\" role=\"img\" aria-label=\"";
     page.Text(layer.name) << " layer, " << layoutName << " keyboard\">" << kEol;
-    for (std::size_t c = 0; c < caps.size(); ++c) Cap(page, caps[c], drawing.caps[c], map, l);
+    for (std::size_t c = 0; c < caps.size(); ++c) Cap(page, c, caps[c], map, l);
     page << "</svg>" << kEol;
     TakenTable(page, map, l, drawn);
     page << "</section>" << kEol;

@@ -53,19 +53,17 @@ window.addEventListener('load', function () {
   var sections = document.querySelectorAll('section.layer');
   for (var i = 0; i < sections.length; i++)
     if (getComputedStyle(sections[i]).display != 'none') out.shown.push(sections[i].id);
-  // The legend's swatch of each state, by the state's class: its shape, then the shape painted with the pattern.
+  // The legend's swatch of each state, by the state's class: the colour its shape is painted in and the fill
+  // of the shape's copy above it, the pattern.
   var classes = { free: 'f', taken: 't', clash: 'c', os: 'o', prefix: 'p', unexamined: 'u' };
   Object.keys(classes).forEach(function (state) {
-    var key = document.querySelector('svg.legend g.' + classes[state]);
-    out.fills[state] = getComputedStyle(key.querySelector('use:not(.pa)')).fill;
-    out.patterns[state] = getComputedStyle(key.querySelector('use.pa')).fill;
-    // A cap of the state in the plain layer, if it has one.
-    var cap = document.querySelector('#layer-none svg.keyboard g.' + classes[state]);
-    if (cap) {
-      var pattern = cap.querySelector('use.pa');
-      out.caps[state] = [getComputedStyle(cap.querySelector('use:not(.pa)')).fill,
-                         pattern ? getComputedStyle(pattern).fill : 'none'];
-    }
+    var key = getComputedStyle(document.querySelector('svg.legend use.' + classes[state]));
+    out.fills[state] = key.color;
+    out.patterns[state] = key.fill;
+    // A cap of the state in the plain layer, if it has one; a free cap has no class.
+    var cap = document.querySelector('#layer-none svg.keyboard use' +
+                                     (state == 'free' ? ':not([class])' : '.' + classes[state]));
+    if (cap) out.caps[state] = [getComputedStyle(cap).color, getComputedStyle(cap).fill];
   });
   var pre = document.createElement('pre');
   pre.id = 'vindra-results';

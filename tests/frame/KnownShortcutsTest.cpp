@@ -603,8 +603,8 @@ private slots:
     QVERIFY(html.startsWith("<!DOCTYPE html>"));
     // Ctrl+K: the editor's and the menu's one-key bindings and the menu's two-key command starting with it.
     QVERIFY(
-        html.contains("class=\"c\" data-vk=\"75\"><title>Ctrl+K: clash&#10;"
-                      "Menu: Kill (Find at start)&#10;Ctrl+K, Ctrl+J  Menu: Two keys&#10;editor: Kill too&#10;"
+        html.contains("class=\"c\"><title>Ctrl+K: clash&#10;"
+                      "Menu: Kill&#10;Ctrl+K, Ctrl+J  Menu: Two keys&#10;editor: Kill too&#10;"
                       "Clash (prefix) on Ctrl+K&#10;Clash (same) on Ctrl+K</title>"));
     QCOMPARE(factory->system->shellCalls.size(), std::size_t{1});
     QCOMPARE(factory->system->shellCalls[0].operation, std::string("open"));

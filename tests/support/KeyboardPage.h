@@ -79,26 +79,42 @@ struct PageLayer {
       tableOwners;  // combination, element, details
 };
 
-// The state a class of the page names: a cap's or a table row group's.
+// The state a class of the page names: a cap's (none: free) or a table row group's.
 inline std::string PageState(std::string_view pageClass) {
   static const std::map<std::string, std::string, std::less<>> states = {
-      {"f", "free"},   {"t", "taken"},      {"c", "clash"},       {"o", "os"},
-      {"p", "prefix"}, {"u", "unexamined"}, {"u d", "unexamined"}};
+      {"", "free"}, {"f", "free"},   {"t", "taken"},      {"c", "clash"},
+      {"o", "os"},  {"p", "prefix"}, {"u", "unexamined"}, {"u d", "unexamined"}};
   const auto it = states.find(pageClass);
   return it == states.end() ? "unknown class '" + std::string(pageClass) + "'" : it->second;
 }
 
-// The texts of the cells of a row, in order.
+// The texts of the cells of a row, in order. A cell ends where the next cell, row or group starts, or at an
+// end tag of the table's (the page leaves the optional ones out).
 inline std::vector<std::string> CellTexts(std::string_view row) {
   std::vector<std::string> cells;
   for (std::size_t td = row.find("<td"); td != std::string_view::npos; td = row.find("<td", td + 1)) {
     const std::size_t start = row.find('>', td) + 1;
-    cells.push_back(UnescapeHtml(row.substr(start, row.find("</td>", start) - start)));
+    std::size_t end = start;
+    while (end < row.size() && !(row.compare(end, 2, "<t") == 0 || row.compare(end, 3, "</t") == 0)) ++end;
+    std::string text(row.substr(start, end - start));
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    cells.push_back(UnescapeHtml(text));
   }
   return cells;
 }
 
+// The places of the caps, drawn once for all layers: their ids ("k12") and the virtual keys they send.
+inline std::map<std::string, int> CapPlaces(std::string_view html) {
+  std::map<std::string, int> places;
+  for (std::size_t g = html.find("<g id=\"k"); g != std::string_view::npos; g = html.find("<g id=\"k", g + 1)) {
+    const std::string_view tag = html.substr(g, html.find('>', g) - g);
+    places["#" + Attribute(tag, "id")] = std::stoi(Attribute(tag, "data-vk"));
+  }
+  return places;
+}
+
 inline std::vector<PageLayer> ParseKeyboardPage(const std::string& html) {
+  const std::map<std::string, int> places = CapPlaces(html);
   std::vector<PageLayer> layers;
   for (std::size_t at = html.find("<section class=\"layer\""); at != std::string::npos;
        at = html.find("<section class=\"layer\"", at + 1)) {
@@ -108,30 +124,37 @@ inline std::vector<PageLayer> ParseKeyboardPage(const std::string& html) {
     const std::string_view start = section.substr(0, section.find('>'));
     layer.id = Attribute(start, "id");
     layer.modifiers = std::stoi(Attribute(start, "data-modifiers"));
-    // A cap is a group with the virtual key it sends.
-    for (std::size_t g = section.find("<g "); g != std::string_view::npos; g = section.find("<g ", g + 1)) {
-      const std::string_view tag = section.substr(g, section.find('>', g) - g);
-      const std::string virtualKey = Attribute(tag, "data-vk");
-      if (virtualKey.empty()) continue;
+    // A cap is a use of its place, of its state's class, with its tooltip.
+    const std::size_t drawing = section.find("<svg class=\"keyboard\"");
+    const std::string_view keyboard = section.substr(drawing, section.find("</svg>", drawing) - drawing);
+    for (std::size_t u = keyboard.find("<use "); u != std::string_view::npos; u = keyboard.find("<use ", u + 1)) {
+      const std::string_view tag = keyboard.substr(u, keyboard.find('>', u) - u);
       PageCap cap;
       cap.state = PageState(Attribute(tag, "class"));
-      cap.virtualKey = std::stoi(virtualKey);
-      cap.title = InnerText(section.substr(g, section.find("</g>", g) - g), "<title", "</title>");
+      const auto place = places.find(Attribute(tag, "href"));
+      cap.virtualKey = place == places.end() ? -1 : place->second;
+      cap.title = InnerText(keyboard.substr(u, keyboard.find("</use>", u) - u), "<title", "</title>");
       if (cap.state != "unexamined")
         cap.shortcut = platform::keys::TextToShortCut(cap.title.substr(0, cap.title.find(": ")));
       layer.caps.push_back(std::move(cap));
     }
-    // A taken key is a row group of its state, a row per owner: its last four cells are the owner's
-    // combination, element, details and description.
-    for (std::size_t body = section.find("<tbody "); body != std::string_view::npos;
-         body = section.find("<tbody ", body + 1)) {
-      const std::string_view group = section.substr(body, section.find("</tbody>", body) - body);
+    // A taken key is a row group of its state, a row per owner: its first cell names the key, its last four
+    // are the owner's combination, element, details and description.
+    const std::size_t table = section.find("<table");
+    const std::string_view rows = table == std::string_view::npos
+                                      ? std::string_view()
+                                      : section.substr(table, section.find("</table>", table) - table);
+    for (std::size_t body = rows.find("<tbody "); body != std::string_view::npos;
+         body = rows.find("<tbody ", body + 1)) {
+      const std::string_view group = rows.substr(body, rows.find("<tbody ", body + 1) - body);
       const std::string_view tag = group.substr(0, group.find('>'));
-      const int shortcut = std::stoi(Attribute(tag, "data-shortcut"));
+      const auto firstRow = CellTexts(group);
+      const std::string key = firstRow.empty() ? "" : firstRow.front().substr(0, firstRow.front().find(" <small>"));
+      const int shortcut = platform::keys::TextToShortCut(key);
       layer.tableStates[shortcut] = PageState(Attribute(tag, "class"));
       auto& owners = layer.tableOwners[shortcut];
       for (std::size_t tr = group.find("<tr>"); tr != std::string_view::npos; tr = group.find("<tr>", tr + 1)) {
-        const auto cells = CellTexts(group.substr(tr, group.find("</tr>", tr) - tr));
+        const auto cells = CellTexts(group.substr(tr, group.find("<tr>", tr + 1) - tr));
         if (cells.size() < 4) {
           owners.insert({"a row of " + std::to_string(cells.size()) + " cells", "", ""});
           continue;

@@ -101,20 +101,16 @@ TEST(KeyboardMapTest, PageCarriesStatesAndOwnersInAscii) {
   EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
   EXPECT_NE(page.find("<title>Ctrl+S: one owner&#10;Expert &#233;t&#233; &lt;b&gt;: Sauvegarder &#8220;a&amp;b&#8221;"),
             std::string::npos);
-  const std::size_t os = page.find("class=\"o\" data-vk=\"46\"><title>Ctrl+Alt+Del: OS hot key&#10;");
-  ASSERT_NE(os, std::string::npos);
-  const std::string osCap = page.substr(os, page.find("</g>", os) - os);
-  EXPECT_NE(osCap.find("<use class=\"pa\" href=\"#s"), std::string::npos) << osCap;
-  EXPECT_NE(osCap.find(">&#215;</text>"), std::string::npos) << osCap;
-  // The table's cells escape as the tooltips do.
-  EXPECT_NE(
-      page.find("<td>Ctrl+S</td><td>Expert &#233;t&#233; &lt;b&gt;</td><td>Sauvegarder &#8220;a&amp;b&#8221;</td>"),
-      std::string::npos);
-  // Line breaks of every kind are one break each; other control characters go.
-  EXPECT_NE(page.find("<title>F7: one owner&#10;Lines: One&#10;two&#10;three&#10;four (Menu -&gt; One)</title>"),
-            std::string::npos);
-  EXPECT_NE(page.find(".o > use.pa { fill: url(#pattern-os); }"), std::string::npos);
+  // An OS hot key's cap is of the class whose rule paints the pattern and shows the cross its shape carries.
+  EXPECT_NE(page.find(" class=\"o\"><title>Ctrl+Alt+Del: OS hot key&#10;"), std::string::npos);
+  EXPECT_NE(page.find("use.o { color: #7a7a7a; fill: url(#pattern-os); --mo: inline;"), std::string::npos);
+  EXPECT_NE(page.find("<text class=\"mo\">&#215;</text>"), std::string::npos);
   EXPECT_NE(page.find("<pattern id=\"pattern-os\""), std::string::npos);
+  // The table's cells escape as the tooltips do.
+  EXPECT_NE(page.find("<td>Ctrl+S<td>Expert &#233;t&#233; &lt;b&gt;<td>Sauvegarder &#8220;a&amp;b&#8221;<td>"),
+            std::string::npos);
+  // Line breaks of every kind are one break each; other control characters go.
+  EXPECT_NE(page.find("<title>F7: one owner&#10;Lines: One&#10;two&#10;three&#10;four</title>"), std::string::npos);
   EXPECT_NE(page.find("<dd class=\"layout\">ISO</dd>"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
 }

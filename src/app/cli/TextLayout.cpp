@@ -1,6 +1,7 @@
 #include "app/cli/TextLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace quarn::app {
@@ -56,11 +57,21 @@ int DisplayWidth(std::string_view text) {
 
 namespace {
 
+// The bytes a control character can start with: C0, DEL and 0xC2, the lead byte of C1 in UTF-8. One look-up a
+// byte: every text written is checked.
+constexpr auto kMayStartControl = [] {
+  std::array<bool, 256> may{};
+  for (int b = 0; b < 0x20; ++b) may[b] = true;
+  may[0x7F] = may[0xC2] = true;
+  return may;
+}();
+
 bool HasControls(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto u = static_cast<unsigned char>(text[i]);
-    if (u < 0x20 || u == 0x7F) return true;
-    if (u == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
+    if (!kMayStartControl[u]) continue;
+    if (u != 0xC2) return true;
+    if (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
   }
   return false;
 }

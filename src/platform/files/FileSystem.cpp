@@ -30,13 +30,23 @@ std::vector<std::string> SplitNames(std::string_view path) {
 }
 
 // Appends `name` to `dir`, taking the existing entry whose name matches without case when the exact one is absent.
-fs::path Step(const fs::path& dir, const std::string& name) {
+// `seen` is what the look-up learnt of the result without following a link: not_found when nothing matched,
+// none when it did not ask.
+fs::path Step(const fs::path& dir, const std::string& name, fs::file_status& seen, bool knownMissing = false) {
   std::error_code ec;
   fs::path exact = dir / PathFromUtf8(name);
-  if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found) return exact;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (text::SameText(PathToUtf8(it->path().filename()), name)) return it->path();
+  seen = knownMissing ? fs::file_status(fs::file_type::not_found) : fs::symlink_status(exact, ec);
+  if (seen.type() != fs::file_type::not_found) {
+    if (ec) seen = fs::file_status(fs::file_type::none);
+    return exact;
   }
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (text::SameText(PathToUtf8(it->path().filename()), name)) {
+      seen = fs::file_status(fs::file_type::none);
+      return it->path();
+    }
+  }
+  if (ec) seen = fs::file_status(fs::file_type::none);
   return exact;
 }
 
@@ -100,9 +110,12 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
     // UTF-8 both ways: on Windows a path's own text is UTF-16.
     constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
     std::string joined = PathToUtf8(base);
+    std::vector<std::size_t> ends;  // where the text of each name ends
+    ends.reserve(names.size());
     for (const std::string& name : names) {
       if (!joined.empty() && joined.back() != '/' && joined.back() != kSeparator) joined += '/';
       joined += name;
+      ends.push_back(joined.size());
     }
     const fs::path exact = PathFromUtf8(joined);
     std::error_code ec;
@@ -110,6 +123,31 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
     if (status.type() != fs::file_type::not_found && !ec) {
       found = status;
       return exact;
+    }
+    // Missing as spelt: the longest start of it that exists as spelt is what the walk below would reach through
+    // exact names (every folder on the way to it exists too), so the walk starts there. Usually that is the
+    // folder, and only the last name is looked for without case.
+    if (status.type() == fs::file_type::not_found && !names.empty()) {
+      std::size_t kept = names.size() - 1;
+      fs::path start = base;
+      bool judged = true;
+      for (; kept > 0; --kept) {
+        start = PathFromUtf8(std::string_view(joined).substr(0, ends[kept - 1]));
+        std::error_code startError;
+        const fs::file_type type = fs::symlink_status(start, startError).type();
+        if (type == fs::file_type::not_found) continue;
+        judged = !startError;  // a start that cannot be looked at is left to the whole walk
+        break;
+      }
+      if (kept == 0) start = base;
+      if (judged) {
+        fs::file_status seen;
+        // The whole path was looked for just now: when only its last name is left, it is known to be missing.
+        for (std::size_t i = kept; i < names.size(); ++i)
+          start = Step(start, names[i], seen, i == kept && i == names.size() - 1);
+        found = seen;
+        return start;
+      }
     }
   }
   std::vector<fs::path> trail{base};
@@ -123,7 +161,8 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
       }
       continue;
     }
-    trail.push_back(Step(trail.back(), name));
+    fs::file_status seen;
+    trail.push_back(Step(trail.back(), name, seen));
   }
   return trail.back();
 }

@@ -58,14 +58,18 @@ char AsciiFold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - '
 bool KeyEquals(std::span<const std::uint8_t> block, const Node& node, std::string_view name) {
   // ASCII on both sides, as the keys of every version resource are: compared in place, nothing copied.
   if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    bool equal = node.keyChars == name.size();
+    // While the key is ASCII, a character that differs (or one too many) decides: whatever follows folds to at
+    // least one character of its own. Most keys differ at their first.
     bool ascii = true;
-    for (std::size_t i = 0; i < node.keyChars && ascii; ++i) {
+    for (std::size_t i = 0; i < node.keyChars; ++i) {
       const std::uint16_t unit = ReadU16(block.data() + node.keyBegin + 2 * i);
-      ascii = unit < 0x80;
-      equal = equal && ascii && AsciiFold(static_cast<char>(unit)) == AsciiFold(name[i]);
+      if (unit >= 0x80) {
+        ascii = false;
+        break;
+      }
+      if (i >= name.size() || AsciiFold(static_cast<char>(unit)) != AsciiFold(name[i])) return false;
     }
-    if (ascii) return equal;
+    if (ascii) return node.keyChars == name.size();
   }
   std::u16string key(node.keyChars, u'\0');
   bool ascii = true;

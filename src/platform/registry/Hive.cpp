@@ -59,14 +59,6 @@ namespace {
 
 constexpr unsigned char Lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c | 0x20 : c; }
 
-bool EqualLower(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(static_cast<unsigned char>(a[i])) != Lower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
 // The order of names as compared: bytes with ASCII letters lowered. 0 exactly when EqualLower.
 int CompareLower(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -87,6 +79,24 @@ std::uint64_t LowerWord(std::uint64_t w) {
   const std::uint64_t aboveZ = low + kOnes * (0x7F - 'Z');
   const std::uint64_t upper = atLeastA & ~aboveZ & ~w & (kOnes * 0x80);
   return w | (upper >> 2);
+}
+
+// Eight bytes at a time, as HashLower reads them: a look-up compares the names its hash found, which are
+// mostly equal, so every byte is compared.
+bool EqualLower(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const std::size_t n = a.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y && LowerWord(x) != LowerWord(y)) return false;
+  }
+  for (; i < n; ++i) {
+    if (Lower(static_cast<unsigned char>(a[i])) != Lower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
 }
 
 // A hash of the name as compared (ASCII letters lowered), eight bytes at a time: every value and key of a

@@ -116,5 +116,37 @@ TEST(FileSystemTest, DotDotStopsAtTheRootOfTheDrive) {
   EXPECT_THROW(files.ReadFile("C:\\..\\outside.ini", kAddOnFileLimit), FileReadError);
 }
 
+TEST(FileSystemTest, NamesMatchWithoutCaseWhereverTheExactOneIsMissing) {
+  registry::testing::TempDir dir("file-system-case");
+  const fs::path c = dir.Path() / "drive_c";
+  const fs::path expert = c / "Program Files" / "Expert";
+  fs::create_directories(expert);
+  std::ofstream(expert / "Data.XML") << "<a/>";
+  FileSystem files;
+  files.MapDrive('C', c);
+  struct Case {
+    const char* path;
+    fs::path expected;
+    bool file;
+    bool folder;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Expert\\Data.XML", expert / "Data.XML", true, false},
+      {"C:\\Program Files\\Expert\\data.xml", expert / "Data.XML", true, false},
+      {"C:\\Program Files\\EXPERT\\Data.XML", expert / "Data.XML", true, false},
+      {"c:\\program files\\expert\\DATA.xml", expert / "Data.XML", true, false},
+      {"C:\\PROGRAM FILES\\expert", expert, false, true},
+      {"C:\\Program Files\\Expert\\missing.xml", expert / "missing.xml", false, false},
+      {"C:\\program files\\Expert\\missing\\deeper.xml", expert / "missing" / "deeper.xml", false, false},
+      {"C:\\Missing", c / "Missing", false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.path);
+    EXPECT_EQ(files.Resolve(k.path), k.expected);
+    EXPECT_EQ(files.FileExists(k.path, true), k.file);
+    EXPECT_EQ(files.DirectoryExists(k.path, true), k.folder);
+  }
+}
+
 }  // namespace
 }  // namespace quarn::platform
