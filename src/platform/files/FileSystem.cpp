@@ -85,23 +85,26 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path) const {
 std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_status& found) const {
   found = fs::file_status(fs::file_type::none);
   if (path.empty()) return std::nullopt;
-  fs::path base;
+  // Pointed at, not copied: a path's copy copies each of its names.
+  static const fs::path kRoot("/");
+  static const fs::path kHere(".");
+  const fs::path* base = nullptr;
   std::string_view rest = path;
   if (IsWindowsDrivePath(path)) {
     const auto it = drives_.find(LowerDrive(path[0]));
     if (it == drives_.end()) return UnmappedDrivePath(path);
-    base = it->second;
+    base = &it->second;
     rest = path.substr(2);
   } else if (auto share = path.rfind("\\\\", 0) == 0 ? UnmappedDrivePath(path) : std::nullopt) {
     return share;
   } else if (path.front() == '/' || path.front() == '\\') {
-    base = "/";
+    base = &kRoot;
   } else {
-    base = ".";
+    base = &kHere;
   }
   // "." and ".." are taken by name, as Windows does, and ".." stops at the root of the drive (or of the host),
   // so that no path below a mapped drive leads out of it. Only a relative path may climb above its start.
-  const bool relative = base == ".";
+  const bool relative = base == &kHere;
   const std::vector<std::string> names = SplitNames(rest);
   // A path spelt as it lies on disk is the common case: one look-up for the whole of it finds what the walk
   // below, name by name, would find.
@@ -109,7 +112,7 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
     // Joined as text: appending to a path parses it again each time.
     // UTF-8 both ways: on Windows a path's own text is UTF-16.
     constexpr char kSeparator = static_cast<char>(fs::path::preferred_separator);
-    std::string joined = PathToUtf8(base);
+    std::string joined = PathToUtf8(*base);
     std::vector<std::size_t> ends;  // where the text of each name ends
     ends.reserve(names.size());
     for (const std::string& name : names) {
@@ -129,7 +132,7 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
     // folder, and only the last name is looked for without case.
     if (status.type() == fs::file_type::not_found && !names.empty()) {
       std::size_t kept = names.size() - 1;
-      fs::path start = base;
+      fs::path start;
       bool judged = true;
       for (; kept > 0; --kept) {
         start = PathFromUtf8(std::string_view(joined).substr(0, ends[kept - 1]));
@@ -139,7 +142,7 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
         judged = !startError;  // a start that cannot be looked at is left to the whole walk
         break;
       }
-      if (kept == 0) start = base;
+      if (kept == 0) start = *base;
       if (judged) {
         fs::file_status seen;
         // The whole path was looked for just now: when only its last name is left, it is known to be missing.
@@ -150,7 +153,7 @@ std::optional<fs::path> FileSystem::Resolve(std::string_view path, fs::file_stat
       }
     }
   }
-  std::vector<fs::path> trail{base};
+  std::vector<fs::path> trail{*base};
   for (const std::string& name : names) {
     if (name == ".") continue;
     if (name == "..") {

@@ -204,10 +204,9 @@ RegistryStore::LocatedKey RegistryStore::Locate(std::string_view path) const {
   if (!located_.empty() && (located_.begin()->second.generation != generation_ || located_.size() >= kMostLocated)) {
     located_.clear();
   }
-  const std::string key(path);
-  if (const auto it = located_.find(key); it != located_.end()) return it->second;
+  if (const auto it = located_.find(path); it != located_.end()) return it->second;
   const LocatedKey found{imported_.FindPath(path), overlay_.FindPath(path), generation_};
-  located_.emplace(key, found);
+  located_.emplace(std::string(path), found);
   return found;
 }
 

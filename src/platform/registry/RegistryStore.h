@@ -7,6 +7,7 @@
 // imported hive when it is first asked for, and writes go to the system's registry, below Vindra's own
 // settings folder only (kOwnSettingsFolder, below an IDE's base key); every other key is read-only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -129,7 +130,12 @@ private:
   bool overlayChanged_ = false;
   std::uint64_t generation_ = 1;  // counts the changes to the keys, for LocatedKey
   // The keys located since the last change, by path as asked: the experts open the same few keys again and again.
-  mutable std::unordered_map<std::string, LocatedKey> located_;
+  // Asked for by the path's text, with no key made for the look-up.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+  };
+  mutable std::unordered_map<std::string, LocatedKey, PathHash, std::equal_to<>> located_;
 };
 
 }  // namespace quarn::platform::registry
