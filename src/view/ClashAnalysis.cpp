@@ -104,19 +104,21 @@ void ClashAnalysis::Analyse() {
     const std::span<const Held> holders(first, last);
     first = last;
     if (holders.size() < 2) continue;
-    std::vector<ClashOwner> owners;
     int activeCount = 0, menu = 0, keymap = 0;
     for (const Held& held : holders) {
-      const ClashOwner& owner = held.owner;
-      if (os(owner)) continue;
-      owners.push_back(owner);
-      if (!active(owner)) continue;
+      if (os(held.owner) || !active(held.owner)) continue;
       ++activeCount;
-      const SourceRole role = SourceOf(owner).role;
+      const SourceRole role = SourceOf(held.owner).role;
       menu += role == SourceRole::MainMenu;
       keymap += role == SourceRole::EditorKeymap;
     }
     if (activeCount < 2) continue;
+    // Only a clash gets its list of owners: most combinations held twice are held once actively.
+    std::vector<ClashOwner> owners;
+    owners.reserve(holders.size());
+    for (const Held& held : holders) {
+      if (!os(held.owner)) owners.push_back(held.owner);
+    }
     // One menu item and one keymap command are one IDE command shown twice; two menu items, or two keymap
     // commands, on one key fight each other.
     const bool ideOwn = activeCount == 2 && menu == 1 && keymap == 1;
@@ -126,6 +128,7 @@ void ClashAnalysis::Analyse() {
 
   // Os and Prefix: per first key, its one-key holders against every holder that starts with it. The owners are
   // taken from the first key's items in their order, so they need no sorting.
+  std::vector<int> oneKeySources, twoKeySources;  // of a first key's active non-OS holders; reused for each key
   for (auto first = firstKeys_.begin(); first != firstKeys_.end();) {
     const TShortCut primary = first->primary;
     const auto last =
@@ -133,7 +136,8 @@ void ClashAnalysis::Analyse() {
     const std::span<const Starting> starting(first, last);
     first = last;
     bool osActive = false, ideActive = false;
-    std::vector<int> oneKeySources, twoKeySources;  // of active non-OS holders
+    oneKeySources.clear();
+    twoKeySources.clear();
     for (const Starting& held : starting) {
       if (!held.active) continue;
       if (held.os) {

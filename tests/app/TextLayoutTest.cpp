@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 #include "app/cli/TextLayout.h"
 
@@ -64,6 +65,22 @@ TEST(TextLayoutTest, ControlCharactersAreShownNotObeyed) {
       "31mDebug\nMessage\x1b[0m",
       2);
   EXPECT_EQ(out.str(), "  Send \\x9b31mDebug\n  Message\\x1b[0m\n");
+}
+
+TEST(TextLayoutTest, AControlIsFoundWhereverItStandsInALongText) {
+  const std::pair<std::string, std::string> controls[] = {{"\x07", "\\x07"}, {"\x7f", "\\x7f"}, {"\xC2\x85", "\\x85"}};
+  for (std::size_t at = 0; at < 18; ++at) {
+    for (const auto& [control, shown] : controls) {
+      std::ostringstream out;
+      TextLayout(out, 0).Paragraph(std::string(at, 'a') + control + "bbbbbbbbb", 0);
+      EXPECT_EQ(out.str(), std::string(at, 'a') + shown + "bbbbbbbbb\n") << at;
+    }
+    // A no-break space (0xC2 0xA0) is no control, however it falls across the bytes tested together.
+    std::ostringstream out;
+    const std::string text = std::string(at, 'a') + "\xC2\xA0" + "bbbbbbbbb";
+    TextLayout(out, 0).Paragraph(text, 0);
+    EXPECT_EQ(out.str(), text + "\n") << at;
+  }
 }
 
 TEST(TextLayoutTest, WideCharactersTakeTwoColumns) {

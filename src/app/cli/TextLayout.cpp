@@ -1,7 +1,8 @@
 #include "app/cli/TextLayout.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace quarn::app {
@@ -57,19 +58,22 @@ int DisplayWidth(std::string_view text) {
 
 namespace {
 
-// The bytes a control character can start with: C0, DEL and 0xC2, the lead byte of C1 in UTF-8. One look-up a
-// byte: every text written is checked.
-constexpr auto kMayStartControl = [] {
-  std::array<bool, 256> may{};
-  for (int b = 0; b < 0x20; ++b) may[b] = true;
-  may[0x7F] = may[0xC2] = true;
-  return may;
-}();
-
+// Whether a control character is in the text: C0, DEL, or C1 (0xC2 then 0x80 to 0x9F in UTF-8). Every text
+// written is checked, so eight bytes are tested at once for one that may start one (below 0x20, 0x7F, 0xC2),
+// and only where there is such a byte are they looked at one by one.
 bool HasControls(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  const auto hasByteBelow = [](std::uint64_t v, std::uint64_t n) { return ((v - kOnes * n) & ~v & kHighs) != 0; };
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + i, 8);
+    if (hasByteBelow(v, 0x20) || hasZeroByte(v ^ (kOnes * 0x7F)) || hasZeroByte(v ^ (kOnes * 0xC2))) break;
+  }
+  for (; i < text.size(); ++i) {
     const auto u = static_cast<unsigned char>(text[i]);
-    if (!kMayStartControl[u]) continue;
+    if (u >= 0x20 && u != 0x7F && u != 0xC2) continue;
     if (u != 0xC2) return true;
     if (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80) return true;
   }
