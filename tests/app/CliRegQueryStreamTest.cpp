@@ -69,7 +69,7 @@ std::string GeneratedHive() {
       "\\xe9\\xe9\\xe9 "
       "past the first eight, \\xd83c\\xdf0d and on\"",
   };
-  for (int k = 0; k < 40; ++k) {
+  for (int k = 0; k < 400; ++k) {  // enough values that the writer works in batches, and writes in pieces
     text += "\n[Software\\\\Gen\\\\Group " + std::to_string(k % 4) + "\\\\Key " + std::to_string(k) + "] 1\n";
     for (std::size_t v = 0; v < std::size(values); ++v) {
       if ((v + k) % 3 != 0) text += std::string(values[v]) + "\n";

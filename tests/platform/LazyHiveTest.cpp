@@ -149,8 +149,10 @@ TEST(LazyHiveTest, ABigHiveLoadedWholeHoldsWhatTheWholeLoadGives) {
   std::mt19937 random(7);
   std::size_t bytes = 0;
   std::vector<std::size_t> valueLines;
+  std::vector<std::size_t> keyLines;
   for (int k = 0; bytes < (std::size_t{10} << 20); ++k) {
     lines.push_back("");
+    keyLines.push_back(lines.size());
     lines.push_back("[Software\\\\Vendor " + std::to_string(k / 500) + "\\\\Key " + std::to_string(k) + "] 1");
     lines.push_back("#time=1d9f0a1b2c3d4e5");
     for (int v = 0, n = 2 + static_cast<int>(random() % 12); v < n; ++v) {
@@ -187,16 +189,18 @@ TEST(LazyHiveTest, ABigHiveLoadedWholeHoldsWhatTheWholeLoadGives) {
   struct Case {
     const char* what;
     std::size_t damagedLine;  // 0: none
+    const char* damage = "\"bad\"=dword:xyz";
   };
   const Case cases[] = {{"intact", 0},
                         {"damaged near the start", valueLines[40]},
                         {"damaged in the middle", valueLines[valueLines.size() / 2]},
-                        {"damaged in the last key but one", valueLines.back()}};
+                        {"damaged in the last key but one", valueLines.back()},
+                        {"a key line damaged in the middle", keyLines[keyLines.size() / 2], "[Software\\\\Unclosed 1"}};
   TempDir dir("lazy-big");
   const fs::path path = dir.Path() / "user.reg";
   for (const Case& c : cases) {
     std::vector<std::string> damaged = lines;
-    if (c.damagedLine) damaged[c.damagedLine] = "\"bad\"=dword:xyz";
+    if (c.damagedLine) damaged[c.damagedLine] = c.damage;
     const std::string text = join(damaged);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     Hive eager;
@@ -212,10 +216,15 @@ TEST(LazyHiveTest, ABigHiveLoadedWholeHoldsWhatTheWholeLoadGives) {
       for (const bool touchedFirst : {false, true}) {
         SCOPED_TRACE(std::string(c.what) + (fromDisk ? " (file)" : " (bytes)") + (touchedFirst ? " (touched)" : ""));
         Hive hive;
-        if (fromDisk) {
-          IndexRegistryFile(path.string(), hive);
-        } else {
-          IndexRegistryBytes(text, path.string(), hive);
+        try {
+          if (fromDisk) {
+            IndexRegistryFile(path.string(), hive);
+          } else {
+            IndexRegistryBytes(text, path.string(), hive);
+          }
+        } catch (const RegistryFileError& e) {  // a key line is read by the index
+          EXPECT_EQ(e.what(), eagerError);
+          continue;
         }
         if (touchedFirst) {  // read alone first, or gone before the load
           hive.FirstValue(hive.FindPath("Software\\Vendor 2\\Key 1234"));

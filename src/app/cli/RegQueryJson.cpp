@@ -5,7 +5,14 @@
 #include <array>
 #include <bit>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -247,28 +254,8 @@ std::uint64_t LittleEndian(std::span<const std::uint8_t> d) {
   return v;
 }
 
-}  // namespace
-
-void RegQueryJsonWriter::Key(const reg::KeyVisit& key) {
-  buffer_ += first_ ? "{\n  \"keys\": [\n    {\n      \"path\": " : ",\n    {\n      \"path\": ";
-  first_ = false;
-  AppendString(buffer_, key.path);
-  if (key.values.empty()) {
-    buffer_ += ",\n      \"values\": []\n    }";
-  } else {
-    buffer_ += ",\n      \"values\": [\n";
-    for (std::size_t i = 0; i < key.values.size(); ++i) {
-      if (i) buffer_ += ",\n";
-      Value(key.values[i]);
-    }
-    buffer_ += "\n      ]\n    }";
-  }
-  if (buffer_.size() >= (std::size_t{1} << 20)) Flush();
-}
-
-void RegQueryJsonWriter::Value(const reg::ValueView& value) {
+void AppendValue(std::string& out, const reg::ValueView& value) {
   const std::span<const std::uint8_t> d = value.data;
-  std::string& out = buffer_;
   out += "        {\n          \"data\": \"";
   AppendHex(out, d);
   out += '"';
@@ -322,14 +309,195 @@ void RegQueryJsonWriter::Value(const reg::ValueView& value) {
   out += "\n        }";
 }
 
-void RegQueryJsonWriter::Flush() {
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+// One key, as the whole document's dump lays it out; `first` for the document's first.
+void AppendKey(std::string& out, std::string_view path, std::span<const reg::ValueView> values, bool first) {
+  out += first ? "{\n  \"keys\": [\n    {\n      \"path\": " : ",\n    {\n      \"path\": ";
+  AppendString(out, path);
+  if (values.empty()) {
+    out += ",\n      \"values\": []\n    }";
+  } else {
+    out += ",\n      \"values\": [\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (i) out += ",\n";
+      AppendValue(out, values[i]);
+    }
+    out += "\n      ]\n    }";
+  }
+}
+
+// What is written at once: the text of the keys since the last write, once it is this long.
+constexpr std::size_t kFlushBytes = std::size_t{1} << 20;
+// A batch of keys written apart from the walk holds about this many values.
+constexpr std::size_t kBatchValues = 2048;
+
+}  // namespace
+
+// Keys copied from the walk (their values' names and data stay where they are), and their text once written.
+struct RegQueryJsonWriter::Batch {
+  std::size_t firstKey = 0;  // of the document
+  std::string paths;
+  std::vector<std::size_t> pathEnds, valueEnds;  // per key
+  std::vector<reg::ValueView> values;
+  std::string text;
+  std::vector<std::size_t> textEnds;  // per key written
+  std::exception_ptr error;  // what the key after the last written threw
+  bool done = false;
+
+  void Write() {
+    try {
+      for (std::size_t k = 0; k < pathEnds.size(); ++k) {
+        const std::size_t path = k ? pathEnds[k - 1] : 0;
+        const std::size_t value = k ? valueEnds[k - 1] : 0;
+        AppendKey(text, std::string_view(paths).substr(path, pathEnds[k] - path),
+                  std::span<const reg::ValueView>(values).subspan(value, valueEnds[k] - value), firstKey + k == 0);
+        textEnds.push_back(text.size());
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+  }
+};
+
+// Threads that write batches' text while the walk goes on; the batches are handed out in the walk's order.
+class RegQueryJsonWriter::Writers {
+public:
+  explicit Writers(unsigned count) {
+    try {
+      for (unsigned t = 0; t < count; ++t) threads_.emplace_back([this] { Work(); });
+    } catch (...) {
+      Stop();
+      throw;
+    }
+  }
+  ~Writers() { Stop(); }
+  void Add(Batch& batch) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(&batch);
+    }
+    wanted_.notify_one();
+  }
+  void Wait(const Batch& batch) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return batch.done; });
+  }
+  bool Done(const Batch& batch) {
+    std::lock_guard lock(mutex_);
+    return batch.done;
+  }
+
+private:
+  void Work() {
+    while (true) {
+      Batch* batch;
+      {
+        std::unique_lock lock(mutex_);
+        wanted_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        batch = queue_.front();
+        queue_.pop_front();
+      }
+      batch->Write();
+      {
+        std::lock_guard lock(mutex_);
+        batch->done = true;
+      }
+      done_.notify_all();
+    }
+  }
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wanted_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wanted_, done_;
+  std::deque<Batch*> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;  // last: they start when every field is set
+};
+
+RegQueryJsonWriter::RegQueryJsonWriter(std::ostream& out) : out_(out) {}
+
+RegQueryJsonWriter::~RegQueryJsonWriter() {
+  writers_.reset();  // before the batches they may be writing
+}
+
+void RegQueryJsonWriter::Key(const reg::KeyVisit& key) {
+  if (!current_) {
+    current_ = std::make_unique<Batch>();
+    current_->firstKey = keys_;
+  }
+  Batch& batch = *current_;
+  batch.paths += key.path;
+  batch.pathEnds.push_back(batch.paths.size());
+  batch.values.insert(batch.values.end(), key.values.begin(), key.values.end());
+  batch.valueEnds.push_back(batch.values.size());
+  ++keys_;
+  if (batch.values.size() >= kBatchValues) Hand(false);
+}
+
+void RegQueryJsonWriter::Hand(bool last) {
+  std::unique_ptr<Batch> batch = std::move(current_);
+  if (!batch) return;
+  if (!writers_ && !alone_ && !last) {
+    // A tree of more than one batch is written on other threads too, while the walk goes on.
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores > 1) {
+      try {
+        writers_ = std::make_unique<Writers>(std::min(cores - 1, 3u));
+      } catch (const std::system_error&) {
+      }
+    }
+    alone_ = !writers_;
+  }
+  if (!writers_) {
+    batch->Write();
+    Emit(*batch);
+    return;
+  }
+  writers_->Add(*batch);
+  waiting_.push_back(std::move(batch));
+  // Written in the walk's order, as soon as they are done; the walk waits when it is too far ahead.
+  while (!waiting_.empty() && (waiting_.size() > 8 || writers_->Done(*waiting_.front()))) {
+    writers_->Wait(*waiting_.front());
+    Emit(*waiting_.front());
+    waiting_.erase(waiting_.begin());
+  }
+}
+
+void RegQueryJsonWriter::Emit(Batch& batch) {
+  // Written where a writer of one key after the other writes: once its text since the last write reaches
+  // kFlushBytes after a key. What a key that failed would have left unwritten is not written either.
+  std::size_t from = 0;
+  for (const std::size_t end : batch.textEnds) {
+    if (pending_.size() + (end - from) < kFlushBytes) continue;
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    out_.write(batch.text.data() + from, static_cast<std::streamsize>(end - from));
+    pending_.clear();
+    from = end;
+  }
+  if (batch.error) std::rethrow_exception(batch.error);
+  pending_.append(batch.text, from);
 }
 
 void RegQueryJsonWriter::Finish() {
-  buffer_ += "\n  ]\n}\n";
-  Flush();
+  Hand(true);
+  if (writers_) {
+    while (!waiting_.empty()) {
+      writers_->Wait(*waiting_.front());
+      Emit(*waiting_.front());
+      waiting_.erase(waiting_.begin());
+    }
+  }
+  pending_ += "\n  ]\n}\n";
+  out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+  pending_.clear();
   out_.flush();
 }
 

@@ -515,7 +515,10 @@ void Hive::PreparedValues::Add(std::string_view name, std::uint32_t type, std::s
   ValueRec rec = Stored(*data_, run.key, name, folded, HashLower(folded.Text(), run.key), type, data);
   // A name that comes again replaces the earlier value in its place, with the first spelling, as SetValue does.
   std::size_t same = kNone;
-  if (run.count <= kIndexThreshold) {
+  const std::uint64_t bit = std::uint64_t{1} << (rec.hash >> 26);
+  if (!(run.bloom & bit)) {
+    // No earlier name of the key has this bit: most keys' names all differ, and need no comparison.
+  } else if (run.count <= kIndexThreshold) {
     for (std::size_t i = run.first; i < size_ && same == kNone; ++i) {
       if (SameName(At(i), rec)) same = i;
     }
@@ -545,7 +548,7 @@ void Hive::PreparedValues::Add(std::string_view name, std::uint32_t type, std::s
   if (run.count > 0) At(size_ - 1).next = 1;  // the next record: links are relative, so the pages can move in whole
   if (!byHash_.empty()) byHash_.emplace(rec.hash, size_);
   At(size_) = rec;
-  run.bloom |= std::uint64_t{1} << (rec.hash >> 26);
+  run.bloom |= bit;
   ++run.count;
   ++size_;
 }

@@ -23,7 +23,8 @@ struct KeySnapshot {
   std::vector<ValueSnapshot> values;
 };
 
-// One key of the merged view as the walk reaches it. Both views stay valid only during the call.
+// One key of the merged view as the walk reaches it. Both views stay valid only during the call; the values'
+// names and data lie in the store's hives, and stay valid while the store is not changed.
 struct KeyVisit {
   std::string_view path;  // as in KeySnapshot
   std::span<const ValueView> values;

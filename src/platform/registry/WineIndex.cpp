@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -366,6 +368,145 @@ bool IsKeyLine(std::string_view line) {
   return !text.empty() && text[0] == '[';
 }
 
+// Pieces that stay in the cache between being read and being scanned. No bigger than the file: most files are
+// small, and zeroing a piece the file does not fill costs more than reading it.
+constexpr std::size_t kChunk = std::size_t{256} << 10;
+// A file with this much after its first key line has its key lines searched on another thread.
+constexpr std::uint64_t kScanAheadBytes = std::uint64_t{8} << 20;
+
+// The key lines of one piece of the file, in file order: where each starts and ends (its "\n", or the end of the
+// file), and its text.
+struct KeyLines {
+  struct Line {
+    std::uint64_t start, end;
+    std::size_t text, length;  // in `text`
+  };
+  std::vector<Line> lines;
+  std::string text;
+};
+
+// Finds the key lines from `from` (a line start) to the end of the file: a "[" with only blanks before it on its
+// line. Hands them to `sink` a piece at a time.
+template <typename Sink>
+void ScanKeyLines(const ByteSource& bytes, std::uint64_t from, Sink&& sink) {
+  const std::uint64_t size = bytes.Size();
+  std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(size - from, 1, kChunk)));
+  std::uint64_t base = from;  // file offset of buffer[0], always the start of a line
+  std::size_t length = 0;  // bytes in the buffer
+  KeyLines found;
+  while (true) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - length, size - base - length));
+    bytes.ReadAt(base + length, buffer.data() + length, want);
+    length += want;
+    const bool atEnd = base + length == size;
+    const char* data = buffer.data();
+    std::size_t scan = 0;
+    std::size_t carry = length;  // where the unfinished part begins, carried over to the next piece
+    while (scan < length) {
+      const void* bracketAt = std::memchr(data + scan, '[', length - scan);
+      if (!bracketAt) break;
+      const std::size_t bracket = static_cast<const char*>(bracketAt) - data;
+      std::size_t start = bracket;
+      while (start > 0 && IsBlank(data[start - 1])) --start;
+      if (start > 0 && data[start - 1] != '\n') {
+        scan = bracket + 1;
+        continue;
+      }
+      const void* nl = std::memchr(data + bracket, '\n', length - bracket);
+      if (!nl && !atEnd) {
+        carry = start;
+        break;
+      }
+      const std::size_t end = nl ? static_cast<const char*>(nl) - data : length;
+      found.lines.push_back({base + start, base + end, found.text.size(), end - start});
+      found.text.append(data + start, end - start);
+      scan = end + 1;
+    }
+    if (carry == length && !atEnd) {
+      // Up to the last whole line; what follows it is read again with the next piece.
+      const std::size_t last = std::min(scan, length);
+      const std::size_t nl = std::string_view(data + last, length - last).rfind('\n');
+      carry = nl != std::string_view::npos ? last + nl + 1 : last;
+    }
+    if (!found.lines.empty()) {
+      sink(std::move(found));
+      found = KeyLines();
+    }
+    if (atEnd) return;
+    if (carry == 0 && length == buffer.size()) {
+      buffer.resize(buffer.size() * 2);  // one line longer than the buffer
+    } else {
+      std::memmove(buffer.data(), buffer.data() + carry, length - carry);
+      base += carry;
+      length -= carry;
+    }
+  }
+}
+
+// The scan of a big file's key lines on a thread of its own, a few pieces ahead of the hive's thread, which
+// creates the keys: reading and searching the file is half of an index.
+class KeyLinesAhead {
+public:
+  KeyLinesAhead(std::shared_ptr<ByteSource> bytes, std::uint64_t from)
+      : bytes_(std::move(bytes)), thread_([this, from] { Scan(from); }) {}
+  ~KeyLinesAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  // The next piece; false at the end of the file. Rethrows what the scan threw (a read that failed), in its
+  // place in the file.
+  bool Next(KeyLines& into) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !ready_.empty() || done_; });
+    if (ready_.empty()) {
+      if (error_) std::rethrow_exception(error_);
+      return false;
+    }
+    into = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+
+private:
+  static constexpr std::size_t kAhead = 8;  // pieces
+
+  void Scan(std::uint64_t from) {
+    std::exception_ptr error;
+    try {
+      ScanKeyLines(*bytes_, from, [&](KeyLines&& lines) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || ready_.size() < kAhead; });
+        if (stop_) throw Stopped();
+        ready_.push_back(std::move(lines));
+        changed_.notify_all();
+      });
+    } catch (const Stopped&) {
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::lock_guard lock(mutex_);
+    error_ = error;
+    done_ = true;
+    changed_.notify_all();
+  }
+  struct Stopped {};
+
+  std::shared_ptr<ByteSource> bytes_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<KeyLines> ready_;
+  bool done_ = false;
+  bool stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts when every field is set
+};
+
 }  // namespace
 
 std::shared_ptr<ByteSource> FileBytes(RegularFile file) { return std::make_shared<FileSource>(std::move(file)); }
@@ -395,12 +536,11 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     ++sectionCount;
   };
 
-  // Pieces that stay in the cache between being read and being scanned. No bigger than the file: most files
-  // are small, and zeroing a piece the file does not fill costs more than reading it.
-  constexpr std::size_t kChunk = std::size_t{256} << 10;
+  // Line by line, through the parser, up to the first key line (or to the end).
   std::vector<char> buffer(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kChunk)));
   std::uint64_t base = 0;  // file offset of buffer[0], always the start of a line
   std::size_t length = 0;  // bytes in the buffer
+  std::uint64_t indexFrom = size;  // the first key line, where only key lines are read from
   while (true) {
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size() - length, size - base - length));
@@ -409,9 +549,6 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     const bool atEnd = base + length == size;
     const char* data = buffer.data();
     std::size_t pos = 0;  // the next line not yet dealt with
-    std::size_t carry = 0;  // where the unfinished part begins, carried over to the next piece
-
-    // Line by line, through the parser.
     while (mode != Mode::Index && pos < length) {
       const void* nl = std::memchr(data + pos, '\n', length - pos);
       if (!nl && !atEnd) break;
@@ -428,47 +565,12 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
       parser.Line(line);
       pos = end + 1;
     }
-    carry = std::min(pos, length);
-
     if (mode == Mode::Index) {
-      // A key line is a "[" with only blanks before it on its line.
-      std::size_t scan = pos;
-      carry = length;
-      while (scan < length) {
-        const void* found = std::memchr(data + scan, '[', length - scan);
-        if (!found) break;
-        const std::size_t bracket = static_cast<const char*>(found) - data;
-        std::size_t start = bracket;
-        while (start > 0 && IsBlank(data[start - 1])) --start;
-        if (start > 0 && data[start - 1] != '\n') {
-          scan = bracket + 1;
-          continue;
-        }
-        const void* nl = std::memchr(data + bracket, '\n', length - bracket);
-        if (!nl && !atEnd) {
-          carry = start;
-          break;
-        }
-        const std::size_t end = nl ? static_cast<const char*>(nl) - data : length;
-        closeSection(base + start);
-        try {
-          sectionKey = parser.IndexKeyLine(std::string_view(data + start, end - start), 1);
-        } catch (const RegistryFileError& e) {
-          if (e.Line() == 0) throw;
-          throw RegistryFileError(e.File(), LineAt(*bytes, base + start) + 1, e.Message());
-        }
-        sectionStart = base + std::min(end + 1, length);
-        scan = end + 1;
-      }
-      if (carry == length && !atEnd) {
-        // Up to the last whole line; what follows it is read again with the next piece.
-        const std::size_t from = std::min(scan, length);
-        const std::size_t last = std::string_view(data + from, length - from).rfind('\n');
-        carry = last != std::string_view::npos ? from + last + 1 : from;
-      }
+      indexFrom = base + pos;
+      break;
     }
-
-    if (atEnd && (mode != Mode::Index || carry == length)) break;
+    if (atEnd) break;
+    const std::size_t carry = std::min(pos, length);  // where the unfinished line begins
     if (carry == 0 && length == buffer.size()) {
       buffer.resize(buffer.size() * 2);  // one line longer than the buffer
     } else {
@@ -477,7 +579,38 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
       length -= carry;
     }
   }
-  if (mode == Mode::Index) closeSection(size);
+  buffer = {};
+
+  if (mode == Mode::Index) {
+    // From then on only the key lines: each makes its key, and ends the section of the key before.
+    const auto keyLines = [&](const KeyLines& found) {
+      for (const KeyLines::Line& line : found.lines) {
+        closeSection(line.start);
+        try {
+          sectionKey = parser.IndexKeyLine(std::string_view(found.text).substr(line.text, line.length), 1);
+        } catch (const RegistryFileError& e) {
+          if (e.Line() == 0) throw;
+          throw RegistryFileError(e.File(), LineAt(*bytes, line.start) + 1, e.Message());
+        }
+        sectionStart = std::min(line.end + 1, size);
+      }
+    };
+    std::unique_ptr<KeyLinesAhead> ahead;
+    if (size - indexFrom >= kScanAheadBytes && std::thread::hardware_concurrency() > 1) {
+      try {
+        ahead = std::make_unique<KeyLinesAhead>(bytes, indexFrom);
+      } catch (const std::system_error&) {
+        // no thread to be had: scanned here, as a small file is
+      }
+    }
+    if (ahead) {
+      KeyLines found;
+      while (ahead->Next(found)) keyLines(found);
+    } else {
+      ScanKeyLines(*bytes, indexFrom, keyLines);
+    }
+    closeSection(size);
+  }
   sections->Indexed();
   ImportResult result = parser.Finish();
   result.pendingSections = sectionCount;

@@ -1,8 +1,10 @@
 #pragma once
 // Lazy loading of a Wine hive file: one scan finds the key lines (at memory speed: a search for "[" at line
 // starts, and a count of line ends for the messages), creates the keys, and leaves each key's value lines as
-// a pending section of the hive, parsed on the key's first use. A load of every key of a big file parses the
-// sections ahead on a few other threads, which read the file but never touch the hive.
+// a pending section of the hive, parsed on the key's first use. In a big file the search runs on a thread of
+// its own while the hive's thread creates the keys. A load of every key of a big file parses the sections
+// ahead on other threads, which read the file and lay the values out as the hive stores them, but never touch
+// the hive.
 #include <cstdint>
 #include <memory>
 #include <string>
