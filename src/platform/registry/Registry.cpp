@@ -21,12 +21,17 @@ bool IsNormal(std::string_view path) {
   return !path.empty() && path.front() != '\\' && path.back() != '\\' && path.find("\\\\") == std::string_view::npos;
 }
 
-// The path with empty names dropped, so that equal keys get equal paths.
-std::string Normalise(std::string_view path) {
-  if (IsNormal(path)) return std::string(path);
-  if (path.starts_with('\\') && IsNormal(path.substr(1))) return std::string(path.substr(1));  // from the root
-  std::string out;
-  out.reserve(path.size());
+// The path with empty names dropped, so that equal keys get equal paths; written over `out`, whose room is kept.
+void Normalise(std::string_view path, std::string& out) {
+  if (IsNormal(path)) {
+    out.assign(path);
+    return;
+  }
+  if (path.starts_with('\\') && IsNormal(path.substr(1))) {  // from the root
+    out.assign(path.substr(1));
+    return;
+  }
+  out.clear();
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('\\', start);
@@ -37,8 +42,9 @@ std::string Normalise(std::string_view path) {
     }
     start = end + 1;
   }
-  return out;
 }
+
+bool FromRoot(std::string_view key, bool open) { return !open || (!key.empty() && key.front() == '\\'); }
 
 }  // namespace
 
@@ -47,50 +53,71 @@ Registry::Registry(std::shared_ptr<RegistryStore> store, std::uint32_t access)
 
 Registry::~Registry() { CloseKey(); }
 
+bool Registry::HeldAgain(std::string_view key) const {
+  return heldFromRoot_ && FromRoot(key, open_) && key == heldAsGiven_ && located_.Exists() && store_->Current(located_);
+}
+
 RegistryStore::LocatedKey Registry::Locate(std::string_view key, const std::string& path) const {
   // Below the open key: only the names below it are walked.
-  const bool relative = key.empty() || key.front() != '\\';
-  if (relative && open_ && store_->Current(located_)) return store_->Locate(located_, key);
+  if (!FromRoot(key, open_) && store_->Current(located_)) return store_->Locate(located_, key);
   return store_->Locate(path);
 }
 
-std::string Registry::Resolve(std::string_view key) const {
-  const bool relative = key.empty() || key.front() != '\\';
-  if (relative && open_) {
-    std::string path;
-    path.reserve(path_.size() + 1 + key.size());
-    path.append(path_).append(1, '\\').append(key);
-    return IsNormal(path) ? path : Normalise(path);
+void Registry::Resolve(std::string_view key, std::string& out) const {
+  if (!FromRoot(key, open_)) {
+    out.assign(path_).append(1, '\\').append(key);
+    if (!IsNormal(out)) {
+      const std::string joined = out;
+      Normalise(joined, out);
+    }
+    return;
   }
-  return Normalise(key);
+  Normalise(key, out);
 }
 
 bool Registry::OpenKey(std::string_view key, bool canCreate) {
-  std::string path = Resolve(key);
-  RegistryStore::LocatedKey located = Locate(key, path);
+  if (HeldAgain(key)) {
+    Hold(located_, access_, false);
+    return true;
+  }
+  Resolve(key, resolved_);
+  RegistryStore::LocatedKey located = Locate(key, resolved_);
   bool created = false;
   if (!located.Exists()) {
     // Our imported files are read only, but a reader must not create keys in the overlay either.
     if (!canCreate || !(access_ & KEY_CREATE_SUB_KEY)) return false;
-    if (store_->CreateOverlayKey(path) == kNone) return false;
+    if (store_->CreateOverlayKey(resolved_) == kNone) return false;
     created = true;
   }
-  Hold(std::move(path), located, access_, created);
+  HoldResolved(key, located, access_, created);
   return true;
 }
 
 bool Registry::OpenKeyReadOnly(std::string_view key) {
-  std::string path = Resolve(key);
-  const RegistryStore::LocatedKey located = Locate(key, path);
+  if (HeldAgain(key)) {
+    Hold(located_, KEY_READ, false);
+    return true;
+  }
+  Resolve(key, resolved_);
+  const RegistryStore::LocatedKey located = Locate(key, resolved_);
   if (!located.Exists()) return false;
-  Hold(std::move(path), located, KEY_READ, false);
+  HoldResolved(key, located, KEY_READ, false);
   return true;
 }
 
-void Registry::Hold(std::string path, const RegistryStore::LocatedKey& located, std::uint32_t access, bool written) {
+void Registry::HoldResolved(std::string_view key, const RegistryStore::LocatedKey& located, std::uint32_t access,
+                            bool written) {
+  const bool fromRoot = FromRoot(key, open_);
+  // Swapped, not copied: both texts keep their room for the next open.
+  path_.swap(resolved_);
+  heldAsGiven_.assign(key);
+  heldFromRoot_ = fromRoot;
+  Hold(located, access, written);
+}
+
+void Registry::Hold(RegistryStore::LocatedKey located, std::uint32_t access, bool written) {
   CloseKey();
   open_ = true;
-  path_ = std::move(path);
   located_ = located;
   currentAccess_ = access;
   written_ = written;
@@ -99,8 +126,7 @@ void Registry::Hold(std::string path, const RegistryStore::LocatedKey& located, 
 void Registry::CloseKey() {
   if (open_ && written_) store_->SaveOverlay();
   open_ = false;
-  path_.clear();
-  located_ = {};
+  // The path and where it lies stay, for a next open of the same key; nothing reads them while none is open.
   currentAccess_ = 0;
   written_ = false;
 }

@@ -50,17 +50,27 @@ public:
   RegistryStore& Store() { return *store_; }
 
 private:
-  std::string Resolve(std::string_view key) const;
+  // The path from the root that `key` names, written over `out`.
+  void Resolve(std::string_view key, std::string& out) const;
   RegistryStore::LocatedKey Locate(std::string_view key, const std::string& path) const;
   std::optional<ValueView> Find(std::string_view name) const;
-  // Closes the key held and holds this one, opened with that access; `written` when opening created it.
-  void Hold(std::string path, const RegistryStore::LocatedKey& located, std::uint32_t access, bool written);
+  // Whether `key` names the key held last (open, or closed since) as it was named then, from the root, and the
+  // store has not changed since: an element opens the same key for one item after another.
+  bool HeldAgain(std::string_view key) const;
+  // Holds the key at resolved_, opened as `key`.
+  void HoldResolved(std::string_view key, const RegistryStore::LocatedKey& located, std::uint32_t access,
+                    bool written);
+  // Closes the key held and holds the one at path_, opened with that access; `written` when opening created it.
+  void Hold(RegistryStore::LocatedKey located, std::uint32_t access, bool written);
 
   std::shared_ptr<RegistryStore> store_;
   std::uint32_t access_;
   bool open_ = false;
-  std::string path_;
+  std::string path_;  // of the open key, or of the key held last once closed
   mutable RegistryStore::LocatedKey located_;  // where path_ lies in the store's hives
+  std::string resolved_;  // the path an open is trying, kept for its room
+  std::string heldAsGiven_;  // the key path_ was opened as
+  bool heldFromRoot_ = false;  // whether heldAsGiven_ was taken from the root
   std::uint32_t currentAccess_ = 0;
   bool written_ = false;
 };

@@ -95,6 +95,26 @@ TEST(RegistryStoreTest, AnOpenKeyReadsWhatWasWrittenSinceItWasOpened) {
   EXPECT_EQ(reader.ReadInteger("Depth"), 1);
 }
 
+TEST(RegistryStoreTest, AKeyOpenedAgainByTheSameNameIsFoundAgainOnlyWhenItIsTheSameKey) {
+  Fixture f;
+  auto store = f.NewStore();
+  Registry reader(store);
+  ASSERT_TRUE(reader.OpenKeyReadOnly("\\Software\\Vindra Test"));
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Key With Spaces"));  // below the open key
+  reader.CloseKey();
+  EXPECT_FALSE(reader.OpenKeyReadOnly("Key With Spaces")) << "with no key open, the name is taken from the root";
+
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Software\\Vindra Test\\Key With Spaces"));
+  EXPECT_EQ(reader.ReadInteger("Count"), 42);
+  reader.CloseKey();
+  Registry writer(store, KEY_ALL_ACCESS);
+  ASSERT_TRUE(writer.OpenKey("\\Software\\Vindra Test\\Key With Spaces", false));
+  writer.WriteInteger("Count", 7);  // the key's first value in the overlay
+  writer.CloseKey();
+  ASSERT_TRUE(reader.OpenKeyReadOnly("Software\\Vindra Test\\Key With Spaces"));
+  EXPECT_EQ(reader.ReadInteger("Count"), 7) << "the key as the store holds it now";
+}
+
 TEST(RegistryStoreTest, SavingReplacesTheFileWholeOrNotAtAll) {
   Fixture f;
   auto store = f.NewStore();
