@@ -140,8 +140,8 @@ std::optional<Found> Find(std::span<const std::uint8_t> block, std::string_view 
 
 // The text value of a string table's entry, as Find gives it below "\StringFileInfo".
 Found TextOf(const std::uint8_t* block, const Node& node) {
-  return {block + node.value,
-          static_cast<std::uint32_t>(std::min<std::size_t>(node.valueLength, node.valueRoom / 2)), true};
+  return {block + node.value, static_cast<std::uint32_t>(std::min<std::size_t>(node.valueLength, node.valueRoom / 2)),
+          true};
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ private:
   // store has not changed since: an element opens the same key for one item after another.
   bool HeldAgain(std::string_view key) const;
   // Holds the key at resolved_, opened as `key`.
-  void HoldResolved(std::string_view key, const RegistryStore::LocatedKey& located, std::uint32_t access,
-                    bool written);
+  void HoldResolved(std::string_view key, const RegistryStore::LocatedKey& located, std::uint32_t access, bool written);
   // Closes the key held and holds the one at path_, opened with that access; `written` when opening created it.
   void Hold(RegistryStore::LocatedKey located, std::uint32_t access, bool written);
 

@@ -196,8 +196,8 @@ TEST(VerQueryValue, SurvivesEveryCorruptionAndTruncation) {
 // The one walk of a string table finds, for each name, exactly what a query of its path finds: on the sample and
 // on every single-byte corruption of it (a damaged entry hides the rest in both).
 TEST(VerQueryStringTable, FindsWhatEachQueryFinds) {
-  const char* const names[] = {"CompanyName", "companyNAME", "FileDescription", "Comments", "Ünïcode", "Author",
-                               "Company"};
+  const char* const names[] = {"CompanyName", "companyNAME", "FileDescription", "Comments",
+                               "Ünïcode",     "Author",      "Company"};
   auto check = [&](std::vector<std::uint8_t> b) {
     b.resize(0x10000 + 8, 0);  // whatever the root's length claims lies inside the buffer
     const auto texts = platform::pe::VerQueryStringTable(b.data(), "040904e4", names);
@@ -206,8 +206,8 @@ TEST(VerQueryStringTable, FindsWhatEachQueryFinds) {
       SCOPED_TRACE(names[i]);
       const void* buffer = nullptr;
       std::uint32_t length = 0;
-      const bool found = platform::pe::VerQueryValue(
-          b.data(), std::string("\\StringFileInfo\\040904E4\\") + names[i], buffer, length);
+      const bool found =
+          platform::pe::VerQueryValue(b.data(), std::string("\\StringFileInfo\\040904E4\\") + names[i], buffer, length);
       ASSERT_EQ(texts[i].has_value(), found);
       if (!found) continue;
       EXPECT_EQ(texts[i]->buffer, buffer);
