@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -63,6 +64,16 @@ std::optional<std::uint8_t> KeyOfLongName(const QString& AName) {
 }
 
 }  // namespace
+
+QSize THotKeyEdit::minimumSizeHint() const {
+  QSize size = QLineEdit::minimumSizeHint();
+  const int text = fontMetrics().horizontalAdvance(QStringLiteral("Shift+Ctrl+Alt+PgDn"));
+  // Each trailing button takes a small icon and a margin on either side of it.
+  const int buttons = 2 * (style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 8);
+  const QMargins margins = textMargins() + contentsMargins();
+  size.setWidth(std::max(size.width(), text + buttons + margins.left() + margins.right() + 8));
+  return size;
+}
 
 THotKeyEdit::THotKeyEdit(QWidget* AParent) : QLineEdit(AParent) {
   setPlaceholderText(kNonePlaceholder);

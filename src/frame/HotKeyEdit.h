@@ -36,6 +36,9 @@ public:
   bool TextEntry() const { return FTextEntry; }
   void SetTextEntry(bool AOn);
 
+  // Wide enough for a long combination beside the two buttons, however narrow the page it stands on.
+  QSize minimumSizeHint() const override;
+
 signals:
   // The value changed through the keyboard or a button.
   void HotKeyChanged();

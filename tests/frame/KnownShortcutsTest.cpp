@@ -215,6 +215,16 @@ private slots:
   }
 
   // Esc, Tab, Backspace and Delete find their items, and Esc in the edit leaves the window open.
+  // On a page as narrow as an Options page, neither edit is squeezed below a long combination's text.
+  void hotKeyEditsKeepRoomForALongCombinationOnANarrowPage() {
+    Open();
+    frame->resize(420, 500);
+    QApplication::processEvents();
+    const int text = frame->hkSecondary->fontMetrics().horizontalAdvance(QStringLiteral("Shift+Ctrl+Alt+PgDn"));
+    QVERIFY2(frame->hkPrimary->width() > text, qPrintable(QString::number(frame->hkPrimary->width())));
+    QVERIFY2(frame->hkSecondary->width() > text, qPrintable(QString::number(frame->hkSecondary->width())));
+  }
+
   void keysAWindowTakesFindTheirItems() {
     registry->elements = {std::make_shared<FixedElement>(
         "Keys", "",
