@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "platform/ScopeExit.h"
-#include "platform/pe/VersionInfo.h"
 #include "platform/text/Text.h"
 
 namespace quarn::shortcut::repository {
@@ -88,16 +87,15 @@ void TFileVersionInformation::PopulateVersionInformation() {
 
   // Without a translation table there is no string table to look in: the fields stay empty.
   if (!translation) return;
-  // The table's entries are walked once for all the fields; the block is ours, copied above.
-  const std::string table = platform::text::Format("%4.4x%4.4x", *translation & 0xFFFF, *translation >> 16);
-  constexpr auto kFirst = static_cast<std::size_t>(TVersionInformation::Author);
-  constexpr auto kLast = static_cast<std::size_t>(TVersionInformation::SpecialBuild);
-  const auto texts = platform::pe::VerQueryStringTable(
-      buffer, table, std::span(TVersionInformationNames).subspan(kFirst, kLast - kFirst + 1));
-  for (std::size_t kind = kFirst; kind <= kLast; ++kind) {
-    const auto& found = texts[kind - kFirst];
-    if (!found || found->buffer == nullptr) continue;
-    std::string text = TextAt(found->buffer, found->length);
+  const std::string prefix =
+      platform::text::Format("\\StringFileInfo\\%4.4x%4.4x\\", *translation & 0xFFFF, *translation >> 16);
+  for (std::size_t kind = static_cast<std::size_t>(TVersionInformation::Author);
+       kind <= static_cast<std::size_t>(TVersionInformation::SpecialBuild); ++kind) {
+    value = nullptr;
+    length = 0;
+    if (!system.VerQueryValue(buffer, prefix + TVersionInformationNames[kind], value, length) || value == nullptr)
+      continue;
+    std::string text = TextAt(value, length);
     if (!text.empty()) AddValue(static_cast<TVersionInformation>(kind), std::move(text));
   }
 }

@@ -207,8 +207,10 @@ TEST_F(FileVersionInformationTest, OnlyTheFirstTranslationIsConsulted) {
   content.extraStringTables = {{0x409, 1252, {{"CompanyName", "Acme Ltd"}, {"Comments", "English only"}}}};
   auto info = Read({content});
   EXPECT_EQ(Pairs(*info), (std::vector<Pair>{{"Company Name", "Firma GmbH"}}));
-  // The table's texts come from one walk of the copied block, not a query per field.
-  EXPECT_EQ(system->queries, (std::vector<std::string>{"\\VarFileInfo\\Translation", "\\"}));
+  EXPECT_EQ(system->queries.at(0), "\\VarFileInfo\\Translation");
+  EXPECT_EQ(system->queries.at(1), "\\");
+  EXPECT_EQ(system->queries.at(2), "\\StringFileInfo\\040704b0\\Author");
+  EXPECT_EQ(system->queries.size(), 15u);
 }
 
 TEST_F(FileVersionInformationTest, Pe32PlusFiles) {

@@ -138,12 +138,6 @@ std::optional<Found> Find(std::span<const std::uint8_t> block, std::string_view 
   return found;
 }
 
-// The text value of a string table's entry, as Find gives it below "\StringFileInfo".
-Found TextOf(const std::uint8_t* block, const Node& node) {
-  return {block + node.value, static_cast<std::uint32_t>(std::min<std::size_t>(node.valueLength, node.valueRoom / 2)),
-          true};
-}
-
 }  // namespace
 
 bool QueryValue(std::span<const std::uint8_t> block, std::string_view subBlock, const void*& buffer,
@@ -159,36 +153,6 @@ bool VerQueryValue(const void* block, std::string_view subBlock, const void*& bu
   if (block == nullptr) return false;
   const auto* bytes = static_cast<const std::uint8_t*>(block);
   return QueryValue(std::span(bytes, ReadU16(bytes)), subBlock, buffer, length);
-}
-
-std::vector<std::optional<TextValue>> VerQueryStringTable(const void* block, std::string_view table,
-                                                          std::span<const char* const> names) {
-  std::vector<std::optional<TextValue>> values(names.size());
-  if (block == nullptr) return values;
-  const auto* bytes = static_cast<const std::uint8_t*>(block);
-  const std::span<const std::uint8_t> whole(bytes, ReadU16(bytes));
-  const auto root = ParseNode(whole, 0, whole.size());
-  if (!root) return values;
-  const auto strings = FindChild(whole, *root, "StringFileInfo");
-  if (!strings) return values;
-  const auto entries = FindChild(whole, *strings, table);
-  if (!entries) return values;
-  // The entries in order, as FindChild passes them: the first with a name is its value, and a damaged one hides
-  // the rest.
-  std::size_t missing = names.size();
-  std::size_t at = entries->children;
-  while (missing > 0 && at < entries->end && entries->end - at >= kNodeHeader) {
-    const auto entry = ParseNode(whole, at, entries->end);
-    if (!entry) break;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (values[i] || !KeyEquals(whole, *entry, names[i])) continue;
-      const Found found = TextOf(whole.data(), *entry);
-      values[i] = TextValue{found.value, found.length};
-      --missing;
-    }
-    at = Align4(entry->end);
-  }
-  return values;
 }
 
 std::optional<tagVS_FIXEDFILEINFO> QueryFixedFileInfo(std::span<const std::uint8_t> block) {

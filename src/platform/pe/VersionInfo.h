@@ -29,16 +29,6 @@ bool QueryValue(std::span<const std::uint8_t> block, std::string_view subBlock, 
 // The same over a block that GetFileVersionInfo filled: its first word (the root's length) bounds the walk.
 bool VerQueryValue(const void* block, std::string_view subBlock, const void*& buffer, std::uint32_t& length);
 
-// The texts of the string table "\StringFileInfo\<table>" of a block that GetFileVersionInfo filled, in one
-// walk of the table: for each name, what VerQueryValue gives for "\StringFileInfo\<table>\<name>" (the text
-// and its length in characters), nothing where it finds none.
-struct TextValue {
-  const void* buffer = nullptr;
-  std::uint32_t length = 0;
-};
-std::vector<std::optional<TextValue>> VerQueryStringTable(const void* block, std::string_view table,
-                                                          std::span<const char* const> names);
-
 // Convenience readers over QueryValue.
 std::optional<tagVS_FIXEDFILEINFO> QueryFixedFileInfo(std::span<const std::uint8_t> block);
 // The translation entries: language identifier in the low word, code page in the high word.

@@ -193,42 +193,5 @@ TEST(VerQueryValue, SurvivesEveryCorruptionAndTruncation) {
   }
 }
 
-// The one walk of a string table finds, for each name, exactly what a query of its path finds: on the sample and
-// on every single-byte corruption of it (a damaged entry hides the rest in both).
-TEST(VerQueryStringTable, FindsWhatEachQueryFinds) {
-  const char* const names[] = {"CompanyName", "companyNAME", "FileDescription", "Comments",
-                               "Ünïcode",     "Author",      "Company"};
-  auto check = [&](std::vector<std::uint8_t> b) {
-    b.resize(0x10000 + 8, 0);  // whatever the root's length claims lies inside the buffer
-    const auto texts = platform::pe::VerQueryStringTable(b.data(), "040904e4", names);
-    ASSERT_EQ(texts.size(), std::size(names));
-    for (std::size_t i = 0; i < std::size(names); ++i) {
-      SCOPED_TRACE(names[i]);
-      const void* buffer = nullptr;
-      std::uint32_t length = 0;
-      const bool found =
-          platform::pe::VerQueryValue(b.data(), std::string("\\StringFileInfo\\040904E4\\") + names[i], buffer, length);
-      ASSERT_EQ(texts[i].has_value(), found);
-      if (!found) continue;
-      EXPECT_EQ(texts[i]->buffer, buffer);
-      EXPECT_EQ(texts[i]->length, length);
-    }
-  };
-  const auto block = SampleBlock();
-  check(block);
-  const auto texts = platform::pe::VerQueryStringTable(block.data(), "040904E4", names);
-  EXPECT_TRUE(texts[0] && texts[1] && texts[2] && texts[3] && texts[4]);
-  EXPECT_FALSE(texts[5] || texts[6]);
-  EXPECT_FALSE(platform::pe::VerQueryStringTable(block.data(), "04070000", names)[0]) << "another table";
-  EXPECT_FALSE(platform::pe::VerQueryStringTable(nullptr, "040904E4", names)[0]);
-  for (std::size_t at = 0; at < block.size(); ++at) {
-    for (std::uint8_t v : {0x00, 0x01, 0x7F, 0xFF}) {
-      auto b = block;
-      b[at] = v;
-      check(b);
-    }
-  }
-}
-
 }  // namespace
 }  // namespace quarn::test
