@@ -374,6 +374,18 @@ constexpr std::size_t kChunk = std::size_t{256} << 10;
 // A file with this much after its first key line has its key lines searched on another thread.
 constexpr std::uint64_t kScanAheadBytes = std::uint64_t{8} << 20;
 
+// Moves the unfinished line that starts at `carry` to the buffer's start, ready for the next read; a line that
+// fills the whole buffer doubles it instead.
+void KeepUnfinishedLine(std::vector<char>& buffer, std::uint64_t& base, std::size_t& length, std::size_t carry) {
+  if (carry == 0 && length == buffer.size()) {
+    buffer.resize(buffer.size() * 2);
+    return;
+  }
+  std::memmove(buffer.data(), buffer.data() + carry, length - carry);
+  base += carry;
+  length -= carry;
+}
+
 // The key lines of one piece of the file, in file order: where each starts and ends (its "\n", or the end of the
 // file), and its text.
 struct KeyLines {
@@ -434,13 +446,7 @@ void ScanKeyLines(const ByteSource& bytes, std::uint64_t from, Sink&& sink) {
       found = KeyLines();
     }
     if (atEnd) return;
-    if (carry == 0 && length == buffer.size()) {
-      buffer.resize(buffer.size() * 2);  // one line longer than the buffer
-    } else {
-      std::memmove(buffer.data(), buffer.data() + carry, length - carry);
-      base += carry;
-      length -= carry;
-    }
+    KeepUnfinishedLine(buffer, base, length, carry);
   }
 }
 
@@ -571,13 +577,7 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     }
     if (atEnd) break;
     const std::size_t carry = std::min(pos, length);  // where the unfinished line begins
-    if (carry == 0 && length == buffer.size()) {
-      buffer.resize(buffer.size() * 2);  // one line longer than the buffer
-    } else {
-      std::memmove(buffer.data(), buffer.data() + carry, length - carry);
-      base += carry;
-      length -= carry;
-    }
+    KeepUnfinishedLine(buffer, base, length, carry);
   }
   buffer = {};
 
