@@ -52,7 +52,7 @@ inline std::string Attribute(std::string_view tag, std::string_view name) {
   return std::string(tag.substr(start, tag.find('"', start) - start));
 }
 
-// The text of the first element `<open ...>...</close>` at or after `from`, within `limit`.
+// The text of the first element `<open ...>...</close>` in `html`, its entities undone.
 inline std::string InnerText(std::string_view html, std::string_view open, std::string_view close) {
   const std::size_t at = html.find(open);
   if (at == std::string_view::npos) return {};
