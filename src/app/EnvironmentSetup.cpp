@@ -137,7 +137,9 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
   const std::string hostProfile = options.host ? *options.host : platform::PathToUtf8(samples / "host.json");
   environment->sampleHostStandsIn = !sample && !options.host;
   try {
-    platform::ide::HostProfile profile = platform::ide::LoadHostProfile(hostProfile);
+    platform::ide::HostProfile profile = platform::ide::LoadHostProfile(
+        hostProfile, options.keyBindingsWhenAsked ? platform::ide::KeyBindingsRead::WhenAsked
+                                                  : platform::ide::KeyBindingsRead::AtOnce);
     environment->ide = std::move(profile.host);
     environment->modules = std::move(profile.modules);
   } catch (const platform::ide::HostProfileError& e) {

@@ -23,6 +23,9 @@ struct EnvironmentOptions {
   std::function<void(const std::string&)> warning;  // one-line warnings (default: stderr)
   bool noGlobalHotKeys = false;  // probe no global hot keys (no X11 display is asked)
   bool sample = false;  // the embedded sample even where the system has a registry
+  // The host profile's key bindings are read when first asked for, not with the rest: for a run that does not
+  // look at them, which then neither pays for them nor fails on a damaged one.
+  bool keyBindingsWhenAsked = false;
 
   bool NamesAnEnvironment() const { return !regFiles.empty() || prefix.has_value(); }
 };

@@ -230,6 +230,32 @@ TEST_F(CliPrefix, AHostProfileGivesTheIde) {
   EXPECT_EQ(lookup.Json()["bindings"].size(), 1u);
 }
 
+// A damaged key binding stops the commands that show bindings before they start; the others do not read the
+// keyboards, and neither pay for them nor fail on them.
+TEST_F(CliPrefix, ADamagedKeyBindingStopsOnlyTheCommandsThatShowBindings) {
+  const fs::path host = vindra_.Write("host.json",
+                                      R"({"baseKey": "Software\\Embarcadero\\BDS\\20.0",
+          "keyboards": [{"name": "Default", "bindings": [{"shortcut": "Ctrl+K", "module": "gone.bpl", "offset": 1}]}]})");
+  const std::vector<std::string> environment = {"--prefix", prefix_.string(), "--host", host.string()};
+  const std::string out = (vindra_.Dir() / "matrix.csv").string();
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"lookup", "Ctrl+K"}, {"export", "--format", "csv", "-o", out}}) {
+    SCOPED_TRACE(command.front());
+    ExpectOneLineError(vindra_(Concat(environment, command)), 1,
+                       {host.string(), "keyboards[0].bindings[0].module: no module of that name under modules"});
+  }
+  EXPECT_FALSE(fs::exists(out));
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"list"},
+                                                  {"conflicts"},
+                                                  {"free", "--limit", "1"},
+                                                  {"elements"},
+                                                  {"keyboard", "--text"}}) {
+    const CliResult r = vindra_(Concat(environment, command));
+    EXPECT_EQ(r.code, 0) << r;
+    EXPECT_EQ(r.err, "") << command.front();
+  }
+}
+
 TEST_F(CliPrefix, BadInputIsOneLineNamingTheFile) {
   struct Case {
     const char* what;

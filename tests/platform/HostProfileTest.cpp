@@ -106,78 +106,79 @@ TEST(HostProfileTest, ServicesCanBeSwitchedOff) {
   EXPECT_TRUE(small.modules.empty());
 }
 
-TEST(HostProfileTest, BadProfilesNameTheFileAndTheField) {
-  struct Case {
-    const char* text;
-    const char* message;
-  };
-  const Case cases[] = {
-      {R"([1])", "host.json: expected an object at the top level"},
-      {R"({"menu": []})", "host.json: baseKey: missing (or switch IOTAServices off under services)"},
-      {R"({"baseKey": 5})", "host.json: baseKey: expected a text"},
-      {R"({"baseKey": "K", "menus": []})", "host.json: menus: unknown field"},
-      {R"({"baseKey": "K", "services": {"IOTAServices": 1}})",
-       "host.json: services.IOTAServices: expected true or false"},
-      {R"({"baseKey": "K", "services": {"IOTAFooServices": true}})",
-       "host.json: services.IOTAFooServices: unknown service"},
-      {R"({"baseKey": "K", "menu": [{}, {}, {"items": [{"shortcut": "Ctrl+Foo"}]}]})",
-       "host.json: menu[2].items[0].shortcut: expected a key text or a number"},
-      {R"({"baseKey": "K", "menu": [{"shortcut": 65536}]})",
-       "host.json: menu[0].shortcut: expected a key text or a number"},
-      {R"({"baseKey": "K", "menu": [{"shortcut": -1}]})",
-       "host.json: menu[0].shortcut: expected a key text or a number"},
-      {R"({"baseKey": "K", "menu": ["--"]})", "host.json: menu[0]: expected a menu item object or \"-\""},
-      {R"({"baseKey": "K", "menu": [{"caption": "A", "hint": "B"}]})", "host.json: menu[0].hint: unknown field"},
-      {R"({"baseKey": "K", "menu": {}})", "host.json: menu: expected an array"},
-      {R"({"baseKey": "K", "menu": [{"caption": "A", "caption": "B"}]})", "host.json: menu[0].caption: given twice"},
-      {R"({"baseKey": "K", "services": {"IOTAServices": true, "IOTAServices": false}})",
-       "host.json: services.IOTAServices: given twice"},
-      {R"({"baseKey": "K", "packages": [{"loaded": true}]})", "host.json: packages[0].name: missing"},
-      {R"({"baseKey": "K", "packages": [{"name": "a.bpl", "loaded": "yes"}]})",
-       "host.json: packages[0].loaded: expected true or false"},
-      {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": "0x100000000", "size": 1}]})",
-       "host.json: modules[0].base: expected a 32-bit address: a number or a text like \"0x0040A1B0\""},
-      {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": "0xG", "size": 1}]})",
-       "host.json: modules[0].base: expected a 32-bit address: a number or a text like \"0x0040A1B0\""},
-      {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": 1.5, "size": 1}]})",
-       "host.json: modules[0].base: expected a 32-bit address: a number or a text like \"0x0040A1B0\""},
-      {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": "0xFFFF0000", "size": "0x10001"}]})",
-       "host.json: modules[0].size: the module would reach beyond the 32-bit address space"},
-      {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": 0, "size": 0}]})",
-       "host.json: modules[0].size: must be above 0"},
-      {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": 0}]})",
-       "host.json: modules[0].size: missing"},
-      {R"({"baseKey": "K", "modules": [{"name": "a.bpl", "path": "C:\\a", "base": 0, "size": 1},
+struct BadProfile {
+  const char* text;
+  const char* message;
+};
+
+const BadProfile kBadProfiles[] = {
+    {R"([1])", "host.json: expected an object at the top level"},
+    {R"({"menu": []})", "host.json: baseKey: missing (or switch IOTAServices off under services)"},
+    {R"({"baseKey": 5})", "host.json: baseKey: expected a text"},
+    {R"({"baseKey": "K", "menus": []})", "host.json: menus: unknown field"},
+    {R"({"baseKey": "K", "services": {"IOTAServices": 1}})",
+     "host.json: services.IOTAServices: expected true or false"},
+    {R"({"baseKey": "K", "services": {"IOTAFooServices": true}})",
+     "host.json: services.IOTAFooServices: unknown service"},
+    {R"({"baseKey": "K", "menu": [{}, {}, {"items": [{"shortcut": "Ctrl+Foo"}]}]})",
+     "host.json: menu[2].items[0].shortcut: expected a key text or a number"},
+    {R"({"baseKey": "K", "menu": [{"shortcut": 65536}]})",
+     "host.json: menu[0].shortcut: expected a key text or a number"},
+    {R"({"baseKey": "K", "menu": [{"shortcut": -1}]})", "host.json: menu[0].shortcut: expected a key text or a number"},
+    {R"({"baseKey": "K", "menu": ["--"]})", "host.json: menu[0]: expected a menu item object or \"-\""},
+    {R"({"baseKey": "K", "menu": [{"caption": "A", "hint": "B"}]})", "host.json: menu[0].hint: unknown field"},
+    {R"({"baseKey": "K", "menu": {}})", "host.json: menu: expected an array"},
+    {R"({"baseKey": "K", "menu": [{"caption": "A", "caption": "B"}]})", "host.json: menu[0].caption: given twice"},
+    {R"({"baseKey": "K", "services": {"IOTAServices": true, "IOTAServices": false}})",
+     "host.json: services.IOTAServices: given twice"},
+    {R"({"baseKey": "K", "packages": [{"loaded": true}]})", "host.json: packages[0].name: missing"},
+    {R"({"baseKey": "K", "packages": [{"name": "a.bpl", "loaded": "yes"}]})",
+     "host.json: packages[0].loaded: expected true or false"},
+    {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": "0x100000000", "size": 1}]})",
+     "host.json: modules[0].base: expected a 32-bit address: a number or a text like \"0x0040A1B0\""},
+    {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": "0xG", "size": 1}]})",
+     "host.json: modules[0].base: expected a 32-bit address: a number or a text like \"0x0040A1B0\""},
+    {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": 1.5, "size": 1}]})",
+     "host.json: modules[0].base: expected a 32-bit address: a number or a text like \"0x0040A1B0\""},
+    {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": "0xFFFF0000", "size": "0x10001"}]})",
+     "host.json: modules[0].size: the module would reach beyond the 32-bit address space"},
+    {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": 0, "size": 0}]})",
+     "host.json: modules[0].size: must be above 0"},
+    {R"({"baseKey": "K", "modules": [{"name": "a", "path": "C:\\a", "base": 0}]})",
+     "host.json: modules[0].size: missing"},
+    {R"({"baseKey": "K", "modules": [{"name": "a.bpl", "path": "C:\\a", "base": 0, "size": 1},
                                       {"name": "A.BPL", "path": "C:\\b", "base": 9, "size": 1}]})",
-       "host.json: modules[1].name: a module of that name is listed already"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D"}, {"name": "d"}]})",
-       "host.json: keyboards[1].name: a keyboard of that name is listed already"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "active": true}, {"name": "E", "active": true}]})",
-       "host.json: keyboards[1].active: keyboard \"D\" is marked active already"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1"}]}]})",
-       "host.json: keyboards[0].bindings[0]: no handler: give code, or module and offset"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"code": 1}]}]})",
-       "host.json: keyboards[0].bindings[0].shortcut: missing"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "module": "x.bpl", "offset": 0}]}]})",
-       "host.json: keyboards[0].bindings[0].module: no module of that name under modules"},
-      {R"({"baseKey": "K", "modules": [{"name": "x.bpl", "path": "C:\\x", "base": 4096, "size": 16}],
+     "host.json: modules[1].name: a module of that name is listed already"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D"}, {"name": "d"}]})",
+     "host.json: keyboards[1].name: a keyboard of that name is listed already"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "active": true}, {"name": "E", "active": true}]})",
+     "host.json: keyboards[1].active: keyboard \"D\" is marked active already"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1"}]}]})",
+     "host.json: keyboards[0].bindings[0]: no handler: give code, or module and offset"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"code": 1}]}]})",
+     "host.json: keyboards[0].bindings[0].shortcut: missing"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "module": "x.bpl", "offset": 0}]}]})",
+     "host.json: keyboards[0].bindings[0].module: no module of that name under modules"},
+    {R"({"baseKey": "K", "modules": [{"name": "x.bpl", "path": "C:\\x", "base": 4096, "size": 16}],
           "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "module": "x.bpl", "offset": 16}]}]})",
-       "host.json: keyboards[0].bindings[0].offset: lies outside the module, whose size is 0x00000010"},
-      {R"({"baseKey": "K", "modules": [{"name": "x.bpl", "path": "C:\\x", "base": 4096, "size": 16}],
+     "host.json: keyboards[0].bindings[0].offset: lies outside the module, whose size is 0x00000010"},
+    {R"({"baseKey": "K", "modules": [{"name": "x.bpl", "path": "C:\\x", "base": 4096, "size": 16}],
           "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "module": "x.bpl"}]}]})",
-       "host.json: keyboards[0].bindings[0].offset: missing"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "offset": 3}]}]})",
-       "host.json: keyboards[0].bindings[0].module: missing: an offset needs the module it lies in"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "module": "x"}]}]})",
-       "host.json: keyboards[0].bindings[0].code: give either code or module and offset, not both"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "reserved": 2147483648}]}]})",
-       "host.json: keyboards[0].bindings[0].reserved: expected a signed 32-bit number"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "reserved": "4294967295"}]}]})",
-       "host.json: keyboards[0].bindings[0].reserved: expected a signed 32-bit number"},
-      {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "next": 2}]}]})",
-       "host.json: keyboards[0].bindings[0].next: unknown field"},
-  };
-  for (const Case& c : cases) {
+     "host.json: keyboards[0].bindings[0].offset: missing"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "offset": 3}]}]})",
+     "host.json: keyboards[0].bindings[0].module: missing: an offset needs the module it lies in"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "module": "x"}]}]})",
+     "host.json: keyboards[0].bindings[0].code: give either code or module and offset, not both"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "reserved": 2147483648}]}]})",
+     "host.json: keyboards[0].bindings[0].reserved: expected a signed 32-bit number"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "reserved": "4294967295"}]}]})",
+     "host.json: keyboards[0].bindings[0].reserved: expected a signed 32-bit number"},
+    {R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1, "next": 2}]}]})",
+     "host.json: keyboards[0].bindings[0].next: unknown field"},
+};
+
+TEST(HostProfileTest, BadProfilesNameTheFileAndTheField) {
+  for (const BadProfile& c : kBadProfiles) {
     SCOPED_TRACE(c.text);
     try {
       ParseHostProfile(c.text, "host.json");
@@ -185,6 +186,107 @@ TEST(HostProfileTest, BadProfilesNameTheFileAndTheField) {
     } catch (const HostProfileError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
     }
+  }
+}
+
+// The message a profile gives when its keyboards are read when asked: at load, or at the first question to the
+// keyboard services; "" for none.
+std::string ErrorWhenAsked(const std::string& text) {
+  try {
+    const HostProfile profile = ParseHostProfile(text, "host.json", KeyBindingsRead::WhenAsked);
+    if (profile.host->Keyboard) profile.host->Keyboard->KeyboardNames();
+  } catch (const HostProfileError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+std::string ErrorAtOnce(const std::string& text) {
+  try {
+    ParseHostProfile(text, "host.json");
+  } catch (const HostProfileError& e) {
+    return e.what();
+  }
+  return {};
+}
+
+// Keyboards read when asked give the same message as read at once, whether it comes at load or at first ask,
+// and keep giving it; where the rest is at fault the message is the whole file's (its line numbers too).
+TEST(HostProfileTest, KeyBindingsReadWhenAskedFailInTheSameWords) {
+  for (const BadProfile& c : kBadProfiles) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ErrorWhenAsked(c.text), c.message);
+  }
+  const std::string modules = R"("modules": [{"name": "x.bpl", "path": "C:\\x", "base": 4096, "size": 16}])";
+  const std::string damaged = R"("keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "module": "y.bpl",
+                                  "offset": 0}]}])";
+  const std::string texts[] = {
+      R"({"baseKey": "K", )" + damaged + ",\n" + modules + "}",
+      R"({"baseKey": "K", )" + modules + ",\n" + damaged + "}",
+      // After the keyboards, on the fourth line: a syntax error, a second keyboards, a field at fault.
+      R"({"baseKey": "K", "keyboards": [{"name": "D",
+            "bindings": [{"shortcut": "F1", "code": 1}]}],
+
+          "modules": [}})",
+      R"({"baseKey": "K", "keyboards": [], "keyboards": [{"name": "D"}]})",
+      R"({"baseKey": "K", "keyboards": [], "keyboards": [{"name": "D"}]})",
+      R"({"keyboards": [{"name": "D", "bindings": [{"shortcut": "F1"}]}], "baseKey": "K"})",
+      R"({"baseKey": "K", "keyboards": [{"name": "D"}], "menu": [{"shortcut": "Hyper+Q"}]})",
+      // A "]" in a text is no end of the array.
+      R"({"baseKey": "K", "keyboards": [{"name": "]"}", "bindings": [{"shortcut": "F1"}]}]})",
+      "\xEF\xBB\xBF"
+      R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1"}]}]})",
+      R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1]}]})",
+      R"({"baseKey": "K", "keyboards": [{"name": "D"})",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const std::string atOnce = ErrorAtOnce(text);
+    EXPECT_FALSE(atOnce.empty());
+    EXPECT_EQ(ErrorWhenAsked(text), atOnce);
+  }
+
+  // Left for later, a damaged keyboard fails every question, not only the first.
+  const HostProfile later =
+      ParseHostProfile(R"({"baseKey": "K", )" + damaged + "}", "host.json", KeyBindingsRead::WhenAsked);
+  TKeyBindingRec rec;
+  for (int i = 0; i < 2; ++i) EXPECT_THROW(later.host->Keyboard->LookupKeyBinding({0x70}, rec, ""), HostProfileError);
+  // With their service switched off nothing would ask, so they are checked at load.
+  EXPECT_THROW(ParseHostProfile(R"({"baseKey": "K", "services": {"IOTAKeyboardServices": false}, )" + damaged + "}",
+                                "host.json", KeyBindingsRead::WhenAsked),
+               HostProfileError);
+}
+
+void ExpectSameKeyboards(const KeyboardServices& atOnce, const KeyboardServices& whenAsked) {
+  EXPECT_EQ(whenAsked.KeyboardNames(), atOnce.KeyboardNames());
+  EXPECT_EQ(whenAsked.ActiveKeyboard(), atOnce.ActiveKeyboard());
+  for (const std::string& name : atOnce.KeyboardNames()) {
+    SCOPED_TRACE(name);
+    const auto expected = atOnce.Bindings(name);
+    const auto actual = whenAsked.Bindings(name);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(actual[i].KeyCode, expected[i].KeyCode);
+      EXPECT_EQ(actual[i].KeyProc.Code, expected[i].KeyProc.Code);
+      EXPECT_EQ(actual[i].KeyProc.Data, expected[i].KeyProc.Data);
+      EXPECT_EQ(actual[i].Context, expected[i].Context);
+      EXPECT_EQ(actual[i].Reserved, expected[i].Reserved);
+      EXPECT_EQ(actual[i].Next, expected[i].Next);
+    }
+  }
+}
+
+TEST(HostProfileTest, KeyBindingsReadWhenAskedAreTheSame) {
+  std::ifstream sample(std::filesystem::path(VINDRA_SOURCE_DIR) / "samples" / "host.json", std::ios::binary);
+  const std::string sampleText((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(sampleText.empty());
+  for (const std::string& text : {std::string(kProfile), sampleText}) {
+    const HostProfile atOnce = ParseHostProfile(text, "host.json");
+    const HostProfile whenAsked = ParseHostProfile(text, "host.json", KeyBindingsRead::WhenAsked);
+    ExpectSameKeyboards(*atOnce.host->Keyboard, *whenAsked.host->Keyboard);
+    ASSERT_EQ(whenAsked.modules.size(), atOnce.modules.size());
+    EXPECT_EQ(whenAsked.host->NTA->MainMenu->Items->Count(), atOnce.host->NTA->MainMenu->Items->Count());
+    EXPECT_EQ(whenAsked.host->Services->BaseRegistryKey, atOnce.host->Services->BaseRegistryKey);
   }
 }
 

@@ -19,6 +19,7 @@ namespace quarn::app {
 std::shared_ptr<platform::Environment> CliContext::Environment() {
   if (!environment_) {
     try {
+      options.keyBindingsWhenAsked = !readsKeyBindings;
       environment_ = BuildEnvironment(options);
       if (usesIdeHost && options.warning) {
         if (!environment_->runningIde.empty()) {

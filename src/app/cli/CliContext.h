@@ -36,6 +36,10 @@ struct CliContext {
   // Set by commands that never read the IDE host (reg query, fileinfo): the sample host standing in for a
   // missing --host is then not worth a warning.
   bool usesIdeHost = true;
+  // Cleared by commands that never look at the IDE's key bindings (all but lookup and export): the host
+  // profile's keyboards are then read only if something asks for them after all, and a damaged one is reported
+  // then. A command that shows bindings leaves it set, so that a damaged profile stops it before it starts.
+  bool readsKeyBindings = true;
 
   // Builds the environment from the options once, installs it as the process's current one and returns it.
   // Raises CliError (exit code 1) when a file cannot be read or parsed.

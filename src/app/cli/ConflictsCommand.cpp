@@ -40,6 +40,7 @@ void AddConflictsCommand(CLI::App& app, CliContext& context) {
   command->add_option("--element", options->element, "only clashes that involve the element NAME")->type_name("NAME");
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {
+    context.readsKeyBindings = false;
     const std::vector<ClashKind> kinds = ParseKinds(options->kinds);
     const shortcut::view::ClashAnalysis analysis(CurrentClashSources(context));
 

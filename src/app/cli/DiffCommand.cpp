@@ -115,6 +115,7 @@ void AddDiffCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->add_flag("--exit-code", options->exitCode, "exit with 1 when there are differences");
   command->callback([&context, options] {
+    context.readsKeyBindings = false;
     const ClashAnalysis before(Snapshot(context, options->oldPath));
     const ClashAnalysis after(Snapshot(context, options->newPath));
 

@@ -17,6 +17,7 @@ void AddElementsCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--json", *json, "print JSON (see docs/cli.md)");
   command->add_flag("--verbose", *verbose, "show each kind's class name too");
   command->callback([&context, json, verbose] {
+    context.readsKeyBindings = false;
     const auto environment = context.Environment();
     const auto factory = shortcut::factory::TRepositoryFactory::New(environment);
     const auto states = shortcut::view::ElementStates(*shortcut::core::GetShortCutRepository(), factory);

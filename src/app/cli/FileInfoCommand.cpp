@@ -45,6 +45,7 @@ void AddFileInfoCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--json", *json, "print JSON (see docs/cli.md)");
   command->callback([&context, file, json] {
     context.usesIdeHost = false;
+    context.readsKeyBindings = false;
     const auto environment = context.Environment();
     if (const std::string failure = OpenFailure(*environment, *file); !failure.empty())
       throw CliError(*file + ": " + failure, 1);

@@ -85,6 +85,7 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
           "N"));
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {
+    context.readsKeyBindings = false;
     shortcut::view::FreeOptions free;
     if (!options->modifiers.empty()) free.modifiers = ParseModifierList(options->modifiers);
     if (!options->keys.empty()) {

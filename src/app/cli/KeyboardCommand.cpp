@@ -60,6 +60,7 @@ void AddKeyboardCommand(CLI::App& app, CliContext& context) {
       ->type_name("MODIFIERS");
   command->add_flag("--json", options->json, "with -o: print a one-line JSON summary");
   command->callback([&context, options] {
+    context.readsKeyBindings = false;
     const auto layout = view::KeyboardLayoutFromName(platform::text::AsciiLower(options->layout));
     if (!layout) throw CliError("--layout: unknown layout '" + options->layout + "' (use ansi or iso)", 2);
     std::size_t layer = kDefaultTextLayer;

@@ -55,6 +55,7 @@ void AddListCommand(CLI::App& app, CliContext& context) {
   command->add_flag("--details", options->details, "include each element's description");
   command->add_flag("--json", options->json, "print JSON (see docs/cli.md)");
   command->callback([&context, options] {
+    context.readsKeyBindings = false;
     shortcut::view::KnownShortcutsFilter filter;
     filter.primary = ParseKeyFilterText(options->primary, "--primary");
     filter.secondary = ParseKeyFilterText(options->secondary, "--secondary");

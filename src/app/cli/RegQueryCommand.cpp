@@ -47,6 +47,7 @@ void AddRegCommand(CLI::App& app, CliContext& context) {
   query->callback([&context, key, recurse, json] {
     const std::string path = KeyBelowCurrentUser(*key);
     context.usesIdeHost = false;
+    context.readsKeyBindings = false;
     const auto environment = context.Environment();
     namespace reg = platform::registry;
     // Keys are printed as the walk reaches them: a large tree is never held whole.

@@ -546,6 +546,99 @@ private:
   std::string active_;
 };
 
+// Where the top level's "keyboards" array lies in AText, found by a walk that only skips strings and matches
+// brackets; nullopt where that walk cannot be sure of it (a key with an escape, a value that is not an array,
+// anything unexpected). The keys after it need no walk: reading the rest finds a second "keyboards" there.
+std::optional<std::string_view> FindKeyboardsArray(std::string_view AText) {
+  const char* p = AText.data();
+  const char* const end = p + AText.size();
+  auto skipSpace = [&] {
+    while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+  };
+  // p on a '"': past the string's closing quote; false when the text ends first.
+  auto skipString = [&] {
+    for (++p; p != end; ++p) {
+      if (*p == '\\') {
+        if (++p == end) return false;
+      } else if (*p == '"') {
+        ++p;
+        return true;
+      }
+    }
+    return false;
+  };
+  if (AText.starts_with("\xEF\xBB\xBF")) p += 3;  // the parser skips a byte order mark
+  skipSpace();
+  if (p == end || *p != '{') return std::nullopt;
+  ++p;
+  for (;;) {
+    skipSpace();
+    if (p == end || *p != '"') return std::nullopt;
+    const char* const keyStart = p + 1;
+    if (!skipString()) return std::nullopt;
+    const std::string_view key(keyStart, static_cast<std::size_t>(p - 1 - keyStart));
+    if (key.find('\\') != std::string_view::npos) return std::nullopt;
+    skipSpace();
+    if (p == end || *p != ':') return std::nullopt;
+    ++p;
+    skipSpace();
+    const char* const value = p;
+    if (p != end && (*p == '[' || *p == '{')) {
+      std::size_t depth = 0;
+      while (p != end) {
+        const char c = *p;
+        if (c == '"') {
+          if (!skipString()) return std::nullopt;
+          continue;
+        }
+        ++p;
+        if (c == '[' || c == '{') {
+          ++depth;
+        } else if ((c == ']' || c == '}') && --depth == 0) {
+          break;
+        }
+      }
+      if (depth != 0) return std::nullopt;
+    } else if (p != end && *p == '"') {
+      if (!skipString()) return std::nullopt;
+    } else {
+      while (p != end && *p != ',' && *p != '}' && *p != ' ' && *p != '\n' && *p != '\r' && *p != '\t') ++p;
+    }
+    if (key == kTopFields[kKeyboards]) {
+      if (value == end || *value != '[') return std::nullopt;
+      return std::string_view(value, static_cast<std::size_t>(p - value));
+    }
+    skipSpace();
+    if (p == end || *p != ',') return std::nullopt;
+    ++p;
+  }
+}
+
+// The profile with an empty array in place of its keyboards, which are read, with the whole profile, when first
+// asked for. Nullopt where they are to be read at once: where they cannot be set apart, where their service is
+// switched off, and where the rest has an error, whose message (its line among them) is the whole profile's.
+std::optional<HostProfile> ParseLeavingKeyboards(std::string_view AText, const std::string& AName) {
+  const std::optional<std::string_view> keyboards = FindKeyboardsArray(AText);
+  if (!keyboards) return std::nullopt;
+  const std::size_t before = static_cast<std::size_t>(keyboards->data() - AText.data());
+  std::string rest;
+  rest.reserve(AText.size() - keyboards->size() + 2);
+  rest.append(AText.substr(0, before)).append("[]").append(AText.substr(before + keyboards->size()));
+  HostProfile profile;
+  try {
+    Reader reader(AName);
+    nlohmann::json::sax_parse(rest.begin(), rest.end(), &reader);
+    profile = reader.Take();
+  } catch (const HostProfileError&) {
+    return std::nullopt;
+  }
+  if (!profile.host || !profile.host->Keyboard) return std::nullopt;
+  profile.host->Keyboard->ReadWhenAsked([text = std::make_shared<const std::string>(AText), name = AName] {
+    return ParseHostProfile(*text, name).host->Keyboard;
+  });
+  return profile;
+}
+
 }  // namespace
 
 std::optional<TShortCut> ParseProfileShortCut(std::string_view AText) {
@@ -576,8 +669,11 @@ std::optional<TShortCut> ParseProfileShortCut(std::string_view AText) {
   return static_cast<TShortCut>(modifiers | *key);
 }
 
-HostProfile ParseHostProfile(std::string_view AText, const std::string& AName) {
+HostProfile ParseHostProfile(std::string_view AText, const std::string& AName, KeyBindingsRead AWhen) {
   try {
+    if (AWhen == KeyBindingsRead::WhenAsked) {
+      if (auto profile = ParseLeavingKeyboards(AText, AName)) return std::move(*profile);
+    }
     Reader reader(AName);
     nlohmann::json::sax_parse(AText.begin(), AText.end(), &reader);
     return reader.Take();
@@ -586,7 +682,7 @@ HostProfile ParseHostProfile(std::string_view AText, const std::string& AName) {
   }
 }
 
-HostProfile LoadHostProfile(const std::string& APath) {
+HostProfile LoadHostProfile(const std::string& APath, KeyBindingsRead AWhen) {
   std::string text;
   try {
     text = ReadRegularFile(PathFromUtf8(APath), kHostProfileLimit);
@@ -594,7 +690,7 @@ HostProfile LoadHostProfile(const std::string& APath) {
     if (e.Why() == FileReadError::Reason::Folder) throw HostProfileError(APath + ": is a folder, not a host profile");
     throw HostProfileError(e.what());
   }
-  return ParseHostProfile(text, APath);
+  return ParseHostProfile(text, APath, AWhen);
 }
 
 }  // namespace quarn::platform::ide

@@ -26,10 +26,20 @@ struct HostProfile {
   std::vector<ModuleEntry> modules;  // for Environment::modules
 };
 
+// When a profile's keyboards, often more than half of it, are read and checked.
+enum class KeyBindingsRead {
+  AtOnce,  // with the rest of the profile
+  // When the keyboard services are first asked (which raises what reading them at once would have raised), for a
+  // run that may never ask them. Still at once where they cannot be set apart from the rest safely, or where
+  // their service is switched off, since nothing would ask for them.
+  WhenAsked,
+};
+
 // Reads and checks the profile at APath (a path on this machine); raises HostProfileError.
-HostProfile LoadHostProfile(const std::string& APath);
+HostProfile LoadHostProfile(const std::string& APath, KeyBindingsRead AWhen = KeyBindingsRead::AtOnce);
 // The same for a profile already in memory; AName stands for the file in messages.
-HostProfile ParseHostProfile(std::string_view AText, const std::string& AName);
+HostProfile ParseHostProfile(std::string_view AText, const std::string& AName,
+                             KeyBindingsRead AWhen = KeyBindingsRead::AtOnce);
 
 // The key texts a profile may use: modifiers Shift, Ctrl and Alt in any order, each followed by "+", then
 // one key: A-Z, 0-9, F1-F24, BkSp, Tab, Enter, Esc, Space, PgUp, PgDn, End, Home, Left, Up, Right, Down,

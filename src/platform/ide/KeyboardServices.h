@@ -1,7 +1,10 @@
 #pragma once
 // The IDE keyboard services: the key bindings of the active keyboard, in stack order.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -45,11 +48,21 @@ using IOTAKeyboardServicesPtr = std::shared_ptr<IOTAKeyboardServices>;
 // in the services and a record can be copied freely.
 class KeyboardServices final : public IOTAKeyboardServices {
 public:
+  // Keyboards to be read only when first asked for: AReader gives services holding them. Until then the services
+  // hold none; every call below reads them first, and raises what AReader raises (again at each call, until a
+  // read succeeds).
+  void ReadWhenAsked(std::function<std::shared_ptr<KeyboardServices>()> AReader);
+  // Reads the keyboards left for later now, if any; raises what their reader raises.
+  void Read() const;
+
   // Adds an empty keyboard; the first keyboard added becomes the active one. False when the name is taken.
   bool AddKeyboard(const std::string& AName);
   // Makes a keyboard the active one; false when there is none of that name.
   bool SetActiveKeyboard(const std::string& AName);
-  const std::string& ActiveKeyboard() const { return active_; }
+  const std::string& ActiveKeyboard() const {
+    Read();
+    return active_;
+  }
   // Adds a binding below the keyboard's existing ones; its Next is set by the services. False when the
   // keyboard does not exist.
   bool AddBinding(const std::string& AKeyboardName, const TKeyBindingRec& ABinding);
@@ -82,6 +95,10 @@ private:
     return static_cast<std::uint64_t>(keyboard) << 16 | key;
   }
   std::unordered_map<std::uint64_t, std::pair<std::size_t, std::size_t>> ends_;
+
+  mutable std::atomic<bool> unread_{false};  // set while reader_ waits: the one check on every call
+  mutable std::mutex readLock_;
+  std::function<std::shared_ptr<KeyboardServices>()> reader_;
 };
 
 }  // namespace quarn::platform::ide
