@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -60,6 +62,44 @@ public:
         break;
       }
     }
+  }
+
+  // The ratios of a paired benchmark: of the total times, and the median of each turn's.
+  struct PairedRatio {
+    double total = 0;
+    double median = 0;
+  };
+
+  // `baseline` then `measured` in each iteration of `state`, so that a change in the machine's load falls on
+  // both; the measured run's time is the iteration's (use manual time).
+  PairedRatio RunPaired(benchmark::State& state, const std::vector<std::string>& baseline,
+                        const std::vector<std::string>& measured) const {
+    double baselineTotal = 0, measuredTotal = 0;
+    std::vector<double> ratios;
+    auto timed = [this](const std::vector<std::string>& command) {
+      const auto t0 = std::chrono::steady_clock::now();
+      if (!Run(command)) return -1.0;
+      return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+      const double b = timed(baseline);
+      const double m = timed(measured);
+      if (b < 0 || m < 0) {
+        state.SkipWithError("vindra did not exit 0");
+        return {};
+      }
+      baselineTotal += b;
+      measuredTotal += m;
+      ratios.push_back(m / b);
+      state.SetIterationTime(m);
+    }
+    if (ratios.empty()) return {};
+    std::sort(ratios.begin(), ratios.end());
+    const PairedRatio ratio{measuredTotal / baselineTotal, ratios[ratios.size() / 2]};
+    state.counters["baseline_ms"] = 1000 * baselineTotal / static_cast<double>(ratios.size());
+    state.counters["ratio"] = ratio.total;
+    state.counters["median_ratio"] = ratio.median;
+    return ratio;
   }
 
 private:

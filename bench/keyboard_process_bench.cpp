@@ -1,56 +1,57 @@
 // `vindra keyboard` on the sample environment as a whole process, the page and the terminal drawing, against
-// `vindra list` on the same sample in the same run (target: at most 1.5 times). None asks an X display; each
-// uses a settings file of its own. The page to a regular file pays for the export writer's durable replace (a
-// new temporary file, fsync, rename); to /dev/null it is written in place, which shows the rest of its cost,
-// and `vindra export` of the HTML matrix to a file pays the same writer's price.
+// `vindra list` on the same sample (target: at most 1.5 times). Each pair runs in turns, list then the measured
+// command, so that a change in the machine's load falls on both; the median of the turns' ratios and the ratio
+// of the total times are printed. None asks an X display; each uses a settings file of its own. The page to a
+// regular file pays for the export writer's durable replace (a new temporary file, fsync, rename over the last
+// run's page); to /dev/null it is written in place, which shows the rest of its cost, and `vindra export` of the
+// HTML matrix to a file pays the same writer's price.
 #include <benchmark/benchmark.h>
 
-#include <utility>
+#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "RatioReporter.h"
 #include "VindraProcess.h"
 
 namespace {
 
-const quarn::bench::VindraProcess* gVindra = nullptr;
+using quarn::bench::VindraProcess;
 
-void BM_Baseline_ListProcess(benchmark::State& state) { gVindra->RunEach(state, {"list"}); }
-void BM_KeyboardPageProcess(benchmark::State& state) {
-  gVindra->RunEach(state, {"keyboard", "-o", gVindra->File("keyboard.htm")});
-}
-void BM_KeyboardPageToDeviceProcess(benchmark::State& state) {
-  gVindra->RunEach(state, {"keyboard", "-o", "/dev/null"});
-}
-void BM_KeyboardTextProcess(benchmark::State& state) { gVindra->RunEach(state, {"keyboard", "--text"}); }
-void BM_ExportHtmlProcess(benchmark::State& state) {
-  gVindra->RunEach(state, {"export", "--format", "html", "-o", gVindra->File("matrix.htm")});
-}
+struct Pair {
+  const char* name;
+  const char* label;
+  std::vector<std::string> measured;
+  VindraProcess::PairedRatio ratio;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const quarn::bench::VindraProcess vindra;
-  gVindra = &vindra;
-  auto args = quarn::bench::InterleavedRepetitionsArguments(argc, argv);
-  argc = static_cast<int>(args.size()) - 1;
-  argv = args.data();
-  const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
-      {"BM_Baseline_ListProcess", BM_Baseline_ListProcess},
-      {"BM_KeyboardPageProcess", BM_KeyboardPageProcess},
-      {"BM_KeyboardPageToDeviceProcess", BM_KeyboardPageToDeviceProcess},
-      {"BM_KeyboardTextProcess", BM_KeyboardTextProcess},
-      {"BM_ExportHtmlProcess", BM_ExportHtmlProcess},
+  const VindraProcess vindra;
+  std::vector<Pair> pairs = {
+      {"BM_KeyboardPageOverList", "keyboard -o FILE / list", {"keyboard", "-o", vindra.File("keyboard.htm")}, {}},
+      {"BM_KeyboardPageToDeviceOverList", "keyboard -o /dev/null / list", {"keyboard", "-o", "/dev/null"}, {}},
+      {"BM_KeyboardTextOverList", "keyboard --text / list", {"keyboard", "--text"}, {}},
+      {"BM_ExportHtmlOverList",
+       "export --format html -o FILE (for comparison) / list",
+       {"export", "--format", "html", "-o", vindra.File("matrix.htm")},
+       {}},
   };
-  for (const auto& [name, run] : runs)
-    benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.3)->Repetitions(9);
+  for (Pair& pair : pairs) {
+    benchmark::RegisterBenchmark(
+        pair.name,
+        [&vindra, &pair](benchmark::State& state) { pair.ratio = vindra.RunPaired(state, {"list"}, pair.measured); })
+        ->UseManualTime()
+        ->Iterations(150)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
-  quarn::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("keyboard -o FILE / list", "BM_KeyboardPageProcess", "BM_Baseline_ListProcess", 1.5);
-  reporter.PrintRatio("keyboard -o /dev/null / list", "BM_KeyboardPageToDeviceProcess", "BM_Baseline_ListProcess", 1.5);
-  reporter.PrintRatio("keyboard --text / list", "BM_KeyboardTextProcess", "BM_Baseline_ListProcess", 1.5);
-  reporter.PrintRatio("export --format html -o FILE (for comparison) / list", "BM_ExportHtmlProcess",
-                      "BM_Baseline_ListProcess", 1.5);
+  benchmark::RunSpecifiedBenchmarks();
+  for (const Pair& pair : pairs) {
+    if (pair.ratio.median > 0)
+      std::printf("%s: %.2f, of the totals %.2f (target: at most 1.50)\n", pair.label, pair.ratio.median,
+                  pair.ratio.total);
+  }
   benchmark::Shutdown();
   return 0;
 }
