@@ -99,7 +99,8 @@ std::shared_ptr<platform::Environment> BuildEnvironment(const EnvironmentOptions
     const fs::path prefix = platform::PathFromUtf8(*options.prefix);
     if (!fs::is_directory(prefix, ec)) throw EnvironmentError(*options.prefix + ": not a Wine prefix folder");
     const fs::path userReg = prefix / "user.reg";
-    if (!fs::is_regular_file(userReg, ec))
+    // One that is there but no regular file (a FIFO, a folder) is refused as such when it is read.
+    if (fs::status(userReg, ec).type() == fs::file_type::not_found)
       throw EnvironmentError(*options.prefix + ": no user.reg in this Wine prefix");
     environment->files->MapWinePrefix(prefix);
     registryFiles.push_back(platform::PathToUtf8(userReg));

@@ -10,6 +10,7 @@
 
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonText.h"
+#include "app/cli/TextLayout.h"
 #include "app/cli/WrittenFile.h"
 #include "exports/ExportFile.h"
 #include "exports/MatrixExport.h"
@@ -112,8 +113,8 @@ void AddExportCommand(CLI::App& app, CliContext& context) {
       context.out << JsonText(nlohmann::json{{"file", options->file}, {"format", formatName}, {"rows", result.Keys}})
                   << "\n";
     } else {
-      context.out << "wrote " << options->file << " (" << formatName << ", " << result.Keys << " keys x "
-                  << platform::keys::TModifterCheckingOrder.size() << " modifier combinations)\n";
+      context.out << "wrote " << VisibleControls(options->file) << " (" << formatName << ", " << result.Keys
+                  << " keys x " << platform::keys::TModifterCheckingOrder.size() << " modifier combinations)\n";
     }
   });
 }

@@ -9,6 +9,7 @@
 #include "app/cli/CliContext.h"
 #include "app/cli/JsonText.h"
 #include "app/cli/KeyboardText.h"
+#include "app/cli/TextLayout.h"
 #include "app/cli/WrittenFile.h"
 #include "exports/ExportFile.h"
 #include "factory/Repository.h"
@@ -119,7 +120,7 @@ void AddKeyboardCommand(CLI::App& app, CliContext& context) {
     for (const view::KeyState state : view::kKeyStates)
       counts += (counts.empty() ? "" : ", ") + std::to_string(map.Count(state)) + " " +
                 std::string(view::KeyStateLabel(state));
-    context.out << "wrote " << options->file << " (keyboard map, "
+    context.out << "wrote " << VisibleControls(options->file) << " (keyboard map, "
                 << (*layout == view::KeyboardLayout::Iso ? "ISO" : "ANSI") << ", " << map.Layer(0).size() << " keys x "
                 << view::kKeyboardLayerCount << " modifier combinations: " << counts << ")\n";
   });

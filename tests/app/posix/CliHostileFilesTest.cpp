@@ -36,8 +36,13 @@ TEST(CliHostileFiles, FifosDevicesAndOversizedProfilesAreOneLineErrors) {
     std::vector<std::string> args;
     std::string mention;
   };
+  const fs::path prefix = vindra.Dir() / "prefix";
+  fs::create_directories(prefix);
+  test::UnblockedFifo prefixFifo(prefix / "user.reg");
+  ASSERT_TRUE(prefixFifo.Made());
   const std::string f = fifo.Path().string();
   const Case cases[] = {
+      {{"--prefix", prefix.string(), "list"}, prefixFifo.Path().string() + ": is not a regular file (it is a FIFO)"},
       {{"--reg", f, "list"}, f + ": is not a regular file (it is a FIFO)"},
       {{"--host", f, "list"}, f + ": is not a regular file (it is a FIFO)"},
       {{"--reg", device.string(), "elements"}, device.string() + ": is not a regular file (it is a character device)"},
