@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/cli/RegQueryJson.h"
 #include "platform/registry/RegistryFile.h"
@@ -317,23 +319,27 @@ void BM_RegQueryJson(benchmark::State& state) {
 }
 BENCHMARK(BM_RegQueryJson)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// The whole process, as a user starts it, against `cat` of the hive.
+// The whole process, as a user starts it, against `cat` of the hive, in turns. A slow turn of either (the
+// machine busy for a moment) moves the ratio of the totals; the median of the turns' ratios is the figure.
 void BM_ListProcess(benchmark::State& state) {
   Setup& setup = TheSetup();
   const std::string settings = (setup.dir / "settings.reg").string();
   double cat = 0, list = 0;
-  int runs = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
-    cat += Spawn({"/bin/cat", setup.file}).seconds;
+    const double c = Spawn({"/bin/cat", setup.file}).seconds;
     const Run r =
         Spawn({VINDRA_CLI, "--prefix", setup.dir.string(), "--settings", settings, "--no-global-hotkeys", "list"});
+    cat += c;
     list += r.seconds;
+    ratios.push_back(r.seconds / c);
     state.SetIterationTime(r.seconds);
-    ++runs;
   }
-  Counters(state, "list", list, cat, runs);  // target <= 3
+  Counters(state, "list", list, cat, static_cast<int>(ratios.size()));
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["median_ratio"] = ratios[ratios.size() / 2];  // target <= 3
 }
-BENCHMARK(BM_ListProcess)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListProcess)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -107,6 +107,8 @@ struct Span {
   std::uint32_t length;
   KeyId key;
 };
+// In file order; paged, since a big hive's hundreds of thousands would otherwise be copied at every doubling.
+using Spans = detail::PagedArray<Span>;
 
 // A whole-hive load of a big file: the keys' value lines are parsed ahead on other threads, in batches of
 // neighbouring keys, into values laid out as the hive stores them (in memory of each thread's own, which the hive
@@ -115,14 +117,13 @@ struct Span {
 // the same error with its line.
 class ParseAhead {
 public:
-  ParseAhead(std::shared_ptr<ByteSource> bytes, const std::string& name, const std::vector<Span>& spans,
-             unsigned threads)
+  ParseAhead(std::shared_ptr<ByteSource> bytes, const std::string& name, const Spans& spans, unsigned threads)
       : bytes_(std::move(bytes)), spans_(spans) {
     constexpr std::uint64_t kBatchBytes = std::uint64_t{512} << 10;
-    for (std::size_t i = 0; i < spans_.size();) {
+    for (std::size_t i = 0; i < spans_.Size();) {
       starts_.push_back(i);
       const std::uint64_t from = spans_[i].offset;
-      while (i < spans_.size() && spans_[i].offset - from < kBatchBytes) ++i;
+      while (i < spans_.Size() && spans_[i].offset - from < kBatchBytes) ++i;
     }
     batches_.resize(starts_.size());
     window_ = static_cast<std::size_t>(threads) + 2;
@@ -170,7 +171,7 @@ private:
       current_ = batches_[b].get();
     }
     currentFirst_ = starts_[b];
-    currentLast_ = b + 1 < starts_.size() ? starts_[b + 1] : spans_.size();
+    currentLast_ = b + 1 < starts_.size() ? starts_[b + 1] : spans_.Size();
     if (b + 1 == starts_.size()) {
       // The last batch: every thread is done, and the memory the values lie in goes to the hive.
       Stop();
@@ -231,7 +232,7 @@ private:
 
   void Parse(std::size_t b, Batch& batch, WineParser& parser, std::string& text) const {
     const std::size_t first = starts_[b];
-    const std::size_t last = b + 1 < starts_.size() ? starts_[b + 1] : spans_.size();
+    const std::size_t last = b + 1 < starts_.size() ? starts_[b + 1] : spans_.Size();
     batch.failed.assign(last - first, 0);
     const std::uint64_t from = spans_[first].offset;
     try {
@@ -256,7 +257,7 @@ private:
   }
 
   std::shared_ptr<ByteSource> bytes_;
-  const std::vector<Span>& spans_;
+  const Spans& spans_;
   std::vector<std::size_t> starts_;  // the first span of each batch
   std::vector<std::unique_ptr<Batch>> batches_;  // parsed and not yet passed over
   std::size_t window_ = 0;  // how far ahead of the hive's thread the workers may get, in batches
@@ -282,10 +283,9 @@ public:
       : bytes_(std::move(bytes)), name_(name), parser_(name, hive, noWarnings_) {}
 
   // Called by the index for each section, in file order; Indexed() once it has seen the whole file.
-  void Plan(std::uint64_t offset, std::uint32_t length, KeyId key) { spans_.push_back({offset, length, key}); }
+  void Plan(std::uint64_t offset, std::uint32_t length, KeyId key) { spans_.Push(Span{offset, length, key}); }
   void Indexed() {
-    spans_.shrink_to_fit();
-    for (const Span& span : spans_) planned_ += span.length;
+    for (std::uint32_t i = 0; i < spans_.Size(); ++i) planned_ += spans_[i].length;
   }
 
   void Load(Hive& hive, const Section& section, bool sequential) override {
@@ -319,13 +319,19 @@ private:
     }
     // A whole load asks for the spans in order: the one after the last asked is looked at first.
     std::size_t i = nextSpan_;
-    if (i >= spans_.size() || spans_[i].offset != section.offset) {
-      i = static_cast<std::size_t>(
-          std::lower_bound(spans_.begin(), spans_.end(), section.offset,
-                           [](const Span& span, std::uint64_t offset) { return span.offset < offset; }) -
-          spans_.begin());
+    if (i >= spans_.Size() || spans_[i].offset != section.offset) {
+      std::size_t below = 0, above = spans_.Size();  // the first span not before the section
+      while (below < above) {
+        const std::size_t middle = below + (above - below) / 2;
+        if (spans_[middle].offset < section.offset) {
+          below = middle + 1;
+        } else {
+          above = middle;
+        }
+      }
+      i = below;
     }
-    if (i == spans_.size() || spans_[i].offset != section.offset || spans_[i].length != section.length ||
+    if (i == spans_.Size() || spans_[i].offset != section.offset || spans_[i].length != section.length ||
         spans_[i].key != section.key)
       return false;
     nextSpan_ = i + 1;
@@ -356,7 +362,7 @@ private:
   WineParser parser_;
   std::string window_;
   std::uint64_t windowStart_ = 0;
-  std::vector<Span> spans_;
+  Spans spans_;
   std::uint64_t planned_ = 0;  // bytes in the spans
   bool triedAhead_ = false;
   std::size_t nextSpan_ = 0;
