@@ -21,7 +21,7 @@ char* Arena::Allocate(std::size_t size) {
     // Blocks grow from small (many tiny hives in tests and overlays) to 2 MiB (imports of millions of
     // values), which are asked to be huge pages: fewer page faults and TLB misses while a big file loads.
     constexpr std::size_t kHuge = std::size_t{2} << 20;
-    const std::size_t next = std::min(kHuge, std::max<std::size_t>(4096, reserved_));
+    const std::size_t next = hugeFromStart_ ? kHuge : std::min(kHuge, std::max<std::size_t>(4096, reserved_));
     if (size > next / 4) {
       // Large data gets a block of its own, so the current block's rest is not wasted.
       char* own = static_cast<char*>(std::malloc(size));

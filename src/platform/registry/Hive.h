@@ -48,6 +48,9 @@ public:
   std::size_t BytesReserved() const { return reserved_; }
   // Takes over the other's blocks (what was allocated there stays where it is); the other starts anew.
   void Absorb(Arena&& other);
+  // Blocks of huge pages from the first on, for an arena known to grow big: its small blocks on the way there
+  // would each be faulted in page by page.
+  void StartWithHugeBlocks() { hugeFromStart_ = true; }
 
 private:
   struct Free {
@@ -57,6 +60,7 @@ private:
   char* cursor_ = nullptr;
   std::size_t left_ = 0;
   std::size_t reserved_ = 0;
+  bool hugeFromStart_ = false;
 };
 
 // Append-only array in fixed pages: growing never copies or doubles what is already there. The pages come from
@@ -84,6 +88,7 @@ public:
     return first;
   }
   void Absorb(Arena&& memory) { memory_.Absorb(std::move(memory)); }
+  void StartWithHugeBlocks() { memory_.StartWithHugeBlocks(); }
   T& operator[](std::uint32_t i) { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
   const T& operator[](std::uint32_t i) const { return pages_[i >> kPageBits][i & (kPageSize - 1)]; }
   std::size_t Size() const { return size_; }
@@ -181,6 +186,13 @@ public:
 
   // Room for this many more keys without growing the look-up table on the way (a hint; a loader's guess).
   void ReserveKeys(std::size_t more);
+  // The keys of a big file are about to be added: their names, records and sections go into huge pages from the
+  // start (a few MiB at once, which a file this big outweighs).
+  void ExpectBigImport() {
+    arena_.StartWithHugeBlocks();
+    keys_.StartWithHugeBlocks();
+    sections_.StartWithHugeBlocks();
+  }
 
   // Values laid out as the hive stores them (names with their folded form and hash, data, records in pages),
   // built apart from the hive: on any thread, in memory that lasts as long as the hive (which takes the arenas

@@ -284,6 +284,7 @@ public:
 
   // Called by the index for each section, in file order; Indexed() once it has seen the whole file.
   void Plan(std::uint64_t offset, std::uint32_t length, KeyId key) { spans_.Push(Span{offset, length, key}); }
+  void ExpectBigImport() { spans_.StartWithHugeBlocks(); }
   void Indexed() {
     for (std::uint32_t i = 0; i < spans_.Size(); ++i) planned_ += spans_[i].length;
   }
@@ -379,6 +380,9 @@ bool IsKeyLine(std::string_view line) {
 constexpr std::size_t kChunk = std::size_t{256} << 10;
 // A file with this much after its first key line has its key lines searched on another thread.
 constexpr std::uint64_t kScanAheadBytes = std::uint64_t{8} << 20;
+// A file this big fills the hive's arenas past their small blocks: they start with huge ones (four of 2 MiB,
+// under an eighth of the file).
+constexpr std::uint64_t kBigImportBytes = std::uint64_t{64} << 20;
 
 // Moves the unfinished line that starts at `carry` to the buffer's start, ready for the next read; a line that
 // fills the whole buffer doubles it instead.
@@ -530,6 +534,10 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
   const auto sections = std::make_shared<WineSections>(bytes, name, hive);
   const std::uint32_t source = hive.AddSource(sections);
   const std::uint64_t size = bytes->Size();
+  if (size >= kBigImportBytes) {
+    hive.ExpectBigImport();
+    sections->ExpectBigImport();
+  }
 
   // Up to the first key line, and throughout a file that cannot be loaded lazily (a machine hive, whose keys
   // are all skipped), every line goes through the parser; from then on only the key lines do, and lines are
