@@ -122,7 +122,9 @@ inline std::vector<std::string> BrowserArguments(const std::string& AChromium, c
                                 "--user-data-dir=" + AProfile.string(),
                                 "--window-size=" + AWindowSize,
                                 "--hide-scrollbars",
-                                "--virtual-time-budget=5000"};
+                                "--virtual-time-budget=5000",
+                                // every tile painted before a screenshot is taken, not only the first ones
+                                "--run-all-compositor-stages-before-draw"};
   if (::geteuid() == 0) args.push_back("--no-sandbox");
   return args;
 }
