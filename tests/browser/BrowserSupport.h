@@ -108,15 +108,24 @@ inline std::string HtmlUnescape(std::string text) {
 }
 
 // The arguments every run shares: headless, offline, a profile of its own, a window of `AWindowSize`
-// ("1024,768").
+// ("1024,768"), and every tile painted before a screenshot is taken, not only the first ones.
 inline std::vector<std::string> BrowserArguments(const std::string& AChromium, const fs::path& AProfile,
                                                  const std::string& AWindowSize) {
-  std::vector<std::string> args{AChromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                "--user-data-dir=" + AProfile.string(), "--window-size=" + AWindowSize,
-                                "--hide-scrollbars", "--virtual-time-budget=5000",
-                                // every tile painted before a screenshot is taken, not only the first ones
-                                "--run-all-compositor-stages-before-draw"};
+  std::vector<std::string> args{
+      AChromium,
+      "--headless",
+      "--disable-gpu",
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--user-data-dir=" + AProfile.string(),
+      "--window-size=" + AWindowSize,
+      "--hide-scrollbars",
+      "--virtual-time-budget=5000",
+      "--run-all-compositor-stages-before-draw",
+  };
   if (::geteuid() == 0) args.push_back("--no-sandbox");
   return args;
 }
