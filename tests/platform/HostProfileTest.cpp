@@ -232,8 +232,6 @@ TEST(HostProfileTest, KeyBindingsReadWhenAskedFailInTheSameWords) {
       R"({"baseKey": "K", "keyboards": [], "keyboards": [{"name": "D"}]})",
       R"({"keyboards": [{"name": "D", "bindings": [{"shortcut": "F1"}]}], "baseKey": "K"})",
       R"({"baseKey": "K", "keyboards": [{"name": "D"}], "menu": [{"shortcut": "Hyper+Q"}]})",
-      // A "]" in a text is no end of the array.
-      R"({"baseKey": "K", "keyboards": [{"name": "]"}", "bindings": [{"shortcut": "F1"}]}]})",
       "\xEF\xBB\xBF"
       R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1"}]}]})",
       R"({"baseKey": "K", "keyboards": [{"name": "D", "bindings": [{"shortcut": "F1", "code": 1]}]})",
@@ -246,11 +244,20 @@ TEST(HostProfileTest, KeyBindingsReadWhenAskedFailInTheSameWords) {
     EXPECT_EQ(ErrorWhenAsked(text), atOnce);
   }
 
-  // Left for later, a damaged keyboard fails every question, not only the first.
-  const HostProfile later =
-      ParseHostProfile(R"({"baseKey": "K", )" + damaged + "}", "host.json", KeyBindingsRead::WhenAsked);
-  TKeyBindingRec rec;
-  for (int i = 0; i < 2; ++i) EXPECT_THROW(later.host->Keyboard->LookupKeyBinding({0x70}, rec, ""), HostProfileError);
+  // Left for later (the load succeeds), a damaged keyboard fails every question, not only the first. A "]" in a
+  // text is no end of the array, nor is a quote after a backslash; two backslashes are one.
+  const std::string later[] = {
+      R"({"baseKey": "K", )" + damaged + "}",
+      R"({"baseKey": "K", "keyboards": [{"name": "]\"}", "bindings": [{"shortcut": "F1"}]}]})",
+      R"({"baseKey": "K\\", "keyboards": [{"name": "D\\\\", "bindings": [{"shortcut": "F1"}]}]})",
+  };
+  for (const std::string& text : later) {
+    SCOPED_TRACE(text);
+    const HostProfile profile = ParseHostProfile(text, "host.json", KeyBindingsRead::WhenAsked);
+    TKeyBindingRec rec;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_THROW(profile.host->Keyboard->LookupKeyBinding({0x70}, rec, ""), HostProfileError);
+  }
   // With their service switched off nothing would ask, so they are checked at load.
   EXPECT_THROW(ParseHostProfile(R"({"baseKey": "K", "services": {"IOTAKeyboardServices": false}, )" + damaged + "}",
                                 "host.json", KeyBindingsRead::WhenAsked),

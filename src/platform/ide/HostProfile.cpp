@@ -555,18 +555,27 @@ std::optional<std::string_view> FindKeyboardsArray(std::string_view AText) {
   auto skipSpace = [&] {
     while (p != end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
   };
-  // p on a '"': past the string's closing quote; false when the text ends first.
+  // p on a '"': past the string's closing quote, the first with an even run of backslashes before it; false
+  // when the text ends first. Texts are most of a profile: they are searched, not walked.
   auto skipString = [&] {
-    for (++p; p != end; ++p) {
-      if (*p == '\\') {
-        if (++p == end) return false;
-      } else if (*p == '"') {
-        ++p;
+    for (const char* from = p + 1;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(from, '"', static_cast<std::size_t>(end - from)));
+      if (!quote) return false;
+      const char* before = quote;
+      while (before != p + 1 && before[-1] == '\\') --before;
+      if ((quote - before) % 2 == 0) {
+        p = quote + 1;
         return true;
       }
+      from = quote + 1;
     }
-    return false;
   };
+  // Where a structure's depth can change or a text starts; nothing else matters inside one.
+  static constexpr auto kMarks = [] {
+    std::array<bool, 256> marks{};
+    for (const unsigned char c : std::string_view("\"[]{}")) marks[c] = true;
+    return marks;
+  }();
   if (AText.starts_with("\xEF\xBB\xBF")) p += 3;  // the parser skips a byte order mark
   skipSpace();
   if (p == end || *p != '{') return std::nullopt;
@@ -586,6 +595,8 @@ std::optional<std::string_view> FindKeyboardsArray(std::string_view AText) {
     if (p != end && (*p == '[' || *p == '{')) {
       std::size_t depth = 0;
       while (p != end) {
+        while (p != end && !kMarks[static_cast<unsigned char>(*p)]) ++p;
+        if (p == end) break;
         const char c = *p;
         if (c == '"') {
           if (!skipString()) return std::nullopt;
