@@ -282,12 +282,12 @@ public:
   WineSections(std::shared_ptr<ByteSource> bytes, const std::string& name, Hive& hive)
       : bytes_(std::move(bytes)), name_(name), parser_(name, hive, noWarnings_) {}
 
-  // Called by the index for each section, in file order; Indexed() once it has seen the whole file.
-  void Plan(std::uint64_t offset, std::uint32_t length, KeyId key) { spans_.Push(Span{offset, length, key}); }
-  void ExpectBigImport() { spans_.StartWithHugeBlocks(); }
-  void Indexed() {
-    for (std::uint32_t i = 0; i < spans_.Size(); ++i) planned_ += spans_[i].length;
+  // Called by the index for each section, in file order.
+  void Plan(std::uint64_t offset, std::uint32_t length, KeyId key) {
+    spans_.Push(Span{offset, length, key});
+    planned_ += length;
   }
+  void ExpectBigImport() { spans_.StartWithHugeBlocks(); }
 
   void Load(Hive& hive, const Section& section, bool sequential) override {
     if (sequential && Ahead(hive, section)) return;
@@ -625,7 +625,6 @@ ImportResult IndexWineRegistry(std::shared_ptr<ByteSource> bytes, const std::str
     }
     closeSection(size);
   }
-  sections->Indexed();
   ImportResult result = parser.Finish();
   result.pendingSections = sectionCount;
   return result;
