@@ -180,5 +180,48 @@ TEST(CliErrors, VersionAndTheHelpOfEachCommand) {
                                                "                              matches KEY"));
 }
 
+// A run sets up only the commands its words name. Whatever the words, it must answer as it does with every
+// command there: the help, the errors, a command's value that names another command.
+TEST(CliErrors, SettingUpOnlyTheNamedCommandsChangesNoAnswer) {
+  Vindra vindra;
+  const std::string settings = vindra.SettingsFile().string();
+  const std::vector<std::string> cases[] = {
+      {},
+      {"bogus"},
+      {"--version"},
+      {"--help"},
+      {"-h"},
+      {"help"},
+      {"help", "list"},
+      {"help", "reg", "query"},
+      {"list", "--help"},
+      {"list", "-sh"},
+      // The root's help, which lists every command, with a command's name as an option's value.
+      {"--help", "--host", "list"},
+      {"-h", "--host", "list"},
+      {"help", "--host", "list"},
+      {"reg"},
+      {"reg", "bogus"},
+      {"list", "extra"},
+      {"list", "export"},
+      {"list", "--text", "export"},
+      {"--host", "list", "elements"},
+      {"elements", "--json"},
+      {"free", "--modifiers", "Ctrl+Alt", "--limit", "3"},
+      {"--settings", "list", "elements"},
+      {"lookup"},
+      {"lst"},
+  };
+  for (std::vector<std::string> args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    args.insert(args.begin(), {"--settings", settings, "--no-global-hotkeys", "--sample"});
+    const CliResult named = Vindra::RunRaw(args, 0, CommandSetup::Named);
+    const CliResult every = Vindra::RunRaw(args, 0, CommandSetup::Every);
+    EXPECT_EQ(named.code, every.code) << named;
+    EXPECT_EQ(named.out, every.out);
+    EXPECT_EQ(named.err, every.err);
+  }
+}
+
 }  // namespace
 }  // namespace quarn::app::testing

@@ -57,10 +57,11 @@ public:
   }
 
   // Exactly `args`, nothing added.
-  static CliResult RunRaw(const std::vector<std::string>& args, int terminalWidth = 0) {
+  static CliResult RunRaw(const std::vector<std::string>& args, int terminalWidth = 0,
+                          CommandSetup setup = CommandSetup::Named) {
     std::ostringstream out, err;
     CliResult result;
-    result.code = RunCli(args, out, err, terminalWidth);
+    result.code = RunCli(args, out, err, RunOptions{.terminalWidth = terminalWidth, .setup = setup});
     result.out = out.str();
     result.err = err.str();
     return result;

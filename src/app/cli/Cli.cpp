@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "app/EnvironmentOptions.h"
 #include "app/Package.h"
@@ -43,6 +46,8 @@ std::shared_ptr<platform::Environment> CliContext::Environment() {
 }
 
 CliContext::~CliContext() {
+  // What the commands kept may still look at the environment.
+  while (!kept_.empty()) kept_.pop_back();
   if (environment_ && platform::Environment::Current() == environment_) platform::Environment::SetCurrent(before_);
 }
 
@@ -73,36 +78,75 @@ void AddHelpCommand(CLI::App& app, CliContext& context) {
   });
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
-  CliContext context(out, err);
+struct NamedCommand {
+  std::string_view name;
+  void (*add)(CLI::App&, CliContext&);
+};
+
+// In the order the help lists them.
+constexpr NamedCommand kCommands[] = {
+    {"elements", AddElementsCommand},   {"list", AddListCommand},
+    {"lookup", AddLookupCommand},       {"reg", AddRegCommand},
+    {"fileinfo", AddFileInfoCommand},   {"export", AddExportCommand},
+    {"conflicts", AddConflictsCommand}, {"free", AddFreeCommand},
+    {"diff", AddDiffCommand},           {"keyboard", AddKeyboardCommand},
+};
+
+// Help lists every command, and a command line that names none gets the error it gets with all of them there.
+// A word that names a command without being one (an option's value) only sets up one command more.
+bool NeedsEveryCommand(const std::vector<std::string>& args) {
+  bool named = false;
+  for (const std::string& arg : args) {
+    if (arg == "help" || arg == "--help" || arg == "--help-all") return true;
+    if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-' && arg.find('h') != std::string::npos) return true;
+    for (const NamedCommand& command : kCommands) named = named || arg == command.name;
+  }
+  return !named;
+}
+
+// What a run builds, kept whole so that a process that ends right after the run can leave it standing.
+struct Run {
+  Run(std::ostream& out, std::ostream& err) : context(out, err) {}
+  CliContext context;
+  CLI::App app{"vindra: which keyboard shortcuts are taken in the Delphi IDE, by whom, and where they collide",
+               "vindra"};
+};
+
+// Reachable from here (volatile, so that the store stays), what is left standing is no leak to a leak checker.
+Run* volatile gLeftStanding = nullptr;
+
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RunOptions& options) {
+  auto run = std::make_unique<Run>(out, err);
+  CliContext& context = run->context;
+  CLI::App& app = run->app;
+  const int terminalWidth = options.terminalWidth;
   context.terminalWidth = terminalWidth;
   // A message may quote what a file holds: it stays one line and moves no cursor.
   context.options.warning = [&err](const std::string& message) {
     err << "vindra: warning: " << VisibleControls(message) << '\n';
   };
-  CLI::App app{"vindra: which keyboard shortcuts are taken in the Delphi IDE, by whom, and where they collide",
-               "vindra"};
   // "/path" is a path on every system, never "/option" as CLI11 reads it on Windows; the subcommands added
   // below take this over.
   app.allow_windows_style_options(false);
   app.require_subcommand(1);
   app.fallthrough();  // environment options may stand after the subcommand too
   AddEnvironmentOptions(app, context.options);
-  AddElementsCommand(app, context);
-  AddListCommand(app, context);
-  AddLookupCommand(app, context);
-  AddRegCommand(app, context);
-  AddFileInfoCommand(app, context);
-  AddExportCommand(app, context);
-  AddConflictsCommand(app, context);
-  AddFreeCommand(app, context);
-  AddDiffCommand(app, context);
-  AddKeyboardCommand(app, context);
+  const bool every = options.setup == CommandSetup::Every || NeedsEveryCommand(args);
+  for (const NamedCommand& command : kCommands) {
+    if (every || std::find(args.begin(), args.end(), command.name) != args.end()) command.add(app, context);
+  }
   app.set_version_flag("--version", std::string("vindra ") + VINDRA_VERSION);
   AddHelpCommand(app, context);
 
   shortcut::package::Startup();
-  platform::ScopeExit shutdown([] { shortcut::package::Shutdown(); });
+  platform::ScopeExit end([&] {
+    if (options.processEndsAfter) {
+      gLeftStanding = run.release();
+      return;
+    }
+    shortcut::package::Shutdown();
+    run.reset();
+  });
 
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
@@ -140,7 +184,11 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int terminalWidth) {
-  const int code = RunCommand(args, out, err, terminalWidth);
+  return RunCli(args, out, err, RunOptions{.terminalWidth = terminalWidth});
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const RunOptions& options) {
+  const int code = RunCommand(args, out, err, options);
   // Output that did not arrive (a full disk, a closed pipe) is a failure, however well the command went.
   const bool lost = out.fail();
   out.clear();  // a failed stream would not even try to flush, and the flush gives the reason

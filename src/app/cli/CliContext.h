@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/EnvironmentSetup.h"
 
@@ -45,9 +46,19 @@ struct CliContext {
   // Raises CliError (exit code 1) when a file cannot be read or parsed.
   std::shared_ptr<platform::Environment> Environment();
 
+  // Keeps what a command built for its answer until the run ends (taken down last made, first), so that a
+  // process that ends right after the run can leave it to the process's end instead of freeing it piece by piece.
+  template <class T>
+  T& Keep(std::shared_ptr<T> object) {
+    T& kept = *object;
+    kept_.push_back(std::move(object));
+    return kept;
+  }
+
 private:
   std::shared_ptr<platform::Environment> environment_;
   std::shared_ptr<platform::Environment> before_;  // the current environment the run replaced
+  std::vector<std::shared_ptr<void>> kept_;
 };
 
 // Each subcommand adds itself to the application; its callback does the work.

@@ -67,8 +67,9 @@ void AddListCommand(CLI::App& app, CliContext& context) {
     // One scan for the whole answer: the items and the note on what could not be read come from the same reads,
     // and each file is read once for both.
     const auto factory = shortcut::factory::TRepositoryFactory::New(context.Environment());
-    const platform::ScanScope scan = factory->OpenScan();
-    shortcut::view::KnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
+    context.Keep(std::make_shared<platform::ScanScope>(factory->OpenScan()));
+    auto& model = context.Keep(std::make_shared<shortcut::view::KnownShortcutsModel>(
+        shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText));
     model.RescanShortCutKeys();
     try {
       model.FilterShortCuts(filter);

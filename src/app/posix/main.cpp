@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
   }
   StdoutBuffer buffer;
   std::cout.rdbuf(&buffer);
-  const int code = quarn::app::RunCli(args, std::cout, std::cerr, width);
+  // The process ends right after the run, and its end takes away what the run built.
+  const int code = quarn::app::RunCli(args, std::cout, std::cerr,
+                                      quarn::app::RunOptions{.terminalWidth = width, .processEndsAfter = true});
   std::cout.rdbuf(nullptr);
   // Some file systems report a failed write only when the file is closed.
   if (::close(STDOUT_FILENO) != 0 && errno != EBADF && errno != EINTR && code == 0) {

@@ -55,7 +55,9 @@ int main() {
   quarn::app::windows::StandardStream err(STD_ERROR_HANDLE);
   std::streambuf* const stdoutBefore = std::cout.rdbuf(&out);
   std::streambuf* const stderrBefore = std::cerr.rdbuf(&err);
-  int code = quarn::app::RunCli(args, std::cout, std::cerr, width);
+  // The process ends right after the run, and its end takes away what the run built.
+  int code = quarn::app::RunCli(args, std::cout, std::cerr,
+                                quarn::app::RunOptions{.terminalWidth = width, .processEndsAfter = true});
   // A character cut short at the very end is still written (as U+FFFD); RunCli has reported any earlier failure.
   if (!out.Finish() && code == 0) {
     std::cerr << "vindra: cannot write standard output: " << std::strerror(errno) << "\n";
