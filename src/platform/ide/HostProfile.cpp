@@ -12,6 +12,7 @@
 #include "platform/files/PathText.h"
 #include "platform/files/RegularFile.h"
 #include "platform/json/ParseErrorText.h"
+#include "platform/json/QuickSax.h"
 #include "platform/text/Text.h"
 
 namespace quarn::platform::ide {
@@ -625,6 +626,18 @@ std::optional<std::string_view> FindKeyboardsArray(std::string_view AText) {
   }
 }
 
+// The profile in `text`, read quickly where it is plain JSON; the library reads what the quick reader leaves to
+// it, from the start and with a reader of its own, so that its messages stay the library's.
+HostProfile Read(std::string_view text, const std::string& name) {
+  {
+    Reader reader(name);
+    if (json::QuickSaxParse(text, reader) != json::QuickSaxResult::Declined) return reader.Take();
+  }
+  Reader reader(name);
+  nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
+  return reader.Take();
+}
+
 // The profile with an empty array in place of its keyboards, which are read, with the whole profile, when first
 // asked for. Nullopt where they are to be read at once: where they cannot be set apart, where their service is
 // switched off, and where the rest has an error, whose message (its line among them) is the whole profile's.
@@ -637,9 +650,7 @@ std::optional<HostProfile> ParseLeavingKeyboards(std::string_view AText, const s
   rest.append(AText.substr(0, before)).append("[]").append(AText.substr(before + keyboards->size()));
   HostProfile profile;
   try {
-    Reader reader(AName);
-    nlohmann::json::sax_parse(rest.begin(), rest.end(), &reader);
-    profile = reader.Take();
+    profile = Read(rest, AName);
   } catch (const HostProfileError&) {
     return std::nullopt;
   }
@@ -685,9 +696,7 @@ HostProfile ParseHostProfile(std::string_view AText, const std::string& AName, K
     if (AWhen == KeyBindingsRead::WhenAsked) {
       if (auto profile = ParseLeavingKeyboards(AText, AName)) return std::move(*profile);
     }
-    Reader reader(AName);
-    nlohmann::json::sax_parse(AText.begin(), AText.end(), &reader);
-    return reader.Take();
+    return Read(AText, AName);
   } catch (const std::bad_alloc&) {
     throw HostProfileError(AName + ": out of memory while reading it");
   }
