@@ -6,6 +6,7 @@
 // declines without an event for it, and the caller gives the whole text to the library with a fresh handler:
 // up to where it stops, the events are the ones the library gives, so that the library repeats them and then
 // reports the error, or reads on, in its own words.
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -85,7 +86,13 @@ public:
 
 private:
   static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-  static bool IsPlain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+  // The bytes a string's text is copied through as they are: printable ASCII but the quote and the backslash.
+  static bool IsPlain(unsigned char c) { return kPlain[c]; }
+  static constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    return plain;
+  }();
 
   bool Escape(std::string& out) {
     ++p_;
