@@ -23,7 +23,8 @@ std::string KindCaption(ClashKind kind) {
 
 std::vector<shortcut::view::ClashSource> CurrentClashSources(CliContext& context) {
   context.Environment();
-  shortcut::view::KnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
+  auto& model = context.Keep(std::make_shared<shortcut::view::KnownShortcutsModel>(
+      shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText));
   model.RescanShortCutKeys();
   std::vector<shortcut::core::IShortCutListPtr> elements;
   for (int g = 0; g < model.GroupCount(); ++g) elements.push_back(model.Group(g));

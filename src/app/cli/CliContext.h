@@ -58,7 +58,7 @@ struct CliContext {
 private:
   std::shared_ptr<platform::Environment> environment_;
   std::shared_ptr<platform::Environment> before_;  // the current environment the run replaced
-  std::vector<std::shared_ptr<void>> kept_;
+  std::vector<std::shared_ptr<const void>> kept_;
 };
 
 // Each subcommand adds itself to the application; its callback does the work.

@@ -42,7 +42,8 @@ void AddConflictsCommand(CLI::App& app, CliContext& context) {
   command->callback([&context, options] {
     context.readsKeyBindings = false;
     const std::vector<ClashKind> kinds = ParseKinds(options->kinds);
-    const shortcut::view::ClashAnalysis analysis(CurrentClashSources(context));
+    const auto& analysis =
+        context.Keep(std::make_shared<const shortcut::view::ClashAnalysis>(CurrentClashSources(context)));
 
     int element = -1;
     if (!options->element.empty()) {

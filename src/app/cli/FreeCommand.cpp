@@ -104,7 +104,8 @@ void AddFreeCommand(CLI::App& app, CliContext& context) {
     }
     free.limit = static_cast<std::size_t>(options->limit);
 
-    const shortcut::view::ClashAnalysis analysis(CurrentClashSources(context));
+    const auto& analysis =
+        context.Keep(std::make_shared<const shortcut::view::ClashAnalysis>(CurrentClashSources(context)));
     std::vector<TShortCut> accelerators;
     if (const auto toolsApi = shortcut::factory::TRepositoryFactory::New(context.Environment())->ToolsApiRepository()) {
       const auto menu = toolsApi->GetMainMenu();

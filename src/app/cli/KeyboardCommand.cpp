@@ -86,7 +86,7 @@ void AddKeyboardCommand(CLI::App& app, CliContext& context) {
     if (toStdout && options->open) throw CliError("--open: the page goes to standard output", 2);
     if (toStdout && options->json) throw CliError("--json: the page itself goes to standard output", 2);
 
-    const view::ClashAnalysis analysis(CurrentClashSources(context));
+    const auto& analysis = context.Keep(std::make_shared<const view::ClashAnalysis>(CurrentClashSources(context)));
     const view::KeyboardMap map(analysis);
     if (options->text) {
       context.out << KeyboardText(map, *layout, layer, UseColour(context));

@@ -152,11 +152,13 @@ void AddLookupCommand(CLI::App& app, CliContext& context) {
     const KeyChord chord = ParseChordText(*key, "lookup");
     const auto environment = context.Environment();
 
-    shortcut::view::KnownShortcutsModel model(shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText);
+    auto& model = context.Keep(std::make_shared<shortcut::view::KnownShortcutsModel>(
+        shortcut::core::GetShortCutRepository(), platform::keys::ShortCutToText));
     model.RescanShortCutKeys();
     std::vector<shortcut::core::IShortCutListPtr> elements;
     for (int g = 0; g < model.GroupCount(); ++g) elements.push_back(model.Group(g));
-    const ClashAnalysis analysis(shortcut::view::ClashSourcesOf(elements));
+    const auto& analysis =
+        context.Keep(std::make_shared<const ClashAnalysis>(shortcut::view::ClashSourcesOf(elements)));
     const shortcut::view::KeyOwners owners(analysis, chord.primary, chord.secondary);
 
     // The keyboard services bind single keys: a two-key command is handled by the binding of its first key.
