@@ -41,6 +41,7 @@ TEST(QuickSax, ReadsPlainJsonAsTheLibraryDoes) {
       R"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u20ac\uFFFF", "\u0000"])",
       "[\"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\xED\x9F\xBF\"]",
       R"({"": "", "dup": 1, "dup": 2})",
+      "\xEF\xBB\xBF{\"a\": [1]}",
   };
   for (const auto text : texts) ExpectAgrees(text, QuickSaxResult::Done);
 }
@@ -55,7 +56,6 @@ TEST(QuickSax, LeavesTheRestToTheLibrary) {
       "18446744073709551616",
       "-9223372036854775809",
       R"(["\ud83d\ude00"])",
-      "\xEF\xBB\xBF{}",
       // Errors, which the library reports.
       "",
       "   ",
@@ -79,6 +79,8 @@ TEST(QuickSax, LeavesTheRestToTheLibrary) {
       "[\"a\x01\"]",
       "[\"\xC0\x80\"]",
       "[\"\xED\xA0\x80\"]",
+      "\xEF\xBB{}",
+      "\xEF\xBB\xBF",
       "[\"\xF4\x90\x80\x80\"]",
       "[\"\xF5\"]",
       "[\"\xE2\x82\"]",

@@ -2,7 +2,7 @@
 // A quick reader for the plain JSON our own files hold, handing a SAX handler the events the JSON library's
 // `sax_parse` would hand it. The library's lexer copies and counts every byte it reads; this one reads several
 // times faster. It reads only a subset of JSON: integers of up to 18 digits, strings of well-formed UTF-8 with
-// escapes of characters outside the surrogates, and no byte order mark. Anything else, and every error, it
+// escapes of characters outside the surrogates. Anything else, and every error, it
 // declines without an event for it, and the caller gives the whole text to the library with a fresh handler:
 // up to where it stops, the events are the ones the library gives, so that the library repeats them and then
 // reports the error, or reads on, in its own words.
@@ -32,7 +32,7 @@ public:
   }
   bool AtEnd() const { return p_ == end_; }
   char Peek() const { return *p_; }
-  void Skip() { ++p_; }
+  void Skip(std::size_t n = 1) { p_ += n; }
   bool Take(char c) {
     if (p_ == end_ || *p_ != c) return false;
     ++p_;
@@ -177,7 +177,12 @@ QuickSaxResult QuickSaxParse(std::string_view text, Sax& sax) {
   std::string buffer;
   // For each open container: true for an array.
   std::vector<bool> open;
-  if (!text.empty() && static_cast<unsigned char>(text.front()) == 0xEF) return QuickSaxResult::Declined;
+  // The library skips a byte order mark and refuses what only begins like one.
+  if (text.starts_with("\xEF\xBB\xBF")) {
+    in.Skip(3);
+  } else if (!text.empty() && static_cast<unsigned char>(text.front()) == 0xEF) {
+    return QuickSaxResult::Declined;
+  }
   for (;;) {
     // A value.
     in.SkipSpace();
