@@ -177,6 +177,13 @@ QuickSaxResult QuickSaxParse(std::string_view text, Sax& sax) {
   std::string buffer;
   // For each open container: true for an array.
   std::vector<bool> open;
+  // An object's key and its colon, the key handed over; Done when the value may follow.
+  auto readKey = [&] {
+    if (!in.Take('"') || !in.String(buffer)) return QuickSaxResult::Declined;
+    if (!sax.key(buffer)) return QuickSaxResult::Stopped;
+    in.SkipSpace();
+    return in.Take(':') ? QuickSaxResult::Done : QuickSaxResult::Declined;
+  };
   // The library skips a byte order mark and refuses what only begins like one.
   if (text.starts_with("\xEF\xBB\xBF")) {
     in.Skip(3);
@@ -189,31 +196,22 @@ QuickSaxResult QuickSaxParse(std::string_view text, Sax& sax) {
     if (in.AtEnd()) return QuickSaxResult::Declined;
     switch (in.Peek()) {
       case '{':
+      case '[': {
+        const bool array = in.Peek() == '[';
         in.Skip();
-        if (!sax.start_object(kUnknownSize)) return QuickSaxResult::Stopped;
-        open.push_back(false);
+        if (!(array ? sax.start_array(kUnknownSize) : sax.start_object(kUnknownSize))) return QuickSaxResult::Stopped;
+        open.push_back(array);
         in.SkipSpace();
-        if (in.Take('}')) {
+        if (in.Take(array ? ']' : '}')) {
           open.pop_back();
-          if (!sax.end_object()) return QuickSaxResult::Stopped;
+          if (!(array ? sax.end_array() : sax.end_object())) return QuickSaxResult::Stopped;
           break;
         }
-        if (!in.Take('"') || !in.String(buffer)) return QuickSaxResult::Declined;
-        if (!sax.key(buffer)) return QuickSaxResult::Stopped;
-        in.SkipSpace();
-        if (!in.Take(':')) return QuickSaxResult::Declined;
-        continue;
-      case '[':
-        in.Skip();
-        if (!sax.start_array(kUnknownSize)) return QuickSaxResult::Stopped;
-        open.push_back(true);
-        in.SkipSpace();
-        if (in.Take(']')) {
-          open.pop_back();
-          if (!sax.end_array()) return QuickSaxResult::Stopped;
-          break;
+        if (!array) {
+          if (const auto key = readKey(); key != QuickSaxResult::Done) return key;
         }
         continue;
+      }
       case '"':
         in.Skip();
         if (!in.String(buffer)) return QuickSaxResult::Declined;
@@ -248,10 +246,7 @@ QuickSaxResult QuickSaxParse(std::string_view text, Sax& sax) {
       if (in.Take(',')) {
         if (!open.back()) {
           in.SkipSpace();
-          if (!in.Take('"') || !in.String(buffer)) return QuickSaxResult::Declined;
-          if (!sax.key(buffer)) return QuickSaxResult::Stopped;
-          in.SkipSpace();
-          if (!in.Take(':')) return QuickSaxResult::Declined;
+          if (const auto key = readKey(); key != QuickSaxResult::Done) return key;
         }
         break;
       }
